@@ -1,0 +1,78 @@
+#include "support/Time_.h"
+
+#include "support/Str_.h"
+
+#include <QTimeZone>
+
+#include <chrono>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDate DayZero(1899, 12, 30);
+constexpr std::int64_t MSecsPerDayInt = 86400000;
+
+} // namespace
+
+TDateTime EncodeTime(int hours, int minutes, int seconds, int milliseconds)
+{
+    return MillisecondsToDateTime(((static_cast<std::int64_t>(hours) * 60 + minutes) * 60 +
+                                   seconds) * 1000 +
+                                  milliseconds);
+}
+
+TDateTime MillisecondsToDateTime(std::int64_t milliseconds)
+{
+    return static_cast<double>(milliseconds) / MSecsPerDay;
+}
+
+std::int64_t TimeOfDayMilliseconds(TDateTime value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    const double days = std::fabs(value);
+    const double fraction = days - std::floor(days);
+    return std::llround(fraction * MSecsPerDay) % MSecsPerDayInt;
+}
+
+QString FormatNnSsZzz(TDateTime value)
+{
+    const std::int64_t ms = TimeOfDayMilliseconds(value);
+    return u"%1:%2:%3"_s.arg(IntToStrZeroPad(ms / 60000 % 60, 2),
+                             IntToStrZeroPad(ms / 1000 % 60, 2), IntToStrZeroPad(ms % 1000, 3));
+}
+
+QString FormatLongTime(TDateTime value)
+{
+    const std::int64_t ms = TimeOfDayMilliseconds(value);
+    return u"%1:%2:%3"_s.arg(IntToStrZeroPad(ms / 3600000, 2),
+                             IntToStrZeroPad(ms / 60000 % 60, 2),
+                             IntToStrZeroPad(ms / 1000 % 60, 2));
+}
+
+TDateTime DateTimeFromQDateTime(const QDateTime& value)
+{
+    const QDateTime local = value.toLocalTime();
+    const qint64 days = DayZero.daysTo(local.date());
+    return static_cast<double>(days) +
+           static_cast<double>(local.time().msecsSinceStartOfDay()) / MSecsPerDay;
+}
+
+QDateTime QDateTimeFromDateTime(TDateTime value)
+{
+    const double wholeDays = std::floor(value);
+    const std::int64_t ms = std::llround((value - wholeDays) * MSecsPerDay);
+    const QDateTime midnight(DayZero.addDays(static_cast<qint64>(wholeDays)), QTime(0, 0));
+    return midnight.addMSecs(ms);
+}
+
+TDateTime TSystemClock::Now() const { return DateTimeFromQDateTime(QDateTime::currentDateTime()); }
+
+std::uint32_t TSystemClock::Tick() const
+{
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}

@@ -1,0 +1,140 @@
+#include "support/UChemin.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QChar Separator = QDir::separator();
+
+QString NativeSeparators(const QString& path)
+{
+    QString result = path;
+    result.replace(u'\\', Separator);
+    result.replace(u'/', Separator);
+    return result;
+}
+
+bool IsSeparator(QChar c) { return c == u'/' || c == u'\\'; }
+
+QString WithTrailingSeparator(const QString& dir)
+{
+    if (!dir.isEmpty() && IsSeparator(dir.back()))
+        return NativeSeparators(dir);
+    return NativeSeparators(dir) + Separator;
+}
+
+QString StandardFolder(QStandardPaths::StandardLocation location)
+{
+    return QStandardPaths::writableLocation(location);
+}
+
+} // namespace
+
+QString Join(const QString& dir, const QString& name)
+{
+    if (dir.isEmpty())
+        return NativeSeparators(name);
+    if (IsSeparator(dir.back()) || (!name.isEmpty() && IsSeparator(name.front())))
+        return NativeSeparators(dir + name);
+    return NativeSeparators(dir) + Separator + NativeSeparators(name);
+}
+
+QString FindPathIgnoringCase(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    const QString native = NativeSeparators(path);
+    if (QFileInfo::exists(native))
+        return native;
+
+    const bool absolute = native.startsWith(Separator);
+    const QStringList parts = native.split(Separator, Qt::SkipEmptyParts);
+    QString resolved = absolute ? QString(Separator) : QString();
+    for (const QString& part : parts) {
+        const QString exact = resolved + part;
+        if (QFileInfo::exists(exact)) {
+            resolved = exact + Separator;
+            continue;
+        }
+        const QDir parent(resolved.isEmpty() ? u"."_s : resolved);
+        const QStringList entries =
+            parent.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        auto match = std::find_if(entries.begin(), entries.end(), [&](const QString& entry) {
+            return entry.compare(part, Qt::CaseInsensitive) == 0;
+        });
+        if (match == entries.end())
+            return {};
+        resolved += *match + Separator;
+    }
+    resolved.chop(1);
+    return resolved;
+}
+
+QString DossierSpecial(TDossierSpecial kind)
+{
+    QString folder;
+    QString failure;
+    switch (kind) {
+    case TDossierSpecial::Windows:
+        folder = QDir::rootPath();
+        break;
+    case TDossierSpecial::Systeme:
+        folder = u"/usr/bin"_s;
+        break;
+    case TDossierSpecial::Temporaire:
+        folder = QDir::tempPath();
+        break;
+    case TDossierSpecial::Bureau:
+        folder = StandardFolder(QStandardPaths::DesktopLocation);
+        failure = u"Erreur à l'obtention du répertoire Desktop"_s;
+        break;
+    case TDossierSpecial::Programmes:
+        folder = StandardFolder(QStandardPaths::ApplicationsLocation);
+        failure = u"Erreur à l'obtention du répertoire programs"_s;
+        break;
+    case TDossierSpecial::MenuDemarrer:
+        folder = StandardFolder(QStandardPaths::ApplicationsLocation);
+        failure = u"Erreur à l'obtention du répertoire MenuDemarrer"_s;
+        break;
+    case TDossierSpecial::Demarrage:
+        folder = StandardFolder(QStandardPaths::ConfigLocation);
+        if (!folder.isEmpty())
+            folder = Join(folder, u"autostart"_s);
+        failure = u"Erreur à l'obtention du répertoire StartUp"_s;
+        break;
+    case TDossierSpecial::Documents:
+        folder = StandardFolder(QStandardPaths::DocumentsLocation);
+        failure = u"Erreur à l'obtention du répertoire MesDocuments"_s;
+        break;
+    }
+    if (folder.isEmpty()) {
+        if (failure.isEmpty())
+            failure = u"Dossier spécial inconnu"_s;
+        throw EDossierSpecial(failure.toStdString());
+    }
+    return WithTrailingSeparator(folder);
+}
+
+TChemin::TChemin(const QString& dossierProgramme)
+    : dossierProgramme_(WithTrailingSeparator(dossierProgramme))
+{
+    TChemin::SetDossierDonnees(Join(dossierProgramme_, u"Donnees/"_s));
+}
+
+void TChemin::SetDossierDonnees(const QString& dossier)
+{
+    dossierDonnees_ = WithTrailingSeparator(dossier);
+}
+
+TChemin& Chemin()
+{
+    static TChemin chemin(QCoreApplication::applicationDirPath());
+    return chemin;
+}

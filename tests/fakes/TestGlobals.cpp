@@ -1,0 +1,5 @@
+#include "fakes/TestGlobals.h"
+
+#include "support/ULang.h"
+
+void ResetGlobals() { Lang() = TLang(); }

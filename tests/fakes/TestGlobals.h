@@ -1,0 +1,4 @@
+#pragma once
+
+// Puts every program-wide singleton back to its state at program start.
+void ResetGlobals();

@@ -1,0 +1,94 @@
+#include "support/Log_.h"
+#include "support/UChemin.h"
+
+#include "fakes/FakeClock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TEST(Chemin, JoinAddsOneSeparator)
+{
+    const struct
+    {
+        QString dir;
+        QString name;
+        QString expected;
+    } cases[] = {
+        {u"C:\\a"_s, u"b"_s, u"C:/a/b"_s},
+        {u"C:\\a\\"_s, u"b"_s, u"C:/a/b"_s},
+        {u""_s, u"b"_s, u"b"_s},
+        {u"/a"_s, u"/b"_s, u"/a/b"_s},
+        {u"/prog/"_s, u"Language\\"_s, u"/prog/Language/"_s},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Join(c.dir, c.name), c.expected) << c.dir.toStdString();
+}
+
+TEST(Chemin, FoldersEndWithASeparator)
+{
+    TChemin chemin(u"/opt/korv"_s);
+    EXPECT_EQ(chemin.DossierProgramme(), u"/opt/korv/"_s);
+    EXPECT_EQ(chemin.DossierDonnees(), u"/opt/korv/Donnees/"_s);
+    EXPECT_TRUE(DossierSpecial(TDossierSpecial::Temporaire).endsWith(u'/'));
+    EXPECT_TRUE(DossierSpecial(TDossierSpecial::Documents).endsWith(u'/'));
+}
+
+TEST(Chemin, PathsAreFoundWhateverTheirCase)
+{
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath(u"Kesto/sub"_s);
+    QFile file(folder.path() + u"/Kesto/sub/Liste.TXT"_s);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_EQ(FindPathIgnoringCase(folder.path() + u"\\kesto\\SUB\\liste.txt"_s),
+              folder.path() + u"/Kesto/sub/Liste.TXT"_s);
+    EXPECT_EQ(FindPathIgnoringCase(folder.path() + u"/kesto/none.txt"_s), QString());
+}
+
+TEST(Log, LinesAreStampedWithMinutesAndSeconds)
+{
+    EXPECT_EQ(LogStamp(187000), u"03:07"_s);
+    EXPECT_EQ(LogStamp(3725999), u"62:05"_s);
+    EXPECT_EQ(LogFilePath(u"/opt/korv/korv"_s), u"/opt/korv/korv.txt"_s);
+    EXPECT_EQ(LogFilePath(u"/opt/k.v/korv.exe"_s), u"/opt/k.v/korv.txt"_s);
+}
+
+TEST(Log, EachRunStartsANewFileAndAnEmptyRunLeavesNone)
+{
+    QTemporaryDir folder;
+    const QString path = folder.path() + u"/korv.txt"_s;
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("previous run\n");
+    }
+    TFakeClock clock;
+    clock.SetTick(0xFFFFF000); // the tick counter may wrap during a run
+    {
+        TLog log(path, clock);
+        EXPECT_FALSE(QFile::exists(path));
+    }
+    EXPECT_FALSE(QFile::exists(path));
+
+    {
+        TLog log(path, clock);
+        log.SetImmediat(true);
+        clock.Advance(3725000);
+        log.Add(u"Fréquence"_s);
+        QFile written(path);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), QByteArray("62:05 Fr\xE9quence\n"));
+    }
+    QFile finished(path);
+    ASSERT_TRUE(finished.open(QIODevice::ReadOnly));
+    EXPECT_EQ(finished.readAll(), QByteArray("62:05 Fr\xE9quence\n"));
+}
+
+} // namespace

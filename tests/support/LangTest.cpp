@@ -1,0 +1,82 @@
+#include "support/ULang.h"
+
+#include "support/Ansi_.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class LangTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        lang.SetDossier(folder.path() + u"/Language/"_s);
+        QDir(folder.path()).mkpath(u"language"_s);
+    }
+    void WriteLanguage(const QString& name, const QString& text)
+    {
+        QFile file(folder.path() + u"/language/"_s + name + u".txt"_s);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ToAnsi(text));
+    }
+
+    QTemporaryDir folder;
+    TLang lang;
+};
+
+TEST_F(LangTest, EmptyTableGivesTheFallback)
+{
+    EXPECT_EQ(lang.Texte(1022, u"Fichier"_s), u"Fichier"_s);
+}
+
+TEST_F(LangTest, LinesGiveTheirFirstTranslation)
+{
+    lang.SetLignes({
+        u"# comment"_s,
+        u"1022;File"_s,
+        u"16;Pilots;ignored"_s,
+        u"17;Round"_s,
+        u"17;Heat"_s,
+        u"  18;  Points "_s,
+        u"19 ;Never"_s,
+        u"4.6;Rounded"_s,
+        u""_s,
+    });
+    EXPECT_EQ(lang.Texte(1022, u"x"_s), u"File"_s);
+    EXPECT_EQ(lang.Texte(16, u"x"_s), u"Pilots"_s);
+    EXPECT_EQ(lang.Texte(17, u"x"_s), u"Round"_s);
+    EXPECT_EQ(lang.Texte(18, u"x"_s), u"  Points "_s);
+    EXPECT_EQ(lang.Texte(19, u"x"_s), u"x"_s);
+    EXPECT_EQ(lang.Texte(5, u"x"_s), u"Rounded"_s);
+}
+
+TEST_F(LangTest, ChargeReadsWindowsFilesAndKeepsTheTableWhenMissing)
+{
+    WriteLanguage(u"english"_s, u"13;Séries\r\n14;Category\r\n"_s);
+    ASSERT_TRUE(lang.Charge(u"english"_s));
+    EXPECT_EQ(lang.Langue(), u"english"_s);
+    EXPECT_EQ(lang.Texte(13, u"x"_s), u"Séries"_s);
+    EXPECT_EQ(lang.Texte(14, u"x"_s), u"Category"_s);
+    EXPECT_EQ(lang.Lignes().size(), 2);
+
+    EXPECT_FALSE(lang.Charge(u"klingon"_s));
+    EXPECT_EQ(lang.Langue(), u"english"_s);
+    EXPECT_EQ(lang.Texte(14, u"x"_s), u"Category"_s);
+}
+
+TEST_F(LangTest, FileNamesMatchWithoutRegardToCase)
+{
+    WriteLanguage(u"Espanol"_s, u"14;Categoría\n"_s);
+    ASSERT_TRUE(lang.Charge(u"espanol"_s));
+    EXPECT_EQ(lang.Texte(14, u"x"_s), u"Categoría"_s);
+}
+
+} // namespace
