@@ -1,5 +1,10 @@
 #include "fakes/TestGlobals.h"
 
 #include "support/ULang.h"
+#include "support/USettings.h"
 
-void ResetGlobals() { Lang() = TLang(); }
+void ResetGlobals()
+{
+    Lang() = TLang();
+    Settings() = TSettings();
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "support/Types_.h"
+
+#include <QString>
+
+#include <array>
+
+// Start and race type of the rounds of one kind of category (qualifying or final).
+struct TRaceParam
+{
+    int TypeDepart = 1;   // 1 start at the signal, 2 at the first passage, 3 staggered
+    int TypeCourse = 1;   // 1 against time, 2 over a number of laps
+    int DureeCourse = 5;  // minutes
+    int NbTour = 2;
+    int MethodCalcul = 0; // 0 laps and time, 1 sum of round points
+};
+
+struct TSons
+{
+    bool Start = true;
+    bool End = true;
+    bool BestLap = false;
+    bool CarNumber = true;
+};
+
+// Every user option of the program, with its default. The registry store keeps them between
+// runs; the options window edits them; everything else reads them.
+struct TSettings
+{
+    bool FirstRun = true;
+    TRaceParam QualifParam{1, 1, 5, 2, 0};
+    TRaceParam FinalParam{1, 1, 5, 15, 0};
+    int CptARebourds = 0;
+    int TempsDoubleAffichage = 5;
+    bool AffNoirEtBlanc = false;
+    int TempsMiniParTour = 7;
+    int NbPiloteMaxParSerie = 8;
+    bool LapZ = false;
+    bool LapZTiming = true;
+    int LapZPort = 1;
+    // A device path opened instead of a numbered port (a udev link or a pseudo-terminal).
+    QString LapZDevice;
+    bool GiroZ = false;
+    int GiroZPort = 1;
+    bool Wiimote = false;
+    QString Langage = QStringLiteral("Francais");
+    bool PrintInColor = false;
+    bool AutoSave = false;
+    int WebcamIndex = 0;
+    TSons Sons;
+    // Size classes of the Wiimote spots: class c holds Bornes[c] < size <= Bornes[c + 1].
+    std::array<int, 5> Bornes{0, 1, 2, 3, 15};
+    int LimitY = 0;
+
+    TDateTime MinLapTime = 7.0 / 86400.0;
+
+    // Sets TempsMiniParTour and the MinLapTime derived from it.
+    void SetTempsMiniParTour(int seconds);
+};
+
+// The minimum lap time as a TDateTime; large values keep their whole number of seconds.
+TDateTime MinLapTimeFor(int seconds);
+// "Francais" for a user whose native language is "français", "English" for everyone else.
+QString DefaultLangage(const QString& nativeLanguageName);
+
+// The settings of the run.
+TSettings& Settings();
