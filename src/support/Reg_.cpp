@@ -136,11 +136,11 @@ QString PathEllipsis(const QString& path, int maxWidth,
     const qsizetype lastSeparator = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
     if (lastSeparator < 0)
         return path;
-    const QString tail = u"..."_s + path.mid(lastSeparator);
+    QString tail = u"..."_s + path.mid(lastSeparator);
     for (qsizetype kept = lastSeparator - 1; kept > 0; --kept) {
         if (path.at(kept - 1).isHighSurrogate())
             continue;
-        const QString candidate = path.left(kept) + tail;
+        QString candidate = path.left(kept) + tail;
         if (width(candidate) <= maxWidth)
             return candidate;
     }

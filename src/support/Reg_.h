@@ -40,8 +40,6 @@ std::unique_ptr<TRegBackend> CreateSystemRegBackend();
 class TRegKey : public TMemObject
 {
 public:
-    // Menu item names FILE_00 ... cleared when the recent-file menu is rebuilt.
-    static constexpr int MaxLastFiles = 8;
     // Entries kept in the recent-file list.
     static constexpr int LastFilesKept = 7;
 
