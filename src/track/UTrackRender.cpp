@@ -80,17 +80,19 @@ void DrawMarker(QImage& surface, QPoint centre, QRgb colour)
 
 void TileGrass(QImage& surface, const QImage& grass)
 {
-    if (grass.isNull() || grass.format() != surface.format()) {
+    if (grass.isNull()) {
         surface.fill(FlatGrass);
         return;
     }
+    const QImage tile =
+        grass.format() == surface.format() ? grass : grass.convertToFormat(surface.format());
     const int width = surface.width();
-    const int tileWidth = grass.width();
+    const int tileWidth = tile.width();
     for (int y = 0; y < surface.height(); ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(surface.scanLine(y));
-        const QRgb* tile = reinterpret_cast<const QRgb*>(grass.constScanLine(y % grass.height()));
+        const QRgb* pattern = reinterpret_cast<const QRgb*>(tile.constScanLine(y % tile.height()));
         for (int x = 0; x < width; x += tileWidth)
-            std::memcpy(row + x, tile,
+            std::memcpy(row + x, pattern,
                         sizeof(QRgb) * static_cast<std::size_t>(std::min(tileWidth, width - x)));
     }
 }

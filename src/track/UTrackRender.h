@@ -25,7 +25,7 @@ constexpr QRgb KerbWhite = qRgb(255, 255, 255);
 constexpr QRgb TrackGrey = qRgb(108, 108, 108);
 constexpr QRgb FlatGrass = qRgb(130, 184, 87);
 
-// Fills the surface with the pattern repeated from the top-left corner.
+// Fills the surface with the pattern repeated from the top-left corner; flat grass without one.
 void TileGrass(QImage& surface, const QImage& grass);
 
 // Dotted one-pixel lines across the whole surface at those columns and rows.

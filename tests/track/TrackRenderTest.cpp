@@ -5,6 +5,7 @@
 #include "track/UTrackRender.h"
 
 #include <QDir>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,26 @@ TEST_F(TrackRender, ShippedPatternIsTiledFromTheTopLeftCorner)
         for (int x = 0; x < picture.width(); ++x)
             ASSERT_EQ(picture.pixel(x, y), grass.pixel(x % grass.width(), y % grass.height()))
                 << x << "," << y;
+}
+
+TEST_F(TrackRender, DrawingOnThePatternShowsInEveryTile)
+{
+    const QRgb mark = qRgb(200, 10, 200);
+    {
+        QPainter painter(&tracer.Grass());
+        painter.fillRect(0, 0, 4, 4, QColor(mark));
+    }
+    QImage picture = RenderOf(tracer);
+    EXPECT_EQ(picture.pixel(3, 3), mark);
+    EXPECT_EQ(picture.pixel(32 * 5 + 1, 32 * 5 + 2), mark);
+    EXPECT_EQ(picture.pixel(4, 4), FlatGrass);
+
+    // A pattern of another pixel format is tiled the same way.
+    QImage other(40, 40, QImage::Format_RGB888);
+    other.fill(QColor(mark));
+    tracer.Grass() = other;
+    picture = RenderOf(tracer);
+    EXPECT_EQ(picture.pixel(39, 5), mark);
 }
 
 TEST_F(TrackRender, GridHasADottedLineAtEveryWholeMetre)
