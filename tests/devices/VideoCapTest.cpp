@@ -1,0 +1,104 @@
+#include "devices/UVideoCap.h"
+
+#include <QMediaDevices>
+#include <QTemporaryDir>
+#include <QVideoFrameFormat>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TEST(VideoCapFormat, FirstFormatUnlessSomeHaveTheRequestedSizeThenTheLastOfThose)
+{
+    const QSize cif(352, 288);
+    EXPECT_EQ(ChooseFormat({}, cif), -1);
+    EXPECT_EQ(ChooseFormat({{640, 480}, {1280, 720}}, cif), 0);
+    EXPECT_EQ(ChooseFormat({{640, 480}, {352, 288}, {1280, 720}}, cif), 1);
+    EXPECT_EQ(ChooseFormat({{352, 288}, {640, 480}, {352, 288}, {176, 144}}, cif), 2);
+}
+
+TEST(VideoCapFormat, FramesOfAnotherSizeAreScaledTo352By288)
+{
+    QImage large(704, 576, QImage::Format_ARGB32);
+    large.fill(qRgb(10, 200, 30));
+    const QImage image = ToCaptureImage(large);
+    EXPECT_EQ(image.size(), QSize(352, 288));
+    EXPECT_EQ(image.format(), QImage::Format_RGB32);
+    EXPECT_EQ(image.pixel(100, 100), qRgb(10, 200, 30));
+    EXPECT_TRUE(ToCaptureImage(QImage()).isNull());
+}
+
+QVideoFrame BgraFrame(QSize size, QRgb colour)
+{
+    QVideoFrame frame(QVideoFrameFormat(size, QVideoFrameFormat::Format_BGRA8888));
+    EXPECT_TRUE(frame.map(QVideoFrame::WriteOnly));
+    for (int y = 0; y < size.height(); ++y) {
+        auto* ligne = frame.bits(0) + y * frame.bytesPerLine(0);
+        for (int x = 0; x < size.width(); ++x) {
+            const unsigned char bgra[4] = {static_cast<unsigned char>(qBlue(colour)),
+                                           static_cast<unsigned char>(qGreen(colour)),
+                                           static_cast<unsigned char>(qRed(colour)), 255};
+            std::memcpy(ligne + 4 * x, bgra, 4);
+        }
+    }
+    frame.unmap();
+    return frame;
+}
+
+TEST(VideoCapPacer, DeliversOnlyTheNewestFrameOncePerTick)
+{
+    TFramePacer pacer(30);
+    std::vector<QImage> delivered;
+    pacer.OnFrame = [&](const QImage& image) { delivered.push_back(image); };
+
+    pacer.TimerFrameTimer();
+    EXPECT_TRUE(delivered.empty());
+
+    pacer.Sink()->setVideoFrame(BgraFrame({640, 480}, qRgb(200, 0, 0)));
+    pacer.Sink()->setVideoFrame(BgraFrame({640, 480}, qRgb(0, 0, 200)));
+    pacer.TimerFrameTimer();
+    pacer.TimerFrameTimer();
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0].size(), QSize(352, 288));
+    EXPECT_EQ(delivered[0].pixel(10, 10), qRgb(0, 0, 200));
+
+    // Stopped, the frame waiting is dropped.
+    pacer.Start();
+    EXPECT_TRUE(pacer.Running());
+    pacer.Sink()->setVideoFrame(BgraFrame({352, 288}, qRgb(0, 200, 0)));
+    pacer.Stop();
+    pacer.TimerFrameTimer();
+    EXPECT_EQ(delivered.size(), 1u);
+}
+
+TEST(VideoCap, WithoutACameraOpensNothingAndNeverDelivers)
+{
+    if (!QMediaDevices::videoInputs().isEmpty())
+        GTEST_SKIP() << "a camera is present";
+    TVideoCap capture;
+    int frames = 0;
+    capture.OnFrame = [&](const QImage&) { ++frames; };
+    EXPECT_TRUE(capture.DeviceList().isEmpty());
+    capture.SetDriverIndex(0);
+    capture.SetDriverIndex(5);
+    capture.SetDriverOpen(true);
+    EXPECT_FALSE(capture.DriverOpen());
+    EXPECT_EQ(capture.Camera(), nullptr);
+    EXPECT_TRUE(capture.DeviceName().isEmpty());
+    EXPECT_EQ(frames, 0);
+}
+
+TEST(VideoFileSource, MissingFileOpensNothing)
+{
+    QTemporaryDir dir;
+    TVideoFileSource source(dir.filePath(u"absent.avi"_s));
+    EXPECT_EQ(source.DeviceList(), QStringList{u"absent.avi"_s});
+    source.SetDriverIndex(0);
+    EXPECT_FALSE(source.DriverOpen());
+}
+
+} // namespace
