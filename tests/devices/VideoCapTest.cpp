@@ -1,7 +1,11 @@
 #include "devices/UVideoCap.h"
 
+#include "fakes/MjpegAvi.h"
+
+#include <QEventLoop>
 #include <QMediaDevices>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVideoFrameFormat>
 
 #include <gtest/gtest.h>
@@ -105,6 +109,41 @@ TEST(VideoFileSource, MissingFileOpensNothing)
     TVideoFileSource source(dir.filePath(u"absent.avi"_s));
     EXPECT_EQ(source.DeviceList(), QStringList{u"absent.avi"_s});
     source.SetDriverIndex(0);
+    EXPECT_FALSE(source.DriverOpen());
+}
+
+TEST(VideoFileSource, PlaysARecordingAsFramesOf352By288)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the media framework's threads are checked in the normal run";
+#endif
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"ligne.avi"_s);
+    QImage blue(176, 144, QImage::Format_RGB32);
+    blue.fill(qRgb(30, 30, 200));
+    ASSERT_TRUE(MjpegAvi::Write(path, QList<QImage>(10, blue)));
+
+    TVideoFileSource source(path);
+    EXPECT_EQ(source.DeviceList(), QStringList{u"ligne.avi"_s});
+    QEventLoop boucle;
+    QImage first;
+    source.OnFrame = [&](const QImage& image) {
+        if (first.isNull())
+            first = image;
+        boucle.quit();
+    };
+    source.SetDriverIndex(0);
+    ASSERT_TRUE(source.DriverOpen());
+    // Real playback: wait for the first frame, giving up after a generous delay.
+    QTimer::singleShot(10000, &boucle, &QEventLoop::quit);
+    boucle.exec();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first.size(), QSize(352, 288));
+    EXPECT_EQ(first.format(), QImage::Format_RGB32);
+    const QRgb centre = first.pixel(176, 144);
+    EXPECT_GT(qBlue(centre), 150);
+    EXPECT_LT(qRed(centre), 80);
+    source.SetDriverOpen(false);
     EXPECT_FALSE(source.DriverOpen());
 }
 
