@@ -126,7 +126,7 @@ THidApiDevice::~THidApiDevice()
 {
     OnDeviceChange = nullptr;
     OnInputReport = nullptr;
-    Close();
+    THidApiDevice::Close();
 }
 
 void THidApiDevice::Watch(std::uint16_t vendorId, std::uint16_t productId)

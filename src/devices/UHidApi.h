@@ -19,7 +19,7 @@ int OutputReportLengthFromDescriptor(const QByteArray& descriptor);
 // THidDevice on hidapi (hidraw). Arrival and removal are found by enumerating the devices of the
 // watched identity once a second; a reader thread hands each input report to the GUI thread as
 // a value.
-class THidApiDevice : public QObject, public THidDevice
+class THidApiDevice final : public QObject, public THidDevice
 {
     Q_OBJECT
 

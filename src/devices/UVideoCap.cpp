@@ -90,7 +90,7 @@ TVideoCap::TVideoCap()
 
 TVideoCap::~TVideoCap()
 {
-    SetDriverOpen(false);
+    TVideoCap::SetDriverOpen(false);
     session_.setVideoSink(nullptr);
 }
 
@@ -152,7 +152,7 @@ TVideoFileSource::TVideoFileSource(const QString& fichier)
 
 TVideoFileSource::~TVideoFileSource()
 {
-    SetDriverOpen(false);
+    TVideoFileSource::SetDriverOpen(false);
 }
 
 QStringList TVideoFileSource::DeviceList() const

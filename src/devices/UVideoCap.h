@@ -57,7 +57,7 @@ private:
 // The capture adapter on a camera of the system: device list, device by position, the format
 // choice, frames of 352 x 288 at 30 frames a second on the GUI thread. Errors while opening are
 // swallowed: no frames arrive then.
-class TVideoCap : public QObject, public TFrameSource
+class TVideoCap final : public QObject, public TFrameSource
 {
     Q_OBJECT
 
@@ -87,7 +87,7 @@ private:
 
 // A video file standing in for a camera, played in a loop, so that an organiser can check the
 // detection on a recording.
-class TVideoFileSource : public QObject, public TFrameSource
+class TVideoFileSource final : public QObject, public TFrameSource
 {
     Q_OBJECT
 

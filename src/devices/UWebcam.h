@@ -8,6 +8,7 @@
 class TWebcam
 {
 public:
+    // The source and the clock outlive the webcam.
     TWebcam(TFrameSource& source, const TClock& clock);
     TWebcam(const TWebcam&) = delete;
     TWebcam& operator=(const TWebcam&) = delete;

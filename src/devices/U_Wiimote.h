@@ -22,6 +22,7 @@ class TWiimote : public QObject
     Q_OBJECT
 
 public:
+    // The HID device outlives the Wiimote.
     explicit TWiimote(THidDevice& hid, TPause pause = PauseWithEvents);
     ~TWiimote() override;
 
