@@ -1,5 +1,6 @@
 #include "fakes/TestGlobals.h"
 
+#include "model/UPilote.h"
 #include "support/ULang.h"
 #include "support/USettings.h"
 
@@ -7,4 +8,7 @@ void ResetGlobals()
 {
     Lang() = TLang();
     Settings() = TSettings();
+    CompteurPilotes() = 0;
+    BankPilotes() = TLstPilotes();
+    ListeClubs().clear();
 }
