@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <limits>
@@ -54,12 +55,39 @@ std::int32_t Following(std::int32_t value)
     return value < std::numeric_limits<std::int32_t>::max() ? value + 1 : value;
 }
 
+// The form under which the bank compares names.
+QString NameKey(const QString& name)
+{
+    return UpperAscii(TrimBlanks(name));
+}
+
+bool Bankable(const QString& name)
+{
+    return !name.contains(u"....."_s) && !TrimBlanks(name).isEmpty();
+}
+
+void Bank(const TPilote& pilote)
+{
+    auto banked = std::make_unique<TPilote>();
+    banked->AssignPilote(pilote);
+    banked->Id = -1;
+    BankPilotes().Add(std::move(banked));
+}
+
 void NotePilotes(const TLstPilotes& pilotes, bool offerToBank)
 {
+    // The bank's names are gathered once: a race of a thousand pilots meets a bank as big.
+    QSet<QString> banked;
+    if (offerToBank)
+        for (const auto& pilote : BankPilotes())
+            banked.insert(NameKey(pilote->NomPilote));
     for (const auto& pilote : pilotes) {
         AjouteClub(pilote->Club);
-        if (offerToBank)
-            OffreALaBank(*pilote);
+        if (offerToBank && Bankable(pilote->NomPilote) &&
+            !banked.contains(NameKey(pilote->NomPilote))) {
+            banked.insert(NameKey(pilote->NomPilote));
+            Bank(*pilote);
+        }
     }
 }
 
@@ -248,10 +276,9 @@ void TLstPilotes::SortByName()
 
 bool TLstPilotes::ExistsName(const QString& name) const
 {
-    const QString wanted = UpperAscii(TrimBlanks(name));
-    return std::any_of(begin(), end(), [&](const auto& pilote) {
-        return UpperAscii(TrimBlanks(pilote->NomPilote)) == wanted;
-    });
+    const QString wanted = NameKey(name);
+    return std::any_of(begin(), end(),
+                       [&](const auto& pilote) { return NameKey(pilote->NomPilote) == wanted; });
 }
 
 TPilote* TLstPilotes::FindByName(const QString& name) const
@@ -338,13 +365,8 @@ void AjouteClub(const QString& club)
 
 void OffreALaBank(const TPilote& pilote)
 {
-    if (pilote.NomPilote.contains(u"....."_s) || TrimBlanks(pilote.NomPilote).isEmpty() ||
-        BankPilotes().ExistsName(pilote.NomPilote))
-        return;
-    auto banked = std::make_unique<TPilote>();
-    banked->AssignPilote(pilote);
-    banked->Id = -1;
-    BankPilotes().Add(std::move(banked));
+    if (Bankable(pilote.NomPilote) && !BankPilotes().ExistsName(pilote.NomPilote))
+        Bank(pilote);
 }
 
 void NotePilotesCharges(const TLstPilotes& pilotes)
