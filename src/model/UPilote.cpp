@@ -356,6 +356,46 @@ QString BankPilotesFichier()
     return Join(Chemin().DossierProgramme(), u"bank-pilotes.dat"_s);
 }
 
+namespace {
+bool& BankFileDamaged()
+{
+    static bool damaged = false;
+    return damaged;
+}
+} // namespace
+
+void ChargeBankPilotes(const QString& path)
+{
+    BankFileDamaged() = false;
+    try {
+        BankPilotes().LoadFromFile(path);
+    } catch (const EFichier&) {
+        BankFileDamaged() = true;
+        throw;
+    }
+}
+
+void EnregistreBankPilotes(const QString& path)
+{
+    if (!BankFileDamaged()) {
+        BankPilotes().SaveToFile(path);
+        return;
+    }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    BankPilotes().SaveToStream(buffer);
+    SaveWithBackup(path, WithExtension(path, u".bak"_s), buffer.data());
+    BankFileDamaged() = false;
+}
+
+void ResetPilotesGlobals()
+{
+    CompteurPilotes() = 0;
+    BankPilotes() = TLstPilotes();
+    ListeClubs().clear();
+    BankFileDamaged() = false;
+}
+
 void AjouteClub(const QString& club)
 {
     if (TrimBlanks(club).isEmpty() || ListeClubs().contains(club, Qt::CaseInsensitive))

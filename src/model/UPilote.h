@@ -83,6 +83,14 @@ TLstPilotes& BankPilotes();
 QStringList& ListeClubs();
 
 QString BankPilotesFichier();
+// Program start: reads the bank from its file when the file exists. A damaged file raises
+// EFichier and leaves the bank empty.
+void ChargeBankPilotes(const QString& path = BankPilotesFichier());
+// Program end: writes the bank to its file. A file that could not be read at start is kept
+// beside it with the extension ".bak" rather than lost.
+void EnregistreBankPilotes(const QString& path = BankPilotesFichier());
+// The counter, the bank and the club list as at program start.
+void ResetPilotesGlobals();
 // Adds a club name unless it is blank or already listed (letter case ignored).
 void AjouteClub(const QString& club);
 // Copies the pilot into the bank (with Id -1) unless its name is blank, holds ".....", or is

@@ -8,7 +8,5 @@ void ResetGlobals()
 {
     Lang() = TLang();
     Settings() = TSettings();
-    CompteurPilotes() = 0;
-    BankPilotes() = TLstPilotes();
-    ListeClubs().clear();
+    ResetPilotesGlobals();
 }

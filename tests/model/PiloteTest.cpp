@@ -140,6 +140,27 @@ TEST_F(Pilote, DamagedBankFileLeavesTheBankAsItWas)
     EXPECT_EQ(BankNames(), QStringList({u"Paul"_s, u"Zoé"_s}));
 }
 
+TEST_F(Pilote, DamagedBankFileSurvivesTheRun)
+{
+    const QString path = Path(u"bank-pilotes.dat"_s);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromHex("0b000000") + "garbage");
+    file.close();
+
+    EXPECT_THROW(ChargeBankPilotes(path), EFichier);
+    EXPECT_EQ(BankPilotes().Count(), 0);
+    AddPilote(BankPilotes(), u"Nouveau"_s)->Id = -1;
+    EnregistreBankPilotes(path);
+
+    EXPECT_EQ(QFile(Path(u"bank-pilotes.bak"_s)).size(), 11) << "the damaged file is kept";
+    ResetGlobals();
+    ChargeBankPilotes(path);
+    EXPECT_EQ(BankNames(), QStringList{u"Nouveau"_s});
+    EnregistreBankPilotes(path);
+    EXPECT_EQ(QFile(Path(u"bank-pilotes.bak"_s)).size(), 11) << "a sound bank is just replaced";
+}
+
 TEST_F(Pilote, NameLookups)
 {
     TLstPilotes list;
