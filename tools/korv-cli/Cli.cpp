@@ -14,9 +14,9 @@ const std::vector<TCliCommand>& CliCommands()
 {
     static const std::vector<TCliCommand> commands = {
         {u"dump"_s, u"FILE"_s, u"a race file or a pilot bank as JSON on the standard output"_s, 1,
-         &RunDump},
+         1, &RunDump},
         {u"build"_s, u"JSON OUT"_s, u"writes the race file or pilot bank that JSON describes"_s, 2,
-         &RunBuild},
+         2, &RunBuild},
     };
     return commands;
 }
@@ -54,7 +54,8 @@ int RunKorvCli(const QStringList& arguments, QIODevice& out, QIODevice& err)
         for (const TCliCommand& candidate : CliCommands())
             if (candidate.name == arguments.first())
                 command = &candidate;
-    if (!command || arguments.size() - 1 != command->argumentCount) {
+    const qsizetype count = arguments.size() - 1;
+    if (!command || count < command->minArguments || count > command->maxArguments) {
         WriteText(err, Usage());
         return 2;
     }

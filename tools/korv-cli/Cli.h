@@ -20,7 +20,8 @@ struct TCliCommand
     QString name;
     QString arguments; // as shown in the usage text, "FILE" or "JSON OUT"
     QString summary;
-    int argumentCount;
+    int minArguments;
+    int maxArguments;
     // Receives the arguments after the command name; writes its result to out.
     std::function<void(const QStringList& arguments, QIODevice& out)> run;
 };

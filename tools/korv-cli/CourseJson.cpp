@@ -398,7 +398,7 @@ void CheckFormat(TReader& reader, const QString& expected)
 void CountAboveGivenIds(const QJsonValue& value)
 {
     if (value.isArray()) {
-        for (const QJsonValue& item : value.toArray())
+        for (const QJsonValue item : value.toArray())
             CountAboveGivenIds(item);
         return;
     }
