@@ -36,7 +36,8 @@ public:
     // Writes to path with the extension ".run", the previous file becoming the ".bak". On
     // failure raises EFichier; the race stays modified.
     void SaveToFile(const QString& path);
-    // With AutoSave on and a file name known, a change is written at once.
+    // With AutoSave on and a file name known, a change is written at once (EFichier when that
+    // fails, the race staying modified).
     void SetModified(bool value);
     TCategorie* NouvelleCategorie();
     // The smallest LapZ id from 1 to 255 that no pilot carries, or 0.
