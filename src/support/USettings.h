@@ -9,9 +9,9 @@
 // Start and race type of the rounds of one kind of category (qualifying or final).
 struct TRaceParam
 {
-    int TypeDepart = 1;   // 1 start at the signal, 2 at the first passage, 3 staggered
-    int TypeCourse = 1;   // 1 against time, 2 over a number of laps
-    int DureeCourse = 5;  // minutes
+    int TypeDepart = 1;  // 1 start at the signal, 2 at the first passage, 3 staggered
+    int TypeCourse = 1;  // 1 against time, 2 over a number of laps
+    int DureeCourse = 5; // minutes
     int NbTour = 2;
     int MethodCalcul = 0; // 0 laps and time, 1 sum of round points
 };

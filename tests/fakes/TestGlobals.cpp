@@ -1,6 +1,7 @@
 #include "fakes/TestGlobals.h"
 
 #include "model/UPilote.h"
+#include "support/Random_.h"
 #include "support/ULang.h"
 #include "support/USettings.h"
 
@@ -9,4 +10,5 @@ void ResetGlobals()
     Lang() = TLang();
     Settings() = TSettings();
     ResetPilotesGlobals();
+    RandomGenerator() = TRandom();
 }
