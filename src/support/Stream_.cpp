@@ -233,6 +233,13 @@ void ReadByteField(QIODevice& stream, std::uint8_t& value)
         value = ReadByte(stream);
 }
 
+void ReadBoolField(QIODevice& stream, bool& value)
+{
+    std::uint8_t byte = value ? 1 : 0;
+    ReadByteField(stream, byte);
+    value = byte != 0;
+}
+
 void ReadStrField(QIODevice& stream, QString& text)
 {
     ReadBlockLength(stream);

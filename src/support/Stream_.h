@@ -67,5 +67,7 @@ bool CheckBlockLength(QIODevice& stream, std::int32_t expected);
 // Fixed-size readers: a block of another length is skipped and the value is left unchanged.
 void ReadIntField(QIODevice& stream, std::int32_t& value);
 void ReadByteField(QIODevice& stream, std::uint8_t& value);
+// A boolean is written as 0 or 1; any byte other than 0 reads as true.
+void ReadBoolField(QIODevice& stream, bool& value);
 void ReadStrField(QIODevice& stream, QString& text);
 void ReadStringsField(QIODevice& stream, QStringList& list);

@@ -1,5 +1,6 @@
 #include "fakes/TestGlobals.h"
 
+#include "model/UPilote.h"
 #include "support/Random_.h"
 #include "support/ULang.h"
 #include "support/USettings.h"
@@ -8,5 +9,6 @@ void ResetGlobals()
 {
     Lang() = TLang();
     Settings() = TSettings();
+    ResetPilotesGlobals();
     RandomGenerator() = TRandom();
 }

@@ -1,0 +1,145 @@
+#include "model/UCourse.h"
+
+#include "support/Stream_.h"
+#include "support/USettings.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum TCourseTag : std::int32_t {
+    TagReserve = 0,
+    TagTempsMiniParTour = 1,
+    TagLongueurPiste = 2,
+    TagCategories = 3,
+};
+
+} // namespace
+
+TCourse::TCourse(TFileOps& fileOps)
+    : AutoSave(Settings().AutoSave)
+    , fileOps_(&fileOps)
+{
+}
+
+void TCourse::Clear()
+{
+    Categories.Clear();
+    modifie_ = false;
+}
+
+void TCourse::LoadFromFile(const QString& path)
+{
+    if (!QFileInfo::exists(path)) {
+        Clear();
+        return;
+    }
+    QByteArray bytes = ReadWholeFile(path);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    // Read into a race of its own: a file that fails half-way must not leave half a race in
+    // place of this one, where an automatic save would write it over the file.
+    TCourse loaded(*fileOps_);
+    try {
+        loaded.LoadFromStream(buffer);
+    } catch (const EStreamError& error) {
+        throw EFichier(path, QString::fromStdString(error.what()));
+    }
+    std::swap(Categories, loaded.Categories);
+    SetNom(loaded.Nom());
+    Reserve = loaded.Reserve;
+    TempsMiniParTour = loaded.TempsMiniParTour;
+    LongueurPiste = loaded.LongueurPiste;
+    nomFichier_ = path;
+    modifie_ = false;
+    Settings().SetTempsMiniParTour(TempsMiniParTour);
+    for (const auto& categorie : Categories)
+        NotePilotesCharges(categorie->Pilotes);
+}
+
+void TCourse::SaveToFile(const QString& path)
+{
+    nomFichier_ = WithExtension(path, u".run"_s);
+    SaveWithBackup(nomFichier_, WithExtension(nomFichier_, u".bak"_s), ToBytes(), *fileOps_);
+    modifie_ = false;
+}
+
+void TCourse::SetModified(bool value)
+{
+    modifie_ = value;
+    if (value && AutoSave && !nomFichier_.isEmpty())
+        SaveToFile(nomFichier_);
+}
+
+TCategorie* TCourse::NouvelleCategorie()
+{
+    TCategorie* categorie = Categories.NouvelleCategorie();
+    modifie_ = true;
+    return categorie;
+}
+
+int TCourse::FirstFreeLapZId() const
+{
+    TLapZTable used{};
+    Categories.MarkLapZIds(used);
+    for (int number = 1; number <= 255; ++number)
+        if (!used[static_cast<std::size_t>(number)])
+            return number;
+    return 0;
+}
+
+QString TCourse::NameOfLapZId(int number) const
+{
+    return Categories.NameOfLapZId(number);
+}
+
+void TCourse::SaveToStream(QIODevice& stream) const
+{
+    TMemObject::SaveToStream(stream);
+    WriteIntField(stream, TagReserve, Reserve);
+    WriteIntField(stream, TagTempsMiniParTour, TempsMiniParTour);
+    WriteIntField(stream, TagLongueurPiste, LongueurPiste);
+    WriteIntField(stream, TagCategories, 0);
+    Categories.SaveToStream(stream);
+    WriteEndMark(stream);
+}
+
+void TCourse::LoadFromStream(QIODevice& stream)
+{
+    TMemObject::LoadFromStream(stream);
+    for (std::int32_t tag = ReadTag(stream); tag != EndMark; tag = ReadTag(stream)) {
+        switch (tag) {
+        case TagReserve:
+            ReadIntField(stream, Reserve);
+            break;
+        case TagTempsMiniParTour:
+            ReadIntField(stream, TempsMiniParTour);
+            break;
+        case TagLongueurPiste:
+            ReadIntField(stream, LongueurPiste);
+            break;
+        case TagCategories: {
+            std::int32_t unused = 0;
+            ReadIntField(stream, unused);
+            Categories.LoadFromStream(stream);
+            break;
+        }
+        default:
+            SkipBlock(stream);
+            break;
+        }
+    }
+}
+
+QByteArray TCourse::ToBytes() const
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    SaveToStream(buffer);
+    return buffer.data();
+}

@@ -1,0 +1,153 @@
+#include "model/UFichier.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::filesystem::path FsPath(const QString& path)
+{
+    return std::filesystem::path(path.toStdU16String());
+}
+
+bool FlushToDisk(QFile& file)
+{
+    if (!file.flush())
+        return false;
+#ifdef Q_OS_WIN
+    return _commit(file.handle()) == 0;
+#else
+    return ::fsync(file.handle()) == 0;
+#endif
+}
+
+// A rename is durable only once its folder is written too; where that cannot be asked for,
+// the file system's own schedule has to do.
+void FlushFolder([[maybe_unused]] const QString& path)
+{
+#ifndef Q_OS_WIN
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int handle = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
+    if (handle < 0)
+        return;
+    ::fsync(handle);
+    ::close(handle);
+#endif
+}
+
+} // namespace
+
+EFichier::EFichier(const QString& path, const QString& what)
+    : std::runtime_error(u"%1: %2"_s.arg(path, what).toStdString())
+    , path_(path)
+{
+}
+
+bool TFileOps::Exists(const QString& path) const
+{
+    return QFileInfo::exists(path);
+}
+
+void TFileOps::WriteNew(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EFichier(path, u"cannot create the file (%1)"_s.arg(file.errorString()));
+    if (file.write(bytes) != bytes.size() || !FlushToDisk(file))
+        throw EFichier(path, u"cannot write the file (%1)"_s.arg(file.errorString()));
+    file.close();
+}
+
+bool TFileOps::Remove(const QString& path)
+{
+    return QFile::remove(path);
+}
+
+bool TFileOps::Rename(const QString& from, const QString& to)
+{
+    std::error_code error;
+    std::filesystem::rename(FsPath(from), FsPath(to), error);
+    if (error)
+        return false;
+    FlushFolder(to);
+    return true;
+}
+
+TFileOps& DiskFileOps()
+{
+    static TFileOps ops;
+    return ops;
+}
+
+QString WithExtension(const QString& path, const QString& extension)
+{
+    const qsizetype nameStart = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1;
+    const qsizetype dot = path.lastIndexOf(u'.');
+    if (dot >= nameStart)
+        return path.left(dot) + extension;
+    return path + extension;
+}
+
+void SaveWithBackup(const QString& path, const QString& backupPath, const QByteArray& bytes,
+                    TFileOps& ops)
+{
+    const QString temporary = path + u".tmp"_s;
+    try {
+        ops.WriteNew(temporary, bytes);
+    } catch (...) {
+        ops.Remove(temporary);
+        throw;
+    }
+    // The new content is safe on the disk: only now does the old file become the backup.
+    // Failing to rotate the backup is not worth losing the save for.
+    bool rotated = false;
+    if (ops.Exists(path)) {
+        ops.Remove(backupPath);
+        rotated = ops.Rename(path, backupPath);
+    }
+    if (!ops.Rename(temporary, path)) {
+        if (rotated)
+            ops.Rename(backupPath, path);
+        throw EFichier(path,
+                       u"cannot replace the file; the new content is kept in %1"_s.arg(temporary));
+    }
+}
+
+void SaveReplacing(const QString& path, const QByteArray& bytes, TFileOps& ops)
+{
+    const QString temporary = path + u".tmp"_s;
+    try {
+        ops.WriteNew(temporary, bytes);
+    } catch (...) {
+        ops.Remove(temporary);
+        throw;
+    }
+    if (!ops.Rename(temporary, path)) {
+        ops.Remove(temporary);
+        throw EFichier(path, u"cannot replace the file"_s);
+    }
+}
+
+QByteArray ReadWholeFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFichier(path, u"cannot open the file (%1)"_s.arg(file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EFichier(path, u"cannot read the file (%1)"_s.arg(file.errorString()));
+    return bytes;
+}

@@ -1,0 +1,415 @@
+#include "model/UPilote.h"
+
+#include "model/UFichier.h"
+#include "support/Ansi_.h"
+#include "support/Str_.h"
+#include "support/Stream_.h"
+#include "support/UChemin.h"
+#include "support/ULang.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum TPiloteTag : std::int32_t {
+    TagNomPilote = 1,
+    TagCodePostal = 2,
+    TagVille = 3,
+    TagClub = 4,
+    TagEmail = 5,
+    TagFrequences = 6,
+    TagAdresse = 7,
+    TagId = 8,
+    TagTel = 9,
+    TagLapZIds = 10,
+    TagPhoto = 12,
+};
+
+enum TLstPilotesTag : std::int32_t {
+    TagPilotes = 1,
+    TagDeplie = 11,
+};
+
+// The two end marks of an object without fields: the least a pilot takes in a stream.
+constexpr qint64 MinPiloteBytes = 8;
+
+// Only the letters a to z change.
+QString UpperAscii(const QString& text)
+{
+    QString result = text;
+    for (QChar& c : result)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - (u'a' - u'A'));
+    return result;
+}
+
+std::int32_t Following(std::int32_t value)
+{
+    return value < std::numeric_limits<std::int32_t>::max() ? value + 1 : value;
+}
+
+// The form under which the bank compares names.
+QString NameKey(const QString& name)
+{
+    return UpperAscii(TrimBlanks(name));
+}
+
+bool Bankable(const QString& name)
+{
+    return !name.contains(u"....."_s) && !TrimBlanks(name).isEmpty();
+}
+
+void Bank(const TPilote& pilote)
+{
+    auto banked = std::make_unique<TPilote>();
+    banked->AssignPilote(pilote);
+    banked->Id = -1;
+    BankPilotes().Add(std::move(banked));
+}
+
+void NotePilotes(const TLstPilotes& pilotes, bool offerToBank)
+{
+    // The bank's names are gathered once: a race of a thousand pilots meets a bank as big.
+    QSet<QString> banked;
+    if (offerToBank)
+        for (const auto& pilote : BankPilotes())
+            banked.insert(NameKey(pilote->NomPilote));
+    for (const auto& pilote : pilotes) {
+        AjouteClub(pilote->Club);
+        if (offerToBank && Bankable(pilote->NomPilote) &&
+            !banked.contains(NameKey(pilote->NomPilote))) {
+            banked.insert(NameKey(pilote->NomPilote));
+            Bank(*pilote);
+        }
+    }
+}
+
+bool ParseLapZId(const QString& text, int& number)
+{
+    bool ok = false;
+    number = TrimBlanks(text).toInt(&ok, 10);
+    return ok && number >= 0 && number <= 255;
+}
+
+} // namespace
+
+TPilote::TPilote()
+    : Id(CompteurPilotes())
+{
+    CompteurPilotes() = Following(CompteurPilotes());
+}
+
+void TPilote::AssignPilote(const TPilote& source)
+{
+    Id = source.Id;
+    NomPilote = source.NomPilote;
+    Adresse = source.Adresse;
+    CodePostal = source.CodePostal;
+    Ville = source.Ville;
+    Club = source.Club;
+    Email = source.Email;
+    Tel = source.Tel;
+    Frequences = source.Frequences;
+    LapZIds = source.LapZIds;
+    Photo = source.Photo;
+}
+
+void TPilote::SaveToStream(QIODevice& stream) const
+{
+    TMemObject::SaveToStream(stream);
+    WriteIntField(stream, TagId, Id);
+    WriteStrField(stream, TagNomPilote, NomPilote);
+    WriteStrField(stream, TagAdresse, Adresse);
+    WriteStrField(stream, TagCodePostal, CodePostal);
+    WriteStrField(stream, TagVille, Ville);
+    WriteStrField(stream, TagTel, Tel);
+    WriteStrField(stream, TagEmail, Email);
+    WriteStringsField(stream, TagFrequences, Frequences);
+    WriteStringsField(stream, TagLapZIds, LapZIds);
+    WriteStrField(stream, TagClub, Club);
+    WriteIntField(stream, TagPhoto, Photo);
+    WriteEndMark(stream);
+}
+
+void TPilote::LoadFromStream(QIODevice& stream)
+{
+    TMemObject::LoadFromStream(stream);
+    for (std::int32_t tag = ReadTag(stream); tag != EndMark; tag = ReadTag(stream)) {
+        switch (tag) {
+        case TagNomPilote:
+            ReadStrField(stream, NomPilote);
+            break;
+        case TagCodePostal:
+            ReadStrField(stream, CodePostal);
+            break;
+        case TagVille:
+            ReadStrField(stream, Ville);
+            break;
+        case TagClub:
+            ReadStrField(stream, Club);
+            break;
+        case TagEmail:
+            ReadStrField(stream, Email);
+            break;
+        case TagFrequences:
+            ReadStringsField(stream, Frequences);
+            break;
+        case TagAdresse:
+            ReadStrField(stream, Adresse);
+            break;
+        case TagId:
+            ReadIntField(stream, Id);
+            if (Id >= CompteurPilotes())
+                CompteurPilotes() = Following(Id);
+            break;
+        case TagTel:
+            ReadStrField(stream, Tel);
+            break;
+        case TagLapZIds:
+            ReadStringsField(stream, LapZIds);
+            break;
+        case TagPhoto:
+            ReadIntField(stream, Photo);
+            break;
+        default:
+            SkipBlock(stream);
+            break;
+        }
+    }
+}
+
+void TLstPilotes::SaveToFile(const QString& path) const
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    SaveToStream(buffer);
+    SaveReplacing(path, buffer.data());
+}
+
+void TLstPilotes::LoadFromFile(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return;
+    QByteArray bytes = ReadWholeFile(path);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    TLstPilotes loaded;
+    try {
+        loaded.LoadFromStream(buffer);
+    } catch (const EStreamError& error) {
+        throw EFichier(path, QString::fromStdString(error.what()));
+    }
+    NotePilotes(loaded, this != &BankPilotes());
+    Deplie = loaded.Deplie;
+    while (loaded.Count() > 0)
+        Add(loaded.Extract(0));
+}
+
+void TLstPilotes::SaveToStream(QIODevice& stream) const
+{
+    WriteByteField(stream, TagDeplie, Deplie);
+    WriteIntField(stream, TagPilotes, Count());
+    for (const auto& pilote : *this)
+        pilote->SaveToStream(stream);
+    WriteEndMark(stream);
+}
+
+void TLstPilotes::LoadFromStream(QIODevice& stream)
+{
+    for (std::int32_t tag = ReadTag(stream); tag != EndMark; tag = ReadTag(stream)) {
+        switch (tag) {
+        case TagDeplie:
+            ReadBoolField(stream, Deplie);
+            break;
+        case TagPilotes: {
+            std::int32_t count = 0;
+            ReadIntField(stream, count);
+            CheckCount(stream, count, MinPiloteBytes, u"pilot"_s);
+            for (std::int32_t i = 0; i < count; ++i) {
+                auto pilote = std::make_unique<TPilote>();
+                pilote->LoadFromStream(stream);
+                Add(std::move(pilote));
+            }
+            break;
+        }
+        default:
+            SkipBlock(stream);
+            break;
+        }
+    }
+}
+
+TPilote* TLstPilotes::FindById(std::int32_t id) const
+{
+    for (int i = Count() - 1; i >= 0; --i)
+        if (Get(i)->Id == id)
+            return Get(i);
+    return nullptr;
+}
+
+void TLstPilotes::DeleteById(std::int32_t id)
+{
+    for (int i = Count() - 1; i >= 0; --i)
+        if (Get(i)->Id == id)
+            DeleteObject(i);
+    RefreshTreeText();
+}
+
+void TLstPilotes::SortByName()
+{
+    std::vector<std::unique_ptr<TPilote>> pilotes;
+    while (Count() > 0)
+        pilotes.push_back(Extract(0));
+    std::stable_sort(pilotes.begin(), pilotes.end(), [](const auto& a, const auto& b) {
+        return ToAnsi(a->NomPilote) < ToAnsi(b->NomPilote);
+    });
+    for (auto& pilote : pilotes)
+        Add(std::move(pilote));
+}
+
+bool TLstPilotes::ExistsName(const QString& name) const
+{
+    const QString wanted = NameKey(name);
+    return std::any_of(begin(), end(),
+                       [&](const auto& pilote) { return NameKey(pilote->NomPilote) == wanted; });
+}
+
+TPilote* TLstPilotes::FindByName(const QString& name) const
+{
+    const QString wanted = UpperAscii(name);
+    for (const auto& pilote : *this)
+        if (UpperAscii(pilote->NomPilote) == wanted)
+            return pilote.get();
+    return nullptr;
+}
+
+void TLstPilotes::MatchingNames(const QString& prefix, QStringList& target) const
+{
+    target.clear();
+    const QString wanted = UpperAscii(prefix);
+    for (const auto& pilote : *this) {
+        if (TrimBlanks(pilote->NomPilote).isEmpty())
+            continue;
+        if (UpperAscii(pilote->NomPilote.left(prefix.size())) == wanted)
+            target.append(pilote->NomPilote);
+    }
+}
+
+void TLstPilotes::MarkLapZIds(TLapZTable& table) const
+{
+    for (const auto& pilote : *this) {
+        for (const QString& text : pilote->LapZIds) {
+            int number = 0;
+            if (ParseLapZId(text, number))
+                table[static_cast<std::size_t>(number)] = 1;
+        }
+    }
+}
+
+QString TLstPilotes::NameOfLapZId(int number) const
+{
+    const QString wanted = QString::number(number);
+    for (const auto& pilote : *this)
+        if (pilote->LapZIds.contains(wanted))
+            return pilote->NomPilote;
+    return {};
+}
+
+QString TLstPilotes::TreeText() const
+{
+    return u"%1 (%2)"_s.arg(Lang().Texte(16, u"Pilotes"_s)).arg(Count());
+}
+
+void TLstPilotes::RefreshTreeText() const
+{
+    if (OnTreeText)
+        OnTreeText(TreeText());
+}
+
+std::int32_t& CompteurPilotes()
+{
+    static std::int32_t counter = 0;
+    return counter;
+}
+
+TLstPilotes& BankPilotes()
+{
+    static TLstPilotes bank;
+    return bank;
+}
+
+QStringList& ListeClubs()
+{
+    static QStringList clubs;
+    return clubs;
+}
+
+QString BankPilotesFichier()
+{
+    return Join(Chemin().DossierProgramme(), u"bank-pilotes.dat"_s);
+}
+
+namespace {
+bool& BankFileDamaged()
+{
+    static bool damaged = false;
+    return damaged;
+}
+} // namespace
+
+void ChargeBankPilotes(const QString& path)
+{
+    BankFileDamaged() = false;
+    try {
+        BankPilotes().LoadFromFile(path);
+    } catch (const EFichier&) {
+        BankFileDamaged() = true;
+        throw;
+    }
+}
+
+void EnregistreBankPilotes(const QString& path)
+{
+    if (!BankFileDamaged()) {
+        BankPilotes().SaveToFile(path);
+        return;
+    }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    BankPilotes().SaveToStream(buffer);
+    SaveWithBackup(path, WithExtension(path, u".bak"_s), buffer.data());
+    BankFileDamaged() = false;
+}
+
+void ResetPilotesGlobals()
+{
+    CompteurPilotes() = 0;
+    BankPilotes() = TLstPilotes();
+    ListeClubs().clear();
+    BankFileDamaged() = false;
+}
+
+void AjouteClub(const QString& club)
+{
+    if (TrimBlanks(club).isEmpty() || ListeClubs().contains(club, Qt::CaseInsensitive))
+        return;
+    ListeClubs().append(club);
+}
+
+void OffreALaBank(const TPilote& pilote)
+{
+    if (Bankable(pilote.NomPilote) && !BankPilotes().ExistsName(pilote.NomPilote))
+        Bank(pilote);
+}
+
+void NotePilotesCharges(const TLstPilotes& pilotes)
+{
+    NotePilotes(pilotes, &pilotes != &BankPilotes());
+}

@@ -1,0 +1,73 @@
+#include "Cli.h"
+
+#include "model/UFichier.h"
+#include "support/Stream_.h"
+
+using namespace Qt::StringLiterals;
+
+ECli::ECli(const QString& message)
+    : std::runtime_error(message.toStdString())
+{
+}
+
+const std::vector<TCliCommand>& CliCommands()
+{
+    static const std::vector<TCliCommand> commands = {
+        {u"dump"_s, u"FILE"_s, u"a race file or a pilot bank as JSON on the standard output"_s, 1,
+         1, &RunDump},
+        {u"build"_s, u"JSON OUT"_s, u"writes the race file or pilot bank that JSON describes"_s, 2,
+         2, &RunBuild},
+    };
+    return commands;
+}
+
+namespace {
+
+void WriteText(QIODevice& device, const QString& text)
+{
+    device.write(text.toUtf8());
+}
+
+QString Usage()
+{
+    QString usage = u"usage: korv-cli COMMAND ARGUMENTS\n"_s;
+    for (const TCliCommand& command : CliCommands())
+        usage +=
+            u"  korv-cli %1 %2\n      %3\n"_s.arg(command.name, command.arguments, command.summary);
+    return usage;
+}
+
+// A message on one line, whatever the error text holds.
+QString OneLine(const char* text)
+{
+    QString line = QString::fromUtf8(text);
+    line.replace(u'\n', u' ');
+    return line;
+}
+
+} // namespace
+
+int RunKorvCli(const QStringList& arguments, QIODevice& out, QIODevice& err)
+{
+    const TCliCommand* command = nullptr;
+    if (!arguments.isEmpty())
+        for (const TCliCommand& candidate : CliCommands())
+            if (candidate.name == arguments.first())
+                command = &candidate;
+    const qsizetype count = arguments.size() - 1;
+    if (!command || count < command->minArguments || count > command->maxArguments) {
+        WriteText(err, Usage());
+        return 2;
+    }
+    try {
+        command->run(arguments.mid(1), out);
+        return 0;
+    } catch (const ECli& error) {
+        WriteText(err, u"korv-cli: %1\n"_s.arg(OneLine(error.what())));
+    } catch (const EFichier& error) {
+        WriteText(err, u"korv-cli: %1\n"_s.arg(OneLine(error.what())));
+    } catch (const EStreamError& error) {
+        WriteText(err, u"korv-cli: %1\n"_s.arg(OneLine(error.what())));
+    }
+    return 1;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+// What a command could not do, in one line for the user: the program ends with exit code 1.
+class ECli : public std::runtime_error
+{
+public:
+    explicit ECli(const QString& message);
+};
+
+struct TCliCommand
+{
+    QString name;
+    QString arguments; // as shown in the usage text, "FILE" or "JSON OUT"
+    QString summary;
+    int minArguments;
+    int maxArguments;
+    // Receives the arguments after the command name; writes its result to out.
+    std::function<void(const QStringList& arguments, QIODevice& out)> run;
+};
+
+// Every command of the program, in the order of the usage text.
+const std::vector<TCliCommand>& CliCommands();
+
+// Runs one command line (without the program name). Exit codes: 0 done, 1 the command failed
+// (one line on err), 2 the command line is wrong (the usage text on err).
+int RunKorvCli(const QStringList& arguments, QIODevice& out, QIODevice& err);
+
+// The commands themselves.
+void RunDump(const QStringList& arguments, QIODevice& out);
+void RunBuild(const QStringList& arguments, QIODevice& out);
