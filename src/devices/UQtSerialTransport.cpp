@@ -57,8 +57,11 @@ void TQtSerialTransport::PortError(QSerialPort::SerialPortError error)
 void TQtSerialTransport::Close()
 {
     context_.reset();
-    if (port_)
+    if (port_) {
+        // A command sent just before closing ("#F$" at the end of a heat) still goes out.
+        port_->flush();
         port_->close();
+    }
     port_.reset();
 }
 

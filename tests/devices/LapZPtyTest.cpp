@@ -155,6 +155,24 @@ TEST(LapZPty, ReadsAndWritesTransponderIds)
     EXPECT_EQ(failing.idsWritten, QList<int>{-1});
 }
 
+TEST(LapZPty, StopRaceJustBeforeCloseReachesTheReceiver)
+{
+    PtyFixture f;
+    Simulator sim(f.dir, {u"--cars"_s, u"1"_s, u"--lap-ms"_s, u"10"_s});
+    f.lapz.SetDevice(sim.Path());
+    f.lapz.Open();
+    f.lapz.StartRace();
+    ASSERT_TRUE(WaitFor([&] { return !f.passages.isEmpty(); }));
+    f.lapz.StopRace();
+    f.lapz.Close();
+
+    // A receiver still timing would have sent about ten passages by now.
+    f.lapz.Open();
+    f.passages.clear();
+    WaitFor([] { return false; }, 150);
+    EXPECT_EQ(f.passages, QStringList{});
+}
+
 TEST(LapZPty, ReceiverThatDisappearsClosesTheLinkWithOneMessage)
 {
     PtyFixture f;
