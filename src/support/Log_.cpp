@@ -26,12 +26,17 @@ QString LogStamp(std::uint32_t elapsedMilliseconds)
 }
 
 TLog::TLog(const QString& fichier, const TClock& clock)
-    : fichier_(fichier), clock_(clock), debut_(clock.Tick())
+    : fichier_(fichier)
+    , clock_(clock)
+    , debut_(clock.Tick())
 {
     QFile::remove(fichier_);
 }
 
-TLog::~TLog() { Finish(); }
+TLog::~TLog()
+{
+    Finish();
+}
 
 void TLog::Add(const QString& message)
 {

@@ -6,8 +6,7 @@
 #include <vector>
 
 // A list that owns its objects. A null entry is allowed and simply skipped when freeing.
-template <typename T>
-class TLstObject
+template <typename T> class TLstObject
 {
 public:
     TLstObject() = default;
@@ -71,7 +70,10 @@ private:
 class ETypeRecordError : public std::runtime_error
 {
 public:
-    ETypeRecordError() : std::runtime_error("LstRecord Type incorrect") {}
+    ETypeRecordError()
+        : std::runtime_error("LstRecord Type incorrect")
+    {
+    }
 };
 
 // A list of small fixed-size records. Type 1, the only type, is one 8-byte value made of two
@@ -85,7 +87,10 @@ public:
         std::int32_t high = 0;
     };
 
-    explicit TLstRecord(std::uint8_t recordType) : recordType_(recordType) {}
+    explicit TLstRecord(std::uint8_t recordType)
+        : recordType_(recordType)
+    {
+    }
 
     std::uint8_t RecordType() const { return recordType_; }
     int Count() const { return static_cast<int>(records_.size()); }

@@ -9,7 +9,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool IsBlank(QChar c) { return c.unicode() <= u' '; }
+bool IsBlank(QChar c)
+{
+    return c.unicode() <= u' ';
+}
 
 quint32 HexDigitValue(QChar c)
 {
@@ -107,8 +110,7 @@ QString Field(const QString& text, const QString& sep, int n)
 
 bool TryParseFloat(const QString& text, double& value)
 {
-    static const QRegularExpression number(
-        u"^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)([eE][+-]?\\d+)?$"_s);
+    static const QRegularExpression number(u"^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)([eE][+-]?\\d+)?$"_s);
     if (!number.match(text).hasMatch())
         return false;
     QString dotted = text;

@@ -21,8 +21,7 @@ void ReadExact(QIODevice& stream, char* data, qint64 size)
 {
     const qint64 position = stream.pos();
     if (RemainingBytes(stream) < size || stream.read(data, size) != size)
-        throw EStreamError(position,
-                           u"unexpected end of data (%1 bytes needed)"_s.arg(size));
+        throw EStreamError(position, u"unexpected end of data (%1 bytes needed)"_s.arg(size));
 }
 
 void SeekForward(QIODevice& stream, std::int32_t length)
@@ -143,7 +142,8 @@ void ReadStrings(QIODevice& stream, QStringList& list)
         list.append(ReadStr(stream));
 }
 
-TStreamBlock::TStreamBlock(QIODevice& stream) : stream_(stream)
+TStreamBlock::TStreamBlock(QIODevice& stream)
+    : stream_(stream)
 {
     WriteInt(stream_, 0);
     start_ = stream_.pos();
@@ -192,13 +192,25 @@ void WriteStringsField(QIODevice& stream, std::int32_t tag, const QStringList& l
     block.Finish();
 }
 
-void WriteEndMark(QIODevice& stream) { WriteInt(stream, EndMark); }
+void WriteEndMark(QIODevice& stream)
+{
+    WriteInt(stream, EndMark);
+}
 
-std::int32_t ReadTag(QIODevice& stream) { return ReadInt(stream); }
+std::int32_t ReadTag(QIODevice& stream)
+{
+    return ReadInt(stream);
+}
 
-std::int32_t ReadBlockLength(QIODevice& stream) { return ReadInt(stream); }
+std::int32_t ReadBlockLength(QIODevice& stream)
+{
+    return ReadInt(stream);
+}
 
-void SkipBlock(QIODevice& stream) { SeekForward(stream, ReadBlockLength(stream)); }
+void SkipBlock(QIODevice& stream)
+{
+    SeekForward(stream, ReadBlockLength(stream));
+}
 
 bool CheckBlockLength(QIODevice& stream, std::int32_t expected)
 {

@@ -18,9 +18,8 @@ constexpr std::int64_t MSecsPerDayInt = 86400000;
 
 TDateTime EncodeTime(int hours, int minutes, int seconds, int milliseconds)
 {
-    return MillisecondsToDateTime(((static_cast<std::int64_t>(hours) * 60 + minutes) * 60 +
-                                   seconds) * 1000 +
-                                  milliseconds);
+    return MillisecondsToDateTime(
+        ((static_cast<std::int64_t>(hours) * 60 + minutes) * 60 + seconds) * 1000 + milliseconds);
 }
 
 TDateTime MillisecondsToDateTime(std::int64_t milliseconds)
@@ -47,8 +46,7 @@ QString FormatNnSsZzz(TDateTime value)
 QString FormatLongTime(TDateTime value)
 {
     const std::int64_t ms = TimeOfDayMilliseconds(value);
-    return u"%1:%2:%3"_s.arg(IntToStrZeroPad(ms / 3600000, 2),
-                             IntToStrZeroPad(ms / 60000 % 60, 2),
+    return u"%1:%2:%3"_s.arg(IntToStrZeroPad(ms / 3600000, 2), IntToStrZeroPad(ms / 60000 % 60, 2),
                              IntToStrZeroPad(ms / 1000 % 60, 2));
 }
 
@@ -68,7 +66,10 @@ QDateTime QDateTimeFromDateTime(TDateTime value)
     return midnight.addMSecs(ms);
 }
 
-TDateTime TSystemClock::Now() const { return DateTimeFromQDateTime(QDateTime::currentDateTime()); }
+TDateTime TSystemClock::Now() const
+{
+    return DateTimeFromQDateTime(QDateTime::currentDateTime());
+}
 
 std::uint32_t TSystemClock::Tick() const
 {

@@ -21,7 +21,10 @@ QString NativeSeparators(const QString& path)
     return result;
 }
 
-bool IsSeparator(QChar c) { return c == u'/' || c == u'\\'; }
+bool IsSeparator(QChar c)
+{
+    return c == u'/' || c == u'\\';
+}
 
 QString WithTrailingSeparator(const QString& dir)
 {

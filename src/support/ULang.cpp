@@ -27,7 +27,10 @@ int LineNumber(const QString& line)
 
 } // namespace
 
-QString TLang::Francais() { return u"Francais"_s; }
+QString TLang::Francais()
+{
+    return u"Francais"_s;
+}
 
 void TLang::SetLignes(const QStringList& lignes)
 {

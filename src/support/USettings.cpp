@@ -1,8 +1,88 @@
 #include "support/USettings.h"
 
+#include "support/Reg_.h"
 #include "support/Time_.h"
+#include "support/ULang.h"
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The stored settings, in storage order: key below the base key, value name, field. Settings
+// is TSettings or const TSettings; visit is called as visit(key, name, field).
+template <class Settings, class Visit> void VisitStoredSettings(Settings& settings, Visit&& visit)
+{
+    const QString options = u"Options"_s;
+    const QString sons = u"Options\\Sons"_s;
+    const QString wiimote = u"Options\\Wiimote"_s;
+    const auto visitRaceParam = [&](const QString& key, auto& param) {
+        visit(key, u"TypeDepart"_s, param.TypeDepart);
+        visit(key, u"TypeCourse"_s, param.TypeCourse);
+        visit(key, u"DureeCourse"_s, param.DureeCourse);
+        visit(key, u"NbTour"_s, param.NbTour);
+        visit(key, u"MethodCalcul"_s, param.MethodCalcul);
+    };
+
+    visit(QString(), u"FirstRun"_s, settings.FirstRun);
+    visitRaceParam(u"Options\\QualifParam"_s, settings.QualifParam);
+    visitRaceParam(u"Options\\FinalParam"_s, settings.FinalParam);
+    visit(options, u"CptARebourds"_s, settings.CptARebourds);
+    visit(options, u"TempsDoubleAffichage"_s, settings.TempsDoubleAffichage);
+    visit(options, u"AffNoirEtBlanc"_s, settings.AffNoirEtBlanc);
+    visit(options, u"TempsMiniParTour"_s, settings.TempsMiniParTour);
+    visit(options, u"NbPiloteMaxParSerie"_s, settings.NbPiloteMaxParSerie);
+    visit(options, u"LapZ"_s, settings.LapZ);
+    visit(options, u"LapZTiming"_s, settings.LapZTiming);
+    visit(options, u"LapZPort"_s, settings.LapZPort);
+    visit(options, u"LapZDevice"_s, settings.LapZDevice);
+    visit(options, u"GiroZ"_s, settings.GiroZ);
+    visit(options, u"GiroZPort"_s, settings.GiroZPort);
+    visit(options, u"Wiimote"_s, settings.Wiimote);
+    visit(options, u"Langage"_s, settings.Langage);
+    visit(options, u"PrintInColor"_s, settings.PrintInColor);
+    visit(options, u"AutoSave"_s, settings.AutoSave);
+    visit(options, u"WebcamIndex"_s, settings.WebcamIndex);
+    visit(sons, u"Start"_s, settings.Sons.Start);
+    visit(sons, u"End"_s, settings.Sons.End);
+    visit(sons, u"BestLap"_s, settings.Sons.BestLap);
+    visit(sons, u"CarNumber"_s, settings.Sons.CarNumber);
+    visit(wiimote, u"Borne1"_s, settings.Bornes[1]);
+    visit(wiimote, u"Borne2"_s, settings.Bornes[2]);
+    visit(wiimote, u"Borne3"_s, settings.Bornes[3]);
+    visit(wiimote, u"LimitY"_s, settings.LimitY);
+}
+
+void ReadStored(const TRegKey& store, const QString& key, const QString& name, int& field)
+{
+    store.ReadIntValue(key, name, field);
+}
+
+void ReadStored(const TRegKey& store, const QString& key, const QString& name, bool& field)
+{
+    store.ReadBoolValue(key, name, field);
+}
+
+void ReadStored(const TRegKey& store, const QString& key, const QString& name, QString& field)
+{
+    store.ReadStrValue(key, name, field);
+}
+
+void WriteStored(TRegKey& store, const QString& key, const QString& name, int field)
+{
+    store.WriteIntValue(key, name, field);
+}
+
+void WriteStored(TRegKey& store, const QString& key, const QString& name, bool field)
+{
+    store.WriteBoolValue(key, name, field);
+}
+
+void WriteStored(TRegKey& store, const QString& key, const QString& name, const QString& field)
+{
+    store.WriteStrValue(key, name, field);
+}
+
+} // namespace
 
 void TSettings::SetTempsMiniParTour(int seconds)
 {
@@ -24,4 +104,34 @@ TSettings& Settings()
 {
     static TSettings settings;
     return settings;
+}
+
+void LoadSettings(const TRegKey& store, const QString& nativeLanguageName,
+                  const std::function<void()>& createShortcuts)
+{
+    TSettings& settings = Settings();
+    settings = TSettings();
+    settings.Langage = DefaultLangage(nativeLanguageName);
+    {
+        const TRegKey::TUpdate update(store);
+        VisitStoredSettings(settings, [&](const QString& key, const QString& name, auto& field) {
+            ReadStored(store, key, name, field);
+        });
+    }
+    settings.SetTempsMiniParTour(settings.TempsMiniParTour);
+    Lang().Charge(settings.Langage);
+    if (settings.FirstRun) {
+        if (createShortcuts)
+            createShortcuts();
+        settings.FirstRun = false;
+    }
+}
+
+void SaveSettings(TRegKey& store)
+{
+    const TRegKey::TUpdate update(store);
+    VisitStoredSettings(std::as_const(Settings()),
+                        [&](const QString& key, const QString& name, const auto& field) {
+                            WriteStored(store, key, name, field);
+                        });
 }

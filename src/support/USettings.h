@@ -5,13 +5,16 @@
 #include <QString>
 
 #include <array>
+#include <functional>
+
+class TRegKey;
 
 // Start and race type of the rounds of one kind of category (qualifying or final).
 struct TRaceParam
 {
-    int TypeDepart = 1;   // 1 start at the signal, 2 at the first passage, 3 staggered
-    int TypeCourse = 1;   // 1 against time, 2 over a number of laps
-    int DureeCourse = 5;  // minutes
+    int TypeDepart = 1;  // 1 start at the signal, 2 at the first passage, 3 staggered
+    int TypeCourse = 1;  // 1 against time, 2 over a number of laps
+    int DureeCourse = 5; // minutes
     int NbTour = 2;
     int MethodCalcul = 0; // 0 laps and time, 1 sum of round points
 };
@@ -66,3 +69,11 @@ QString DefaultLangage(const QString& nativeLanguageName);
 
 // The settings of the run.
 TSettings& Settings();
+
+// Fills Settings() at program start: every default (the language from the user's native
+// language name), then the values of the store, MinLapTime, the language table of Langage.
+// On the first start createShortcuts runs and FirstRun is cleared; the next SaveSettings stores it.
+void LoadSettings(const TRegKey& store, const QString& nativeLanguageName,
+                  const std::function<void()>& createShortcuts);
+// Writes every stored setting, in the order of the table, each with its type.
+void SaveSettings(TRegKey& store);

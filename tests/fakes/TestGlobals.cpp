@@ -1,5 +1,6 @@
 #include "fakes/TestGlobals.h"
 
+#include "support/Random_.h"
 #include "support/ULang.h"
 #include "support/USettings.h"
 
@@ -7,4 +8,5 @@ void ResetGlobals()
 {
     Lang() = TLang();
     Settings() = TSettings();
+    RandomGenerator() = TRandom();
 }

@@ -35,7 +35,11 @@ public:
 class TCounted
 {
 public:
-    explicit TCounted(int& alive) : alive_(alive) { ++alive_; }
+    explicit TCounted(int& alive)
+        : alive_(alive)
+    {
+        ++alive_;
+    }
     ~TCounted() { --alive_; }
 
 private:
@@ -63,15 +67,14 @@ TEST(MemObject, EmptyNameIsATagZeroWithBlockLengthFour)
     QBuffer buffer;
     buffer.open(QIODevice::ReadWrite);
     TMemObject().SaveToStream(buffer);
-    EXPECT_EQ(buffer.data().toHex(), QByteArray("00000000" "04000000" "00000000" "ffffffff"));
+    EXPECT_EQ(buffer.data(), QByteArray::fromHex("00000000 04000000 00000000 ffffffff"));
 }
 
 TEST(MemObject, BaseSectionSkipsUnknownTags)
 {
     QBuffer buffer;
-    buffer.setData(QByteArray::fromHex("09000000" "06000000" "010203040506"
-                                       "00000000" "05000000" "01000000" "5a"
-                                       "ffffffff" "ffffffff"));
+    buffer.setData(QByteArray::fromHex(
+        "09000000 06000000 010203040506 00000000 05000000 01000000 5a ffffffff ffffffff"));
     buffer.open(QIODevice::ReadOnly);
     TSample loaded;
     loaded.LoadFromStream(buffer);

@@ -18,7 +18,10 @@ QByteArray Written(const std::function<void(QIODevice&)>& write)
     return buffer.data();
 }
 
-QByteArray Hex(const char* text) { return QByteArray::fromHex(text); }
+QByteArray Hex(const char* text)
+{
+    return QByteArray::fromHex(text);
+}
 
 TEST(Stream, FieldsHaveTheirExactBytes)
 {
@@ -30,17 +33,20 @@ TEST(Stream, FieldsHaveTheirExactBytes)
     };
     const TCase cases[] = {
         {"int field", [](QIODevice& s) { WriteIntField(s, 6, 5); },
-         Hex("06000000" "04000000" "05000000")},
+         Hex("06000000 04000000 05000000")},
         {"byte field", [](QIODevice& s) { WriteByteField(s, 4, true); },
-         Hex("04000000" "01000000" "01")},
+         Hex("04000000 01000000 01")},
         {"empty string field", [](QIODevice& s) { WriteStrField(s, 0, QString()); },
-         Hex("00000000" "04000000" "00000000")},
+         Hex("00000000 04000000 00000000")},
         {"string field", [](QIODevice& s) { WriteStrField(s, 2, u"abc"_s); },
-         Hex("02000000" "07000000" "03000000" "616263")},
+         Hex("02000000 07000000 03000000 616263")},
         {"empty list field", [](QIODevice& s) { WriteStringsField(s, 3, {}); },
-         Hex("03000000" "04000000" "00000000")},
-        {"list field", [](QIODevice& s) { WriteStringsField(s, 3, {u"a"_s, u"é"_s}); },
-         Hex("03000000" "0e000000" "02000000" "01000000" "61" "01000000" "e9")},
+         Hex("03000000 04000000 00000000")},
+        {"list field",
+         [](QIODevice& s) {
+             WriteStringsField(s, 3, {u"a"_s, u"é"_s});
+         },
+         Hex("03000000 0e000000 02000000 01000000 61 01000000 e9")},
         {"end mark", [](QIODevice& s) { WriteEndMark(s); }, Hex("ffffffff")},
         {"negative int", [](QIODevice& s) { WriteInt(s, -2); }, Hex("feffffff")},
         {"double", [](QIODevice& s) { WriteDouble(s, 1.0); }, Hex("000000000000f03f")},
@@ -51,8 +57,7 @@ TEST(Stream, FieldsHaveTheirExactBytes)
 
 TEST(Stream, LongStringBlockCoversItsLength)
 {
-    const QByteArray bytes =
-        Written([](QIODevice& s) { WriteStrField(s, 1, QString(300, u'x')); });
+    const QByteArray bytes = Written([](QIODevice& s) { WriteStrField(s, 1, QString(300, u'x')); });
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -99,8 +104,7 @@ TEST(Stream, FieldsReadBackInOrder)
 TEST(Stream, FixedFieldOfAnotherLengthIsSkippedAndValueKept)
 {
     QBuffer buffer;
-    buffer.setData(Hex("06000000" "08000000" "0100000002000000" "09000000" "01000000" "07"
-                       "05000000"));
+    buffer.setData(Hex("06000000 08000000 0100000002000000 09000000 01000000 07 05000000"));
     buffer.open(QIODevice::ReadOnly);
     std::int32_t value = 77;
     ASSERT_EQ(ReadTag(buffer), 6);
@@ -139,16 +143,16 @@ TEST(Stream, DamagedDataRaisesAnErrorWithItsPosition)
     const TCase cases[] = {
         {"empty stream", QByteArray(), readInt, 0},
         {"integer cut", Hex("0100"), readInt, 0},
-        {"string cut", Hex("05000000" "6162"), readStr, 4},
-        {"string length beyond the end", Hex("ffffff7f" "61"), readStr, 4},
+        {"string cut", Hex("05000000 6162"), readStr, 4},
+        {"string length beyond the end", Hex("ffffff7f 61"), readStr, 4},
         {"negative string length", Hex("feffffff"), readStr, 4},
-        {"list count beyond the end", Hex("00000010" "00000000"), readList, 4},
+        {"list count beyond the end", Hex("00000010 00000000"), readList, 4},
         {"negative list count", Hex("ffffffff"), readList, 4},
-        {"list cut inside a string", Hex("02000000" "01000000" "61" "05000000"), readList, 13},
-        {"int payload cut", Hex("06000000" "04000000" "0500"), readIntField, 8},
-        {"block length beyond the end", Hex("09000000" "10000000" "00"), skip, 8},
-        {"negative block length", Hex("09000000" "f8ffffff"), skip, 8},
-        {"mismatched length beyond the end", Hex("06000000" "20000000"), readIntField, 8},
+        {"list cut inside a string", Hex("02000000 01000000 61 05000000"), readList, 13},
+        {"int payload cut", Hex("06000000 04000000 0500"), readIntField, 8},
+        {"block length beyond the end", Hex("09000000 10000000 00"), skip, 8},
+        {"negative block length", Hex("09000000 f8ffffff"), skip, 8},
+        {"mismatched length beyond the end", Hex("06000000 20000000"), readIntField, 8},
     };
     for (const auto& c : cases) {
         QBuffer buffer;

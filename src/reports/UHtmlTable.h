@@ -1,0 +1,36 @@
+#pragma once
+
+#include "reports/UGrid.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+
+// A colour as the tables take it: red in the low byte, then green, then blue; -1 for none.
+constexpr int NoColour = -1;
+constexpr int ColourValue(int red, int green, int blue)
+{
+    return red | green << 8 | blue << 16;
+}
+// "RRGGBB" of a colour value; NoColour gives the gray AFAFAF.
+QString HtmlColour(int colour);
+
+// Appends the HTML table of the whole grid; heading cells (row 0 and column 0) are coloured.
+// Every text is escaped, so a typed name can never add mark-up to a published page.
+void GridToHtml(const TGrid& grid, QStringList& lines, int headColour);
+// Appends one line per row, each cell followed by ";". A cell holding ";", a quote or a line
+// break is quoted with its quotes doubled, so it stays one cell.
+void GridToCsv(const TGrid& grid, QStringList& lines);
+
+enum class TExportType { Html, Csv };
+// The proposed file name after the file type changed in an export dialog.
+QString ExportFileName(const QString& name, TExportType type);
+
+class EExportError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+// Writes the lines in Windows-1252 with CR LF endings, replacing the file as a whole.
+void SaveLines(const QStringList& lines, const QString& path);

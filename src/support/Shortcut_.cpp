@@ -1,0 +1,105 @@
+#include "support/Shortcut_.h"
+
+#include "support/UChemin.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString ProgramName = u"Korv"_s;
+const QString EntryFileName = u"Korv.desktop"_s;
+
+bool HasControlCharacter(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+// A string value of a desktop entry: the backslash is its escape character.
+QString EscapedString(const QString& text)
+{
+    QString result = text;
+    result.replace(u'\\', u"\\\\"_s);
+    return result;
+}
+
+// The program as the one quoted word of the Exec key: inside the quotes ", `, $ and \ take a
+// backslash, % is doubled so that it is no field code, then the value is escaped as a string.
+QString ExecValue(const QString& executable)
+{
+    QString quoted;
+    for (const QChar c : executable) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            quoted += u'\\';
+        if (c == u'%')
+            quoted += u'%';
+        quoted += c;
+    }
+    return EscapedString(u'"' + quoted + u'"');
+}
+
+bool WriteWhole(const QString& path, const QString& text, QFileDevice::Permissions permissions)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(text.toUtf8());
+    if (!file.commit())
+        return false;
+    QFile::setPermissions(path, permissions);
+    return true;
+}
+
+} // namespace
+
+QString DesktopEntryText(const QString& executable, const QString& workingFolder)
+{
+    if (HasControlCharacter(executable) || HasControlCharacter(workingFolder))
+        return {};
+    return u"[Desktop Entry]\n"
+           u"Type=Application\n"
+           u"Version=1.0\n"
+           u"Name="_s +
+           ProgramName + u"\nExec="_s + ExecValue(executable) + u"\nPath="_s +
+           EscapedString(workingFolder) + u"\nTerminal=false\n"_s;
+}
+
+bool CreateShortcuts(const QString& applicationsFolder, const QString& desktopFolder,
+                     const QString& executable, const QString& workingFolder)
+{
+    const QString menuFolder = Join(applicationsFolder, ProgramName);
+    const QString menuEntry = Join(menuFolder, EntryFileName);
+    if (QFileInfo::exists(menuEntry) || !QDir().mkpath(menuFolder))
+        return false;
+    const QString text = DesktopEntryText(executable, workingFolder);
+    if (text.isEmpty())
+        return false;
+    const auto readable =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    if (!WriteWhole(menuEntry, text, readable))
+        return false;
+    // Desktops start only the entries that are marked executable.
+    if (QFileInfo(desktopFolder).isDir())
+        WriteWhole(Join(desktopFolder, EntryFileName), text,
+                   readable | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+    return true;
+}
+
+void CreateProgramShortcuts()
+{
+    try {
+        CreateShortcuts(DossierSpecial(TDossierSpecial::Programmes),
+                        DossierSpecial(TDossierSpecial::Bureau),
+                        QCoreApplication::applicationFilePath(), Chemin().DossierProgramme());
+    } catch (const EDossierSpecial&) {
+        // No such folder for this user: no shortcut, as for any other failure.
+    }
+}

@@ -1,0 +1,138 @@
+#include "reports/UHtmlTable.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TGrid TwoByTwo()
+{
+    TGrid grid(2, 2);
+    grid.SetColWidth(0, 60);
+    grid.SetColWidth(1, 40);
+    grid.SetCell(0, 0, u"Pilote"_s);
+    grid.SetCell(1, 0, u"Tours"_s);
+    grid.SetCell(0, 1, u"Paul"_s);
+    grid.SetCell(1, 1, u"12"_s);
+    return grid;
+}
+
+TEST(HtmlTable, TwoByTwoGridGivesTheExactMarkUp)
+{
+    QStringList lines{u"<strong>Titre</strong><br>"_s};
+    GridToHtml(TwoByTwo(), lines, ColourValue(106, 160, 206));
+    const QStringList expected{
+        u"<strong>Titre</strong><br>"_s,
+        u"<TABLE BGCOLOR=\"#FFFFFF\" BORDER=1 WIDTH=\"100%\" cellspacing=\"0\">"_s,
+        u"<TR>"_s,
+        u"  <TH bgcolor=\"#6AA0CE\" ALIGN=LEFT WIDTH=\"60%\"><font size=\"1\" "
+        u"face=\"Arial\">Pilote</font></TH>"_s,
+        u"  <TH bgcolor=\"#6AA0CE\" ALIGN=LEFT WIDTH=\"40%\"><font size=\"1\" "
+        u"face=\"Arial\">Tours</font></TH>"_s,
+        u"</TR>"_s,
+        u"<TR>"_s,
+        u"  <TH bgcolor=\"#6AA0CE\" ALIGN=LEFT WIDTH=\"60%\"><font size=\"1\" "
+        u"face=\"Arial\">Paul</font></TH>"_s,
+        u"  <TH  ALIGN=LEFT WIDTH=\"40%\"><font size=\"1\" face=\"Arial\">12</font></TH>"_s,
+        u"</TR>"_s,
+        u"</TABLE>"_s,
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+TEST(HtmlTable, CellsAreEscapedBlankCellsAreNbspAndNoColourIsGray)
+{
+    TGrid grid(2, 2);
+    grid.SetCell(1, 1, u"   "_s);
+    grid.SetCell(0, 1, u"<b>Tom & \"Jerry\"</b>"_s);
+    grid.SetCell(1, 0, u" x "_s);
+    QStringList lines;
+    GridToHtml(grid, lines, NoColour);
+    EXPECT_TRUE(lines[3].contains(u"bgcolor=\"#AFAFAF\""_s)) << lines[3].toStdString();
+    EXPECT_TRUE(lines[3].endsWith(u"> x </font></TH>"_s)) << lines[3].toStdString();
+    EXPECT_TRUE(lines[6].contains(u">&lt;b&gt;Tom &amp; &quot;Jerry&quot;&lt;/b&gt;<"_s))
+        << lines[6].toStdString();
+    EXPECT_TRUE(lines[7].contains(u">&nbsp;<"_s)) << lines[7].toStdString();
+}
+
+TEST(HtmlTable, ZeroWidthsShareThePageEvenly)
+{
+    TGrid grid(4, 1);
+    for (int col = 0; col < 4; ++col)
+        grid.SetColWidth(col, 0);
+    QStringList lines;
+    GridToHtml(grid, lines, NoColour);
+    EXPECT_TRUE(lines[2].contains(u"WIDTH=\"25%\""_s)) << lines[2].toStdString();
+}
+
+TEST(HtmlTable, ColoursAreWrittenRedGreenBlue)
+{
+    EXPECT_EQ(HtmlColour(ColourValue(106, 160, 206)), u"6AA0CE"_s);
+    EXPECT_EQ(HtmlColour(ColourValue(206, 106, 160)), u"CE6AA0"_s);
+    EXPECT_EQ(HtmlColour(ColourValue(0, 0, 5)), u"000005"_s);
+    EXPECT_EQ(HtmlColour(NoColour), u"AFAFAF"_s);
+}
+
+TEST(HtmlTable, CsvRewritesTimesAndQuotesOnlyWhatWouldShiftColumns)
+{
+    TGrid grid(5, 2);
+    const QString row0[] = {u"1"_s, u"Paul"_s, u"00:05:01"_s, u"00:24:512"_s, u"12:30"_s};
+    const QString row1[] = {u"2"_s, u"Dupont; Jean"_s, u"say \"hi\""_s, u"a\nb"_s, QString()};
+    for (int col = 0; col < 5; ++col) {
+        grid.SetCell(col, 0, row0[col]);
+        grid.SetCell(col, 1, row1[col]);
+    }
+    QStringList lines;
+    GridToCsv(grid, lines);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], u"1;Paul;00:05.01;00:24.512;12:30;"_s);
+    EXPECT_EQ(lines[1], u"2;\"Dupont; Jean\";\"say \"\"hi\"\"\";\"a\nb\";;"_s);
+}
+
+TEST(HtmlTable, ExportFileNameFollowsTheFileType)
+{
+    const struct
+    {
+        QString name;
+        TExportType type;
+        QString expected;
+    } cases[] = {
+        {u"Finale A.html"_s, TExportType::Csv, u"Finale A.csv"_s},
+        {u"Finale A.csv"_s, TExportType::Html, u"Finale A.html"_s},
+        {u"Finale A"_s, TExportType::Html, u"Finale A.html"_s},
+        {u"Finale A"_s, TExportType::Csv, u"Finale A.csv"_s},
+        {u"/home/club/2026.12/Finale"_s, TExportType::Csv, u"/home/club/2026.12/Finale.csv"_s},
+        {u"Manche N°3.v2.html"_s, TExportType::Csv, u"Manche N°3.v2.csv"_s},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ExportFileName(c.name, c.type), c.expected) << c.name.toStdString();
+}
+
+TEST(HtmlTable, SaveLinesWritesWindowsTextAndReportsFailures)
+{
+    QTemporaryDir folder;
+    const QString path = folder.path() + u"/export.csv"_s;
+    SaveLines({u"Série;"_s, u"€;"_s}, path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("S\xE9rie;\r\n\x80;\r\n"));
+
+    EXPECT_THROW(SaveLines({u"x"_s}, folder.path() + u"/missing/export.csv"_s), EExportError);
+}
+
+TEST(Grid, ResizeKeepsTheCellsInside)
+{
+    TGrid grid(3, 3);
+    grid.SetCell(2, 2, u"corner"_s);
+    grid.SetCell(1, 1, u"kept"_s);
+    grid.Resize(2, 4);
+    EXPECT_EQ(grid.Cell(1, 1), u"kept"_s);
+    EXPECT_EQ(grid.Cell(1, 3), QString());
+    EXPECT_THROW(grid.Cell(2, 2), std::out_of_range);
+}
+
+} // namespace

@@ -1,0 +1,87 @@
+#include "support/Shortcut_.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString ReadText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+class ShortcutTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        QDir(home.path()).mkpath(u"Desktop"_s);
+    }
+
+    QString Applications() const { return home.path() + u"/.local/share/applications"_s; }
+    QString Desktop() const { return home.path() + u"/Desktop"_s; }
+    QString MenuEntry() const { return Applications() + u"/Korv/Korv.desktop"_s; }
+    QString DesktopEntry() const { return Desktop() + u"/Korv.desktop"_s; }
+
+    QTemporaryDir home;
+};
+
+TEST_F(ShortcutTest, TheFirstCallCreatesBothShortcutsAndLaterCallsNothing)
+{
+    EXPECT_TRUE(CreateShortcuts(Applications(), Desktop(), u"/opt/korv/korv"_s, u"/opt/korv/"_s));
+    const QString expected = u"[Desktop Entry]\nType=Application\nVersion=1.0\nName=Korv\n"
+                             u"Exec=\"/opt/korv/korv\"\nPath=/opt/korv/\nTerminal=false\n"_s;
+    EXPECT_EQ(ReadText(MenuEntry()), expected);
+    EXPECT_EQ(ReadText(DesktopEntry()), expected);
+    EXPECT_TRUE(QFileInfo(DesktopEntry()).isExecutable());
+
+    // The menu entry decides: a desktop shortcut removed by the user stays removed.
+    QFile::remove(DesktopEntry());
+    EXPECT_FALSE(CreateShortcuts(Applications(), Desktop(), u"/other/korv"_s, u"/other/"_s));
+    EXPECT_FALSE(QFile::exists(DesktopEntry()));
+    EXPECT_EQ(ReadText(MenuEntry()), expected);
+}
+
+TEST_F(ShortcutTest, AMissingDesktopFolderIsNotCreated)
+{
+    const QString noDesktop = home.path() + u"/Bureau"_s;
+    EXPECT_TRUE(CreateShortcuts(Applications(), noDesktop, u"/opt/korv/korv"_s, u"/opt/korv/"_s));
+    EXPECT_TRUE(QFile::exists(MenuEntry()));
+    EXPECT_FALSE(QFileInfo::exists(noDesktop));
+}
+
+TEST(DesktopEntry, ThePathsCannotBecomeOtherCommandsOrKeys)
+{
+    const struct
+    {
+        QString executable;
+        QString folder;
+        QString exec;
+        QString path;
+    } cases[] = {
+        {u"/opt/my korv/korv"_s, u"/opt/my korv/"_s, u"Exec=\"/opt/my korv/korv\""_s,
+         u"Path=/opt/my korv/"_s},
+        {u"/opt/$HOME/`id`/\"q\"/100%/korv"_s, u"/opt/a\\b/"_s,
+         u"Exec=\"/opt/\\\\$HOME/\\\\`id\\\\`/\\\\\"q\\\\\"/100%%/korv\""_s,
+         u"Path=/opt/a\\\\b/"_s},
+        {u"/opt/a\\b/korv"_s, u"/opt/"_s, u"Exec=\"/opt/a\\\\\\\\b/korv\""_s, u"Path=/opt/"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.executable.toStdString());
+        const QStringList lines = DesktopEntryText(c.executable, c.folder).split(u'\n');
+        EXPECT_TRUE(lines.contains(c.exec)) << lines.join(u'|').toStdString();
+        EXPECT_TRUE(lines.contains(c.path)) << lines.join(u'|').toStdString();
+    }
+    EXPECT_EQ(DesktopEntryText(u"/opt/korv\nExec=/bin/sh"_s, u"/opt/"_s), QString());
+    EXPECT_EQ(DesktopEntryText(u"/opt/korv"_s, u"/opt/\r"_s), QString());
+}
+
+} // namespace
