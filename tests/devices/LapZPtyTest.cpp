@@ -166,11 +166,12 @@ TEST(LapZPty, StopRaceJustBeforeCloseReachesTheReceiver)
     f.lapz.StopRace();
     f.lapz.Close();
 
-    // A receiver still timing would have sent about ten passages by now.
+    // A receiver still timing would have sent about fifteen passages by now; one or two sent
+    // before the stop command may still wait in the terminal.
     f.lapz.Open();
     f.passages.clear();
     WaitFor([] { return false; }, 150);
-    EXPECT_EQ(f.passages, QStringList{});
+    EXPECT_LE(f.passages.size(), 2) << f.passages.join(u", "_s).toStdString();
 }
 
 TEST(LapZPty, ReceiverThatDisappearsClosesTheLinkWithOneMessage)
