@@ -1,0 +1,63 @@
+#pragma once
+
+#include "devices/USerialTransport.h"
+#include "devices/gzeventu.h"
+#include "support/Mem_.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+
+// The GiroZ receiver, driven through its maker's library (see gzeventu.h). The library is
+// loaded from the program folder only, once, and never unloaded; any of its five functions may
+// be missing, and every operation then reports failure. Passages posted by the library from any
+// thread reach OnPassage on the thread that created the link.
+class TGiroZ : public TMemObject
+{
+public:
+    // The library's file name on this system.
+    static QString LibraryFileName();
+
+    // Loads LibraryFileName() from dossierProgramme, when it is there. The port list offers
+    // "Auto" and then the numbers of the present ports.
+    TGiroZ(const QString& dossierProgramme, const QList<TSerialPortEntry>& ports);
+    TGiroZ(const TGiroZ&) = delete;
+    TGiroZ& operator=(const TGiroZ&) = delete;
+    // Disconnects when connected.
+    ~TGiroZ() override;
+
+    bool Loaded() const { return loaded_; }
+    bool Connected() const { return connected_; }
+    const QStringList& Ports() const { return ports_; }
+
+    // "COMn", or no name for n = 0: the library then finds the receiver itself.
+    bool SetPort(int numero);
+    bool Connect();
+    bool StartRace();
+    bool StopRace();
+    bool Disconnect();
+
+    // A passage of the car in the given zero-based lane of the heat.
+    std::function<void(int lane)> OnPassage;
+
+    // A message posted by the library, on this object's thread.
+    void HandleMessage(std::uint32_t msg, std::uintptr_t wparam, std::intptr_t lparam);
+
+private:
+    friend void GiroZPost(void* target, std::uint32_t msg, std::uintptr_t wparam,
+                          std::intptr_t lparam);
+
+    QStringList ports_;
+    bool loaded_ = false;
+    bool connected_ = false;
+    gzevent_port_name_fn portName_ = nullptr;
+    gzevent_connect_fn connect_ = nullptr;
+    gzevent_start_fn start_ = nullptr;
+    gzevent_stop_fn stop_ = nullptr;
+    gzevent_disconnect_fn disconnect_ = nullptr;
+    // Lives on the creating thread: posted messages are queued to it and die with it.
+    QObject context_;
+};

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "devices/USerialTransport.h"
+#include "support/Mem_.h"
+#include "support/Notifier_.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The program's side of a LapZ infrared transponder receiver on a serial line. It turns the
+// receiver's frames into handler calls and the commands into frames; it knows nothing of
+// pilots or races. Everything runs on the GUI thread.
+//
+// Frames are "#", a type letter, fixed-width hexadecimal fields and "$":
+//   P id(2) time(6): a passage, time in milliseconds since the start command (24 bits)
+//   U value(6)       H id(2): id read       J: no transponder
+//   O id(2): id written                     N: write failed
+class TLapZ : public TMemObject
+{
+public:
+    static constexpr int BaudRate = 19200;
+
+    TLapZ(TSerialTransport& transport, TNotifier& notifier);
+    TLapZ(const TLapZ&) = delete;
+    TLapZ& operator=(const TLapZ&) = delete;
+    ~TLapZ() override;
+
+    int Port() const { return port_; }
+    void SetPort(int numero) { port_ = numero; }
+    // A device path opened instead of the numbered port when not empty.
+    const QString& Device() const { return device_; }
+    void SetDevice(const QString& device) { device_ = device; }
+    bool IsOpen() const { return open_; }
+
+    // Throws ESerialError "Cannot open port 'COMn'" when the port cannot be opened; the link
+    // then stays closed and a later Open tries again.
+    void Open();
+    void Close();
+
+    void StartRace();
+    void StopRace();
+    void RequestId();
+    void WriteId(int id);
+
+    // The ports present when the link was created: their numbers, and the same ports with
+    // their devices for display.
+    const QStringList& Ports() const { return ports_; }
+    const QList<TSerialPortEntry>& PortEntries() const { return portEntries_; }
+
+    // Called on each frame; an unset handler drops the frame.
+    std::function<void(int id, int time)> OnPassage;
+    std::function<void(int value)> OnValue;
+    std::function<void(int id)> OnIdRead;    // -1: no transponder at the receiver
+    std::function<void(int id)> OnIdWritten; // -1: the write failed
+
+    // Appends bytes received to the buffer and handles every complete frame in it.
+    void Receive(const QByteArray& bytes);
+    const QByteArray& Buffer() const { return buffer_; }
+
+private:
+    void DataArrived();
+    void Lost(const QString& raison);
+    void Send(const QByteArray& command);
+    void Parse();
+    QString PortName() const;
+
+    TSerialTransport& transport_;
+    TNotifier& notifier_;
+    bool open_ = false;
+    int port_ = 1;
+    QString device_;
+    QByteArray buffer_;
+    QStringList ports_;
+    QList<TSerialPortEntry> portEntries_;
+};
+
+// Value of a hexadecimal field: case-blind, any other character is worth 0.
+int HexField(const QByteArray& field);
+// The write-id command: upper-case hexadecimal, an even number of digits, at least two.
+QByteArray WriteIdCommand(int id);

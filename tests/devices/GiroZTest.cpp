@@ -1,0 +1,202 @@
+#include "devices/UGiroZ.h"
+#include "support/UChemin.h"
+
+#include "fakes/QtPrinters.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLibrary>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString FullDir = QString::fromUtf8(GIROZ_FULL_DIR);
+const QString PartialDir = QString::fromUtf8(GIROZ_PARTIAL_DIR);
+const QList<TSerialPortEntry> TwoPorts{{1, u"/dev/ttyUSB0"_s}, {2, u"/dev/ttyS0"_s}};
+
+// The test-only functions of the test library loaded from one folder.
+class TestLibrary
+{
+public:
+    explicit TestLibrary(const QString& dir)
+        : library_(Join(dir, TGiroZ::LibraryFileName()))
+    {
+        reset_ = reinterpret_cast<void (*)(std::int32_t)>(library_.resolve("gztest_reset"));
+        calls_ = reinterpret_cast<int (*)(const char*)>(library_.resolve("gztest_calls"));
+        portName_ = reinterpret_cast<const char* (*)()>(library_.resolve("gztest_port_name"));
+        post_ = reinterpret_cast<int (*)(std::uint32_t, std::uintptr_t, std::intptr_t)>(
+            library_.resolve("gztest_post"));
+        if (!reset_ || !calls_ || !portName_ || !post_)
+            throw std::runtime_error(library_.errorString().toStdString());
+        reset_(1);
+    }
+
+    void Answer(std::int32_t result) { reset_(result); }
+    int Calls(const char* function) const { return calls_(function); }
+    const char* PortName() const { return portName_(); }
+    bool Post(std::uint32_t msg, std::uintptr_t wparam, std::intptr_t lparam = 0)
+    {
+        return post_(msg, wparam, lparam) == 1;
+    }
+
+private:
+    QLibrary library_;
+    void (*reset_)(std::int32_t) = nullptr;
+    int (*calls_)(const char*) = nullptr;
+    const char* (*portName_)() = nullptr;
+    int (*post_)(std::uint32_t, std::uintptr_t, std::intptr_t) = nullptr;
+};
+
+TEST(GiroZ, WithoutTheLibraryEveryOperationFails)
+{
+    QTemporaryDir empty;
+    TGiroZ giroz(empty.path(), TwoPorts);
+    EXPECT_FALSE(giroz.Loaded());
+    EXPECT_EQ(giroz.Ports(), (QStringList{u"Auto"_s, u"1"_s, u"2"_s}));
+    EXPECT_FALSE(giroz.SetPort(1));
+    EXPECT_FALSE(giroz.Connect());
+    EXPECT_FALSE(giroz.StartRace());
+    EXPECT_FALSE(giroz.StopRace());
+    EXPECT_FALSE(giroz.Disconnect());
+    EXPECT_FALSE(giroz.Connected());
+}
+
+TEST(GiroZ, LibraryInTheCurrentFolderIsNotLoaded)
+{
+    QTemporaryDir program;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(FullDir));
+    TGiroZ giroz(program.path(), {});
+    QDir::setCurrent(before);
+    EXPECT_FALSE(giroz.Loaded());
+    EXPECT_FALSE(giroz.Connect());
+}
+
+TEST(GiroZ, PortNameIsComNOrNoNameForAutomatic)
+{
+    TestLibrary library(FullDir);
+    TGiroZ giroz(FullDir, TwoPorts);
+    ASSERT_TRUE(giroz.Loaded());
+
+    EXPECT_TRUE(giroz.SetPort(3));
+    ASSERT_NE(library.PortName(), nullptr);
+    EXPECT_STREQ(library.PortName(), "COM3");
+
+    EXPECT_TRUE(giroz.SetPort(0));
+    EXPECT_EQ(library.PortName(), nullptr);
+    EXPECT_EQ(library.Calls("gzevent_port_name"), 2);
+}
+
+TEST(GiroZ, OnlyOneMeansSuccess)
+{
+    TestLibrary library(FullDir);
+    TGiroZ giroz(FullDir, {});
+    for (const std::int32_t answer : {0, 2, -1}) {
+        library.Answer(answer);
+        EXPECT_FALSE(giroz.SetPort(1)) << answer;
+        EXPECT_FALSE(giroz.Connect()) << answer;
+        EXPECT_FALSE(giroz.StartRace()) << answer;
+        EXPECT_FALSE(giroz.StopRace()) << answer;
+        EXPECT_FALSE(giroz.Disconnect()) << answer;
+        EXPECT_FALSE(giroz.Connected());
+    }
+    library.Answer(1);
+    EXPECT_TRUE(giroz.Connect());
+    EXPECT_TRUE(giroz.Connected());
+    EXPECT_TRUE(giroz.StartRace());
+    EXPECT_TRUE(giroz.StopRace());
+    EXPECT_EQ(library.Calls("gzevent_start"), 1);
+    EXPECT_EQ(library.Calls("gzevent_stop"), 1);
+}
+
+TEST(GiroZ, MissingExportsFailWithoutACall)
+{
+    TestLibrary library(PartialDir);
+    TGiroZ giroz(PartialDir, {});
+    ASSERT_TRUE(giroz.Loaded());
+    EXPECT_FALSE(giroz.Connect());
+    EXPECT_FALSE(giroz.Disconnect());
+    EXPECT_TRUE(giroz.SetPort(2));
+    EXPECT_TRUE(giroz.StartRace());
+}
+
+TEST(GiroZ, PassagesReachTheGuiThreadWithTheLaneInTheHighBits)
+{
+    TestLibrary library(FullDir);
+    TGiroZ giroz(FullDir, {});
+    ASSERT_TRUE(giroz.Connect());
+    QList<int> lanes;
+    giroz.OnPassage = [&](int lane) { lanes << lane; };
+
+    const struct
+    {
+        std::uint32_t msg;
+        std::uintptr_t wparam;
+    } posts[] = {
+        {1027, 0x0002'1234}, // third lane, whatever the low bits
+        {1027, 0x0000'FFFF}, // first lane
+        {1026, 0x0005'0000}, // not a passage
+        {1027, 0xFFFF'0000}, // last possible lane
+    };
+    for (const auto& post : posts)
+        ASSERT_TRUE(library.Post(post.msg, post.wparam));
+
+    // Posted from the library's thread, handled by the event loop of this one, in order.
+    EXPECT_TRUE(lanes.isEmpty());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(lanes, (QList<int>{2, 0, 65535}));
+}
+
+TEST(GiroZ, DestroyAfterConnectDisconnectsOnce)
+{
+    TestLibrary library(FullDir);
+    {
+        TGiroZ giroz(FullDir, {});
+        ASSERT_TRUE(giroz.Connect());
+    }
+    EXPECT_EQ(library.Calls("gzevent_disconnect"), 1);
+
+    library.Answer(1);
+    {
+        TGiroZ giroz(FullDir, {});
+        ASSERT_TRUE(giroz.Connect());
+        giroz.Disconnect();
+    }
+    EXPECT_EQ(library.Calls("gzevent_disconnect"), 1);
+
+    library.Answer(1);
+    {
+        TGiroZ giroz(FullDir, {});
+    }
+    EXPECT_EQ(library.Calls("gzevent_disconnect"), 0);
+}
+
+TEST(GiroZ, PassagePostedToALinkThatIsGoneIsDropped)
+{
+    TestLibrary library(FullDir);
+    auto giroz = std::make_unique<TGiroZ>(FullDir, QList<TSerialPortEntry>{});
+    ASSERT_TRUE(giroz->Connect());
+    int passages = 0;
+    giroz->OnPassage = [&](int) { ++passages; };
+    ASSERT_TRUE(library.Post(1027, 0x0001'0000));
+    giroz.reset();
+    ASSERT_TRUE(library.Post(1027, 0x0001'0000));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(passages, 0);
+
+    TGiroZ next(FullDir, {});
+    next.OnPassage = [&](int) { ++passages; };
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(passages, 0);
+}
+
+} // namespace

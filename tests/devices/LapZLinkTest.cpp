@@ -1,0 +1,206 @@
+#include "devices/ULapZ.h"
+
+#include "fakes/FakeNotifier.h"
+#include "fakes/FakeSerialTransport.h"
+#include "fakes/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct LinkFixture
+{
+    TFakeSerialTransport transport;
+    TFakeNotifier notifier;
+    std::unique_ptr<TLapZ> lapz;
+
+    LinkFixture()
+    {
+        transport.Ports = {{1, u"/dev/ttyUSB0"_s}, {2, u"/dev/ttyS0"_s}};
+        lapz = std::make_unique<TLapZ>(transport, notifier);
+    }
+};
+
+TEST(LapZLink, ListsThePortsPresentAtCreation)
+{
+    LinkFixture f;
+    f.transport.Ports.append({3, u"/dev/ttyS1"_s});
+    EXPECT_EQ(f.lapz->Ports(), (QStringList{u"1"_s, u"2"_s}));
+    EXPECT_EQ(f.lapz->PortEntries()[0].Device, u"/dev/ttyUSB0"_s);
+    EXPECT_EQ(f.lapz->Port(), 1);
+    EXPECT_FALSE(f.lapz->IsOpen());
+}
+
+TEST(LapZLink, OpensTheDeviceOfItsPortNumber)
+{
+    LinkFixture f;
+    f.lapz->SetPort(2);
+    f.lapz->Open();
+    EXPECT_TRUE(f.lapz->IsOpen());
+    EXPECT_EQ(f.transport.OpenedDevice, u"/dev/ttyS0"_s);
+    EXPECT_EQ(f.transport.OpenedBaudRate, 19200);
+
+    f.lapz->Open();
+    EXPECT_EQ(f.transport.OpenCount, 1);
+}
+
+TEST(LapZLink, DevicePathReplacesThePortNumber)
+{
+    LinkFixture f;
+    f.lapz->SetPort(9);
+    f.lapz->SetDevice(u"/tmp/lapz"_s);
+    f.lapz->Open();
+    EXPECT_EQ(f.transport.OpenedDevice, u"/tmp/lapz"_s);
+}
+
+TEST(LapZLink, FailedOpenSaysWhichPortAndLeavesTheLinkClosed)
+{
+    const struct
+    {
+        int port;
+        QString device;
+        QString message;
+    } cases[] = {
+        {7, {}, u"Cannot open port 'COM7'"_s},
+        {1, {}, u"Cannot open port 'COM1' (/dev/ttyUSB0)"_s},
+        {1, u"/tmp/lapz"_s, u"Cannot open port '/tmp/lapz'"_s},
+    };
+    for (const auto& c : cases) {
+        LinkFixture f;
+        f.transport.Refused = {u"/dev/ttyUSB0"_s, u"/tmp/lapz"_s};
+        f.lapz->SetPort(c.port);
+        f.lapz->SetDevice(c.device);
+        try {
+            f.lapz->Open();
+            ADD_FAILURE() << "no error for " << c.message.toStdString();
+        } catch (const ESerialError& error) {
+            EXPECT_EQ(QString::fromUtf8(error.what()), c.message);
+        }
+        EXPECT_FALSE(f.lapz->IsOpen());
+        f.lapz->StartRace();
+        EXPECT_TRUE(f.transport.Written.isEmpty());
+        EXPECT_TRUE(f.notifier.Affiches().empty());
+    }
+}
+
+TEST(LapZLink, SecondOpenTriesAgain)
+{
+    LinkFixture f;
+    f.lapz->SetPort(3);
+    EXPECT_THROW(f.lapz->Open(), ESerialError);
+    f.transport.Ports.append({3, u"/dev/ttyACM0"_s});
+    f.lapz->Open();
+    EXPECT_TRUE(f.lapz->IsOpen());
+    EXPECT_EQ(f.transport.OpenedDevice, u"/dev/ttyACM0"_s);
+}
+
+TEST(LapZLink, CommandsSendTheirFrames)
+{
+    const struct
+    {
+        std::function<void(TLapZ&)> command;
+        QByteArray sent;
+    } cases[] = {
+        {[](TLapZ& l) { l.StartRace(); }, "#S$"},    {[](TLapZ& l) { l.StopRace(); }, "#F$"},
+        {[](TLapZ& l) { l.RequestId(); }, "#G$"},    {[](TLapZ& l) { l.WriteId(1); }, "#I01$"},
+        {[](TLapZ& l) { l.WriteId(10); }, "#I0A$"},  {[](TLapZ& l) { l.WriteId(171); }, "#IAB$"},
+        {[](TLapZ& l) { l.WriteId(255); }, "#IFF$"}, {[](TLapZ& l) { l.WriteId(256); }, "#I0100$"},
+    };
+    for (const auto& c : cases) {
+        LinkFixture f;
+        f.lapz->Open();
+        c.command(*f.lapz);
+        EXPECT_EQ(f.transport.Written, c.sent);
+
+        LinkFixture closed;
+        c.command(*closed.lapz);
+        EXPECT_TRUE(closed.transport.Written.isEmpty()) << c.sent.constData();
+        EXPECT_TRUE(closed.notifier.Affiches().empty());
+    }
+}
+
+TEST(LapZLink, StartRaceDiscardsUnreadBytesButKeepsTheBuffer)
+{
+    LinkFixture f;
+    f.lapz->Open();
+    QStringList events;
+    f.lapz->OnPassage = [&](int id, int time) { events << u"P %1 %2"_s.arg(id).arg(time); };
+    f.lapz->OnIdRead = [&](int id) { events << u"read %1"_s.arg(id); };
+
+    f.transport.Deliver("#P0A00");
+    f.transport.Hold("#J$");
+    f.lapz->StartRace();
+    f.transport.Deliver("03E8$");
+    EXPECT_EQ(events, QStringList{u"P 10 1000"_s});
+    EXPECT_EQ(f.transport.Written, "#S$");
+}
+
+TEST(LapZLink, OpenEmptiesTheBuffer)
+{
+    LinkFixture f;
+    f.lapz->Open();
+    f.transport.Deliver("#P0A00");
+    f.lapz->Close();
+    f.lapz->Open();
+    EXPECT_TRUE(f.lapz->Buffer().isEmpty());
+}
+
+TEST(LapZLink, StartRaceFailureShowsComPortError)
+{
+    for (const bool purgeFails : {true, false}) {
+        LinkFixture f;
+        f.lapz->Open();
+        f.transport.PurgeFails = purgeFails;
+        f.transport.WriteFails = !purgeFails;
+        f.lapz->StartRace();
+        EXPECT_EQ(f.notifier.Textes(), QStringList{u"Com Port Error"_s});
+        EXPECT_TRUE(f.lapz->IsOpen());
+
+        // The other commands fail silently.
+        f.transport.WriteFails = true;
+        f.lapz->StopRace();
+        f.lapz->RequestId();
+        f.lapz->WriteId(5);
+        EXPECT_EQ(f.notifier.Affiches().size(), 1u);
+    }
+}
+
+TEST(LapZLink, UnpluggedReceiverClosesTheLinkWithOneMessage)
+{
+    LinkFixture f;
+    f.lapz->Open();
+    int passages = 0;
+    f.lapz->OnPassage = [&](int, int) { ++passages; };
+
+    f.transport.Unplug(u"Input/output error"_s);
+    f.transport.Unplug(u"Input/output error"_s);
+    EXPECT_FALSE(f.lapz->IsOpen());
+    ASSERT_EQ(f.notifier.Affiches().size(), 1u);
+    EXPECT_EQ(f.notifier.Affiches()[0].genre, TFakeNotifier::TAffiche::Genre::Message);
+    EXPECT_TRUE(f.notifier.Textes()[0].contains(u"COM1"_s));
+
+    f.lapz->StartRace();
+    EXPECT_TRUE(f.transport.Written.isEmpty());
+    EXPECT_EQ(f.notifier.Affiches().size(), 1u);
+
+    f.lapz->Open();
+    EXPECT_TRUE(f.lapz->IsOpen());
+    f.transport.Deliver("#P0A0003E8$");
+    EXPECT_EQ(passages, 1);
+}
+
+TEST(LapZLink, DestroyClosesThePort)
+{
+    LinkFixture f;
+    f.lapz->Open();
+    f.lapz.reset();
+    EXPECT_FALSE(f.transport.IsOpen());
+    EXPECT_FALSE(f.transport.OnDataArrived);
+}
+
+} // namespace
