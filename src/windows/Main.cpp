@@ -870,6 +870,10 @@ void TFMain::CourseModifiee()
 
 bool TFMain::AskSaveChanges()
 {
+    // What a docked window holds unstored counts as a change of the race.
+    for (const auto& [noeud, view] : dockViews_)
+        if (!view->Widget().isHidden())
+            view->StockeEdition();
     if (!course_->Modifie())
         return true;
     switch (notifier_.Question(Lang().Texte(1022, u"Voulez-vous enregistrer ?"_s),

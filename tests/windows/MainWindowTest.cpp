@@ -56,7 +56,13 @@ class TFakeDockView : public TDockView
 public:
     QWidget& Widget() override { return widget; }
     void MontrePour(const TCibleDock& cible) override { montrees.push_back(cible); }
-    void StockeEdition() override { ++stockages; }
+    void StockeEdition() override
+    {
+        ++stockages;
+        if (surStockage)
+            surStockage();
+    }
+    std::function<void()> surStockage;
     QWidget widget;
     std::vector<TCibleDock> montrees;
     int stockages = 0;
@@ -442,8 +448,15 @@ TEST_F(MainWindowTest, DockedWindowsPlugInAndReportChangesThroughTheMainWindow)
     EXPECT_TRUE(main->Course().Modifie());
     EXPECT_TRUE(main->ActionSauverCourse->isEnabled());
 
-    Select(Item(&main->Course().Categories[1]->Pilotes));
+    main->Course().SaveToFile(main->Course().NomFichier());
+    vueSerie.surStockage = [&vueSerie] { vueSerie.OnCourseModifiee(); };
+    EXPECT_FALSE(main->close()) << "an edit stored at closing is asked about";
     EXPECT_EQ(vueSerie.stockages, 1);
+    EXPECT_TRUE(main->Course().Modifie());
+    vueSerie.surStockage = nullptr;
+
+    Select(Item(&main->Course().Categories[1]->Pilotes));
+    EXPECT_EQ(vueSerie.stockages, 2);
     EXPECT_EQ(main->VisibleDockView(), nullptr) << "no pilot list yet: the title picture shows";
     main.reset(); // the window goes before the views it hosts
 }
