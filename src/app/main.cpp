@@ -1,3 +1,10 @@
+#include "windows/Main.h"
+#include "devices/UGiroZ.h"
+#include "devices/ULapZ.h"
+#include "devices/UQtSerialTransport.h"
+#include "model/UFichier.h"
+#include "model/UPilote.h"
+#include "support/FNotifier.h"
 #include "support/Log_.h"
 #include "support/Reg_.h"
 #include "support/Shortcut_.h"
@@ -7,7 +14,7 @@
 
 #include <QApplication>
 #include <QLocale>
-#include <QMainWindow>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -17,17 +24,35 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(u"Korv"_s);
     QApplication::setApplicationVersion(QStringLiteral(KORV_VERSION));
     Log(); // a new log for this run; the file stays only when something is logged
+    TMessageBoxNotifier notifier;
+    try {
+        ChargeBankPilotes();
+    } catch (const EFichier& erreur) {
+        notifier.Erreur(QString::fromUtf8(erreur.what()));
+    }
 
     TRegKey reg(u"Software\\Korv\\"_s, CreateSystemRegBackend());
+    TQtSerialTransport transport;
+    TLapZ lapZ(transport, notifier);
+    QThread::msleep(50); // the two receivers are not created at the same instant
+    TGiroZ giroZ(Chemin().DossierProgramme(), PresentSerialPorts());
     Lang().SetDossier(Join(Chemin().DossierProgramme(), u"Language\\"_s));
     LoadSettings(reg, QLocale::system().nativeLanguageName(), &CreateProgramShortcuts);
 
-    QMainWindow window;
-    window.setWindowTitle(u"Korv"_s);
-    window.resize(1024, 700);
-    window.show();
-    const int result = QApplication::exec();
+    int result = 0;
+    {
+        TQtFileDialogs dialogs;
+        TFMain window(reg, notifier, dialogs, &lapZ, &giroZ);
+        window.resize(1024, 700);
+        window.show();
+        result = QApplication::exec();
+    }
     SaveSettings(reg);
+    try {
+        EnregistreBankPilotes();
+    } catch (const EFichier& erreur) {
+        notifier.Erreur(QString::fromUtf8(erreur.what()));
+    }
     Log().Finish();
     return result;
 }
