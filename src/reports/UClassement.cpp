@@ -1,9 +1,9 @@
 #include "reports/UClassement.h"
 
+#include "reports/UExports.h"
 #include "support/Str_.h"
 #include "support/Time_.h"
 #include "support/ULang.h"
-#include "support/USettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,15 +81,6 @@ void Colonne(TGrid& grille, int col, int width, const QString& heading)
 {
     grille.SetColWidth(col, width);
     grille.SetCell(col, 0, heading);
-}
-
-QStringList LignesClassement(const QString& titre, const QString& onglet, const TGrid& grille,
-                             int couleur)
-{
-    QStringList lignes{u"<strong>"_s + HtmlText(titre) + u"</strong><br>"_s,
-                       u"<strong>"_s + HtmlText(onglet) + u"</strong><br><br>"_s};
-    GridToHtml(grille, lignes, couleur);
-    return lignes;
 }
 
 // The frequency index the pilot last used in the source's series, 0 when it ran in none.
@@ -300,13 +291,13 @@ QString TexteMeilleuresManches(int nbMeilleures)
 QStringList LignesImpressionClassement(const QString& titre, const QString& onglet,
                                        const TGrid& grille)
 {
-    return LignesClassement(titre, onglet, grille,
-                            Settings().PrintInColor ? CouleurFixeClassement : NoColour);
+    return LignesPage(titre, onglet, grille,
+                      CouleurEntete(CouleurFixeClassement, TSortie::Impression));
 }
 
 QStringList LignesHtmlClassement(const QString& titre, const QString& onglet, const TGrid& grille)
 {
-    return LignesClassement(titre, onglet, grille, CouleurFixeClassement);
+    return LignesPage(titre, onglet, grille, CouleurFixeClassement);
 }
 
 QString NomExportClassement(const QString& titre, const QString& onglet)
