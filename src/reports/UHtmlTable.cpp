@@ -12,31 +12,6 @@ namespace {
 
 constexpr int DefaultHeadColour = 11513775;
 
-QString EscapeHtml(const QString& text)
-{
-    QString escaped;
-    escaped.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'&':
-            escaped += u"&amp;"_s;
-            break;
-        case u'<':
-            escaped += u"&lt;"_s;
-            break;
-        case u'>':
-            escaped += u"&gt;"_s;
-            break;
-        case u'"':
-            escaped += u"&quot;"_s;
-            break;
-        default:
-            escaped += c;
-        }
-    }
-    return escaped;
-}
-
 // Times shown as "mm:ss:zzz" or "hh:mm:ss" get a point before their last part, as spreadsheets
 // read them.
 QString CsvTime(const QString& text)
@@ -62,6 +37,31 @@ QString CsvCell(const QString& text)
 
 } // namespace
 
+QString HtmlText(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'&':
+            escaped += u"&amp;"_s;
+            break;
+        case u'<':
+            escaped += u"&lt;"_s;
+            break;
+        case u'>':
+            escaped += u"&gt;"_s;
+            break;
+        case u'"':
+            escaped += u"&quot;"_s;
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
 QString HtmlColour(int colour)
 {
     const int value = colour == NoColour ? DefaultHeadColour : colour;
@@ -86,7 +86,7 @@ void GridToHtml(const TGrid& grid, QStringList& lines, int headColour)
             const int percent =
                 totalWidth > 0 ? grid.ColWidth(col) * 100 / totalWidth : 100 / grid.ColCount();
             const QString& text = grid.Cell(col, row);
-            const QString content = TrimBlanks(text).isEmpty() ? u"&nbsp;"_s : EscapeHtml(text);
+            const QString content = TrimBlanks(text).isEmpty() ? u"&nbsp;"_s : HtmlText(text);
             lines.append(u"  <TH "_s + (row == 0 || col == 0 ? colourAttribute : QString()) +
                          u" ALIGN=LEFT WIDTH=\""_s + QString::number(percent) +
                          u"%\"><font size=\"1\" face=\"Arial\">"_s + content + u"</font></TH>"_s);

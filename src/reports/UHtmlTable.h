@@ -13,6 +13,8 @@ constexpr int ColourValue(int red, int green, int blue)
 {
     return red | green << 8 | blue << 16;
 }
+// The text with &, <, > and " written as entities, so that it can never add mark-up.
+QString HtmlText(const QString& text);
 // "RRGGBB" of a colour value; NoColour gives the gray AFAFAF.
 QString HtmlColour(int colour);
 

@@ -1,4 +1,5 @@
 #include "Cli.h"
+#include "CliOptions.h"
 
 #include "model/UFichier.h"
 #include "support/Stream_.h"
@@ -17,6 +18,20 @@ const std::vector<TCliCommand>& CliCommands()
          1, &RunDump},
         {u"build"_s, u"JSON OUT"_s, u"writes the race file or pilot bank that JSON describes"_s, 2,
          2, &RunBuild},
+        {u"standings"_s,
+         u"RACE.run --category I [--method laps|points] [--best N] [--tab T] "
+         u"[--format text|csv|html]"_s,
+         u"the standings of category I (from 1) as the window shows them; tab 0 is the general "
+         u"ranking, tab J series J; method and N default to the category's own"_s,
+         3, 11, &RunStandings},
+        {u"export"_s,
+         u"RACE.run --category I --format html|csv --out FILE [--method M] [--best N] [--tab T]"_s,
+         u"writes the standings file the window's export writes (Windows-1252, CR LF)"_s, 5, 13,
+         &RunExport},
+        {u"finals"_s, u"RACE.run --category I --out OUT.run [--max N]"_s,
+         u"adds the final category built from the standings of category I and writes the race; "
+         u"N defaults to the setting NbPiloteMaxParSerie"_s,
+         5, 7, &RunFinals},
     };
     return commands;
 }
@@ -62,6 +77,9 @@ int RunKorvCli(const QStringList& arguments, QIODevice& out, QIODevice& err)
     try {
         command->run(arguments.mid(1), out);
         return 0;
+    } catch (const ECliUsage& error) {
+        WriteText(err, u"korv-cli: %1\n"_s.arg(OneLine(error.what())) + Usage());
+        return 2;
     } catch (const ECli& error) {
         WriteText(err, u"korv-cli: %1\n"_s.arg(OneLine(error.what())));
     } catch (const EFichier& error) {

@@ -30,9 +30,12 @@ struct TCliCommand
 const std::vector<TCliCommand>& CliCommands();
 
 // Runs one command line (without the program name). Exit codes: 0 done, 1 the command failed
-// (one line on err), 2 the command line is wrong (the usage text on err).
+// (one line on err), 2 the command line is wrong (what is wrong, then the usage text, on err).
 int RunKorvCli(const QStringList& arguments, QIODevice& out, QIODevice& err);
 
 // The commands themselves.
 void RunDump(const QStringList& arguments, QIODevice& out);
 void RunBuild(const QStringList& arguments, QIODevice& out);
+void RunStandings(const QStringList& arguments, QIODevice& out);
+void RunExport(const QStringList& arguments, QIODevice& out);
+void RunFinals(const QStringList& arguments, QIODevice& out);
