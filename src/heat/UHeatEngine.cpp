@@ -306,9 +306,14 @@ void THeatEngine::OnLapZPassage(int id, int milliseconds)
     RecordPassage(match, instant);
 }
 
+void THeatEngine::OnGiroZPassage(int lane)
+{
+    RecordPassage(lane, clock_.Now());
+}
+
 void THeatEngine::OnGiroZMessage(std::uint32_t wparam)
 {
-    RecordPassage(static_cast<int>(wparam >> 16), clock_.Now());
+    OnGiroZPassage(static_cast<int>(wparam >> 16));
 }
 
 void THeatEngine::OnWebcamDetection()

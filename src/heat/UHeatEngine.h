@@ -52,7 +52,9 @@ public:
     void RemoveLap(int slot);
 
     void OnLapZPassage(int id, int milliseconds);
-    // The GiroZ receiver's passage message: the slot is the high 16 bits of wparam.
+    // The GiroZ receiver's passage: its lane is the slot.
+    void OnGiroZPassage(int lane);
+    // The same from the receiver's window message: the slot is the high 16 bits of wparam.
     void OnGiroZMessage(std::uint32_t wparam);
     void OnWebcamDetection();
     void HeatTick();

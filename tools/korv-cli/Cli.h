@@ -36,3 +36,4 @@ int RunKorvCli(const QStringList& arguments, QIODevice& out, QIODevice& err);
 // The commands themselves.
 void RunDump(const QStringList& arguments, QIODevice& out);
 void RunBuild(const QStringList& arguments, QIODevice& out);
+void RunReplay(const QStringList& arguments, QIODevice& out);
