@@ -13,6 +13,13 @@
 
 using namespace Qt::StringLiterals;
 
+// Qt Multimedia opens a PulseAudio context once per process and never frees it; the leak
+// checker of the sanitizer run must not take that for ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libpulse.so\n";
+}
+
 namespace {
 
 class PlaySoundFile : public testing::Test
