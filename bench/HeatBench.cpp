@@ -73,12 +73,13 @@ void BM_PassageAndTables(benchmark::State& state)
             engine.RecordPassage(slot, clock.now + MillisecondsToDateTime(slot * 37));
     }
 
+    TLapTextCache lapTexts;
     int slot = 0;
     for (auto _ : state) {
         advance(500);
         engine.RecordPassage(slot, clock.now + MillisecondsToDateTime(10000));
         benchmark::DoNotOptimize(ResultsGrid(engine));
-        benchmark::DoNotOptimize(LapTimesGrid(engine));
+        benchmark::DoNotOptimize(LapTimesGrid(engine, lapTexts));
         benchmark::DoNotOptimize(OrderGrid(engine));
         benchmark::DoNotOptimize(OrderLabel(engine));
         benchmark::DoNotOptimize(HeatTitle(engine));

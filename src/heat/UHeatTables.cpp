@@ -24,6 +24,37 @@ std::size_t At(int index)
     return static_cast<std::size_t>(index);
 }
 
+QChar Digit(std::int64_t value)
+{
+    return QChar(u'0' + static_cast<char16_t>(value % 10));
+}
+
+// The same texts as FormatNnSsZzz and FormatLongTime, built without the formatting machinery:
+// the lap-time grid holds thousands of them and is rebuilt at every passage.
+QString NnSsZzz(TDateTime value)
+{
+    const std::int64_t ms = TimeOfDayMilliseconds(value);
+    const std::int64_t minutes = ms / 60000 % 60;
+    const std::int64_t seconds = ms / 1000 % 60;
+    const std::int64_t millis = ms % 1000;
+    const QChar text[] = {Digit(minutes / 10), Digit(minutes),     u':',
+                          Digit(seconds / 10), Digit(seconds),     u':',
+                          Digit(millis / 100), Digit(millis / 10), Digit(millis)};
+    return QString(text, 9);
+}
+
+QString LongTime(TDateTime value)
+{
+    const std::int64_t ms = TimeOfDayMilliseconds(value);
+    const std::int64_t hours = ms / 3600000;
+    const std::int64_t minutes = ms / 60000 % 60;
+    const std::int64_t seconds = ms / 1000 % 60;
+    const QChar text[] = {Digit(hours / 10),   Digit(hours),   u':',
+                          Digit(minutes / 10), Digit(minutes), u':',
+                          Digit(seconds / 10), Digit(seconds)};
+    return QString(text, 8);
+}
+
 QString PilotName(const THeatEngine& engine, int slot, const QString& unknown)
 {
     const TPilote* pilote = engine.SlotPilot(slot);
@@ -53,7 +84,7 @@ QString GapText(const TManche& manche, int c, int r)
     const int behind = manche.Tours[At(r)] - manche.Tours[At(c)];
     if (behind > 0)
         return u"+"_s + QString::number(behind);
-    return FormatNnSsZzz(std::abs(manche.TempsTotal[At(c)] - manche.TempsTotal[At(r)]));
+    return NnSsZzz(std::abs(manche.TempsTotal[At(c)] - manche.TempsTotal[At(r)]));
 }
 
 QString SpeedText(const TManche& manche, int slot, int longueurPiste)
@@ -107,8 +138,8 @@ TGrid ResultsGrid(const THeatEngine& engine)
         grid.SetCell(2, row, Frequency(manche, *pilote, slot));
         grid.SetCell(3, row, QString::number(laps));
         if (laps != 0) {
-            grid.SetCell(4, row, FormatLongTime(manche.TempsTotal[At(slot)]));
-            grid.SetCell(6, row, FormatNnSsZzz(manche.MeilleurTour[At(slot)]));
+            grid.SetCell(4, row, LongTime(manche.TempsTotal[At(slot)]));
+            grid.SetCell(6, row, NnSsZzz(manche.MeilleurTour[At(slot)]));
             if (slot != leader)
                 grid.SetCell(5, row, GapText(manche, slot, leader));
         }
@@ -118,7 +149,28 @@ TGrid ResultsGrid(const THeatEngine& engine)
     return grid;
 }
 
+const QString& TLapTextCache::Text(int slot, int lap, TDateTime value)
+{
+    if (cells_.size() <= At(slot))
+        cells_.resize(At(slot) + 1);
+    std::vector<TCell>& laps = cells_[At(slot)];
+    if (laps.size() <= At(lap))
+        laps.resize(At(lap) + 1, TCell{-1.0, QString()});
+    TCell& cell = laps[At(lap)];
+    if (cell.value != value || cell.text.isNull()) {
+        cell.value = value;
+        cell.text = NnSsZzz(value);
+    }
+    return cell.text;
+}
+
 TGrid LapTimesGrid(const THeatEngine& engine)
+{
+    TLapTextCache cache;
+    return LapTimesGrid(engine, cache);
+}
+
+TGrid LapTimesGrid(const THeatEngine& engine, TLapTextCache& cache)
 {
     const TManche& manche = *engine.Manche();
     const int slotCount = engine.SlotCount();
@@ -139,7 +191,7 @@ TGrid LapTimesGrid(const THeatEngine& engine)
         const TTimeArray& laps = manche.TempsParTour[At(slot)];
         const int shown = std::min(manche.Tours[At(slot)], static_cast<int>(laps.size()));
         for (int lap = 0; lap < shown; ++lap)
-            grid.SetCell(col, lap + 1, FormatNnSsZzz(laps[At(lap)]));
+            grid.SetCell(col, lap + 1, cache.Text(slot, lap, laps[At(lap)]));
     }
     return grid;
 }
@@ -169,8 +221,8 @@ TGrid OrderGrid(const THeatEngine& engine)
         grid.SetCell(3, row, QString::number(laps));
         if (laps == 0)
             continue;
-        grid.SetCell(4, row, FormatLongTime(manche.TempsTotal[At(slot)]));
-        grid.SetCell(7, row, FormatNnSsZzz(manche.MeilleurTour[At(slot)]));
+        grid.SetCell(4, row, LongTime(manche.TempsTotal[At(slot)]));
+        grid.SetCell(7, row, NnSsZzz(manche.MeilleurTour[At(slot)]));
         if (place > 0) {
             grid.SetCell(5, row, GapText(manche, slot, ordre.front()));
             grid.SetCell(6, row, GapText(manche, slot, ordre[At(place - 1)]));

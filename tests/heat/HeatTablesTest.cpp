@@ -110,6 +110,20 @@ TEST_F(HeatTables, LapTimesGridGrowsWithTheLaps)
     EXPECT_EQ(corrected.Cell(1, 8), QString());
 }
 
+TEST_F(HeatTables, CachedLapTextsFollowARemovedAndRecountedLap)
+{
+    MakeRound(1, 2, 1, 5, 20);
+    TLapTextCache cache;
+    Start();
+    PassAt(10000, 0);
+    PassAt(20000, 0);
+    EXPECT_EQ(LapTimesGrid(engine, cache).Cell(1, 2), u"00:10:000"_s);
+    engine.RemoveLap(0);
+    EXPECT_EQ(LapTimesGrid(engine, cache).RowCount(), 2);
+    PassAt(32500, 0);
+    EXPECT_EQ(LapTimesGrid(engine, cache).Cell(1, 2), u"00:12:500"_s);
+}
+
 TEST_F(HeatTables, OrderGridAndRunningOrderLines)
 {
     RunThreeCars();
