@@ -32,6 +32,12 @@ const std::vector<TCliCommand>& CliCommands()
          u"adds the final category built from the standings of category I and writes the race; "
          u"N defaults to the setting NbPiloteMaxParSerie"_s,
          5, 7, &RunFinals},
+        {u"replay"_s,
+         u"RACE --category I --series J --round K --passages FILE [--type-course 1|2] "
+         u"[--type-depart 1|2|3] [--duree MIN] [--nb-tours N] [--min-lap S] [--lapz-timing 0|1] "
+         u"[--webcam 0|1] [--out OUT.run]"_s,
+         u"runs a round again from a list of timed passages and prints its results as CSV"_s, 9, 25,
+         &RunReplay},
     };
     return commands;
 }

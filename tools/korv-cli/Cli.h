@@ -39,3 +39,4 @@ void RunBuild(const QStringList& arguments, QIODevice& out);
 void RunStandings(const QStringList& arguments, QIODevice& out);
 void RunExport(const QStringList& arguments, QIODevice& out);
 void RunFinals(const QStringList& arguments, QIODevice& out);
+void RunReplay(const QStringList& arguments, QIODevice& out);

@@ -1,0 +1,95 @@
+#include "heat/UHeatEngine.h"
+#include "heat/UHeatTables.h"
+#include "heat/USound.h"
+#include "model/UCourse.h"
+#include "support/Notifier_.h"
+#include "support/Time_.h"
+#include "support/USettings.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class TBenchClock : public TClock
+{
+public:
+    TDateTime Now() const override { return now; }
+    std::uint32_t Tick() const override { return tick; }
+    TDateTime now = 46000.5;
+    std::uint32_t tick = 0;
+};
+
+class TSilence : public TSoundPlayer
+{
+public:
+    void PlaySoundFile(const QString&) override {}
+};
+
+class TQuiet : public TNotifier
+{
+public:
+    void Message(const QString&) override {}
+    void Erreur(const QString&) override {}
+    TReponse Question(const QString&, TBoutons) override { return TReponse::Annuler; }
+};
+
+// One passage in a 20-car heat where every car has 100 laps: record it, rank, and rebuild the
+// text of every table the heat window and the second screen show. Goal: 57 us or less.
+void BM_PassageAndTables(benchmark::State& state)
+{
+    Settings().QualifParam.TypeCourse = 2;
+    Settings().QualifParam.TypeDepart = 1;
+    TCourse course;
+    course.LongueurPiste = 30;
+    TCategorie* categorie = course.Categories.NouvelleCategorie();
+    categorie->Libelle = u"Open"_s;
+    TSerie* serie = categorie->NouvelleSerie();
+    serie->Libelle = u"Série 1"_s;
+    for (int slot = 0; slot < 20; ++slot) {
+        auto pilote = std::make_unique<TPilote>();
+        pilote->NomPilote = u"Pilote %1"_s.arg(slot + 1);
+        pilote->Frequences = {u"27.145"_s};
+        serie->AjoutePilote(pilote->Id, 0);
+        categorie->Pilotes.Add(std::move(pilote));
+    }
+    TManche* manche = serie->NouvelleManche();
+    manche->NbTours = 1000000;
+
+    TBenchClock clock;
+    TSilence silence;
+    TQuiet quiet;
+    THeatEngine engine(clock, silence, quiet);
+    engine.LoadRound(course, *categorie, *serie, *manche);
+    engine.StartHeat();
+    const auto advance = [&clock](int ms) {
+        clock.now += MillisecondsToDateTime(ms);
+        clock.tick += static_cast<std::uint32_t>(ms);
+    };
+    for (int lap = 0; lap < 100; ++lap) {
+        advance(10000);
+        for (int slot = 0; slot < 20; ++slot)
+            engine.RecordPassage(slot, clock.now + MillisecondsToDateTime(slot * 37));
+    }
+
+    TLapTextCache lapTexts;
+    int slot = 0;
+    for (auto _ : state) {
+        advance(500);
+        engine.RecordPassage(slot, clock.now + MillisecondsToDateTime(10000));
+        benchmark::DoNotOptimize(ResultsGrid(engine));
+        benchmark::DoNotOptimize(LapTimesGrid(engine, lapTexts));
+        benchmark::DoNotOptimize(OrderGrid(engine));
+        benchmark::DoNotOptimize(OrderLabel(engine));
+        benchmark::DoNotOptimize(HeatTitle(engine));
+        benchmark::DoNotOptimize(RunningOrderLines(engine));
+        state.PauseTiming();
+        engine.RemoveLap(slot); // keeps every car at 100 laps
+        slot = (slot + 1) % 20;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PassageAndTables);
+
+} // namespace

@@ -1,0 +1,463 @@
+#include "heat/UHeatEngine.h"
+
+#include "heat/USound.h"
+#include "model/UCourse.h"
+#include "support/Notifier_.h"
+#include "support/Time_.h"
+#include "support/USettings.h"
+
+#include <cmath>
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Instants come from a millisecond clock: durations are compared in whole milliseconds, so
+// that a lap of exactly the minimum time is never let through by a rounding error.
+std::int64_t Ms(TDateTime value)
+{
+    return std::llround(value * MSecsPerDay);
+}
+
+// Laps and totals are kept in whole milliseconds, so that equal times compare equal.
+TDateTime WholeMs(TDateTime value)
+{
+    return MillisecondsToDateTime(Ms(value));
+}
+
+std::size_t At(int slot)
+{
+    return static_cast<std::size_t>(slot);
+}
+
+} // namespace
+
+THeatEngine::THeatEngine(const TClock& clock, TSoundPlayer& sound, TNotifier& notifier,
+                         THeatDevices devices)
+    : clock_(clock)
+    , sound_(sound)
+    , notifier_(notifier)
+    , devices_(devices)
+    , highlightSpan_(EncodeTime(0, 0, 3, 0))
+    , passageQueue_(clock)
+{
+}
+
+const TRaceParam& THeatEngine::Param() const
+{
+    return manche_->Finale ? Settings().FinalParam : Settings().QualifParam;
+}
+
+bool THeatEngine::LapsRace() const
+{
+    return Param().TypeCourse != 1;
+}
+
+void THeatEngine::Notify(THeatChange change)
+{
+    if (OnChange)
+        OnChange(change);
+}
+
+void THeatEngine::LoadRound(TCourse& course, TCategorie& categorie, TSerie& serie, TManche& manche)
+{
+    course_ = &course;
+    categorie_ = &categorie;
+    serie_ = &serie;
+    manche_ = &manche;
+    longueurPiste_ = course.LongueurPiste;
+
+    const int slotCount = static_cast<int>(manche.Pilotes.size());
+    lastPassage_.assign(At(slotCount), 0.0);
+    slotStart_.assign(At(slotCount), NotStarted);
+    finished_.assign(At(slotCount), false);
+    ordre_.resize(At(slotCount));
+    for (int slot = 0; slot < slotCount; ++slot)
+        ordre_[At(slot)] = slot;
+    slotPilot_.assign(At(slotCount), nullptr);
+    for (int slot = 0; slot < slotCount; ++slot) {
+        bool ok = false;
+        const int id = manche.Pilotes[slot].trimmed().toInt(&ok);
+        slotPilot_[At(slot)] = ok ? categorie.Pilotes.FindById(id) : nullptr;
+    }
+
+    raceDuration_ = LapsRace() ? 0.0 : manche.Duree / 1440.0;
+    // Clock labels of a round not yet run, or of one already finished.
+    const QString duration = FormatLongTime(raceDuration_);
+    const QString zero = FormatLongTime(0);
+    elapsedText_ = manche.Terminee ? duration : zero;
+    remainingText_ = manche.Terminee ? zero : duration;
+
+    RefreshHeat();
+    Notify(THeatChange::Clock);
+}
+
+void THeatEngine::RefreshHeat()
+{
+    if (!manche_)
+        return;
+    manche_->Classer();
+    ordre_ = manche_->Ordre;
+    Notify(THeatChange::Tables);
+}
+
+void THeatEngine::Countdown()
+{
+    const int seconds = Settings().CptARebourds;
+    if (seconds <= 0)
+        return;
+    try {
+        const std::uint32_t t0 = clock_.Tick();
+        do {
+            PlaySound(u"default"_s);
+            const std::uint32_t played = clock_.Tick();
+            while (clock_.Tick() - played <= 1000) {
+                if (!Pause)
+                    return;
+                Pause(static_cast<int>(1001 - (clock_.Tick() - played)));
+            }
+        } while (clock_.Tick() - t0 <= static_cast<std::uint32_t>(seconds) * 1000);
+    } catch (const std::exception&) {
+        notifier_.Message(u"Erreur Cpt a rebourds"_s);
+    }
+}
+
+void THeatEngine::StartDevices()
+{
+    const TSettings& settings = Settings();
+    if (settings.LapZ && devices_.LapZ) {
+        try {
+            devices_.LapZ->SetOnPassage(
+                [this](int id, int milliseconds) { OnLapZPassage(id, milliseconds); });
+            devices_.LapZ->StartRace();
+        } catch (const std::exception&) {
+            notifier_.Message(u"Erreur Init lapz"_s);
+        }
+    }
+    if (settings.GiroZ && devices_.GiroZ) {
+        try {
+            devices_.GiroZ->StartRace();
+        } catch (const std::exception&) {
+            notifier_.Message(u"Erreur Init GiroZ"_s);
+        }
+    }
+    if (settings.Wiimote && devices_.Wiimote) {
+        try {
+            devices_.Wiimote->Connect();
+            if (devices_.Wiimote->Connected())
+                devices_.Wiimote->SetLeds(true, true, true, true, false);
+            wiimoteDetector_.Reset();
+        } catch (const std::exception&) {
+            notifier_.Message(u"Erreur Init Wiimote"_s);
+        }
+    }
+}
+
+// A failed automatic save must not stop or spoil the heat: the organiser is told and the race
+// stays modified, to be saved by hand.
+void THeatEngine::MarkModified()
+{
+    try {
+        course_->SetModified(true);
+    } catch (const std::exception& error) {
+        notifier_.Erreur(QString::fromUtf8(error.what()));
+    }
+}
+
+void THeatEngine::StartHeat()
+{
+    if (!manche_ || running_)
+        return;
+    Countdown();
+    StartDevices();
+    soundSpan_ = 300;
+    lastSoundTick_ = clock_.Tick();
+    roundStart_ = clock_.Now();
+    slotStart_.assign(slotStart_.size(), NotStarted);
+    roundBestLap_ = NoRoundBestLap;
+    if (Settings().Sons.Start)
+        PlaySound(u"start"_s);
+    MarkModified();
+    finishAnnounced_ = false;
+    running_ = true;
+    Notify(THeatChange::Running);
+}
+
+void THeatEngine::StopHeat()
+{
+    if (!running_)
+        return;
+    const TSettings& settings = Settings();
+    const auto quietly = [](const auto& action) {
+        try {
+            action();
+        } catch (const std::exception&) {
+            // A device that fails to stop must not keep the heat from ending.
+        }
+    };
+    if (settings.LapZ && devices_.LapZ)
+        quietly([this] { devices_.LapZ->StopRace(); });
+    if (settings.GiroZ && devices_.GiroZ)
+        quietly([this] { devices_.GiroZ->StopRace(); });
+    if (settings.Wiimote && devices_.Wiimote)
+        quietly([this] {
+            if (devices_.Wiimote->Connected())
+                devices_.Wiimote->SetLeds(false, false, false, false, false);
+            devices_.Wiimote->Disconnect();
+        });
+    if (devices_.LapZ)
+        quietly([this] { devices_.LapZ->SetOnPassage({}); });
+    running_ = false;
+    manche_->Terminee = true;
+    MarkModified();
+    Notify(THeatChange::Running);
+    RefreshHeat();
+}
+
+void THeatEngine::RecordPassage(int slot, TDateTime t)
+{
+    if (!manche_ || slot < 0 || slot >= SlotCount())
+        return;
+    const TRaceParam& param = Param();
+    const int typeDepart = param.TypeDepart;
+    if (typeDepart < 1 || typeDepart > 3)
+        return;
+    const bool lapsRace = param.TypeCourse != 1;
+    const std::size_t s = At(slot);
+    TManche& m = *manche_;
+
+    if (typeDepart != 1 && slotStart_[s] == NotStarted) {
+        slotStart_[s] = t;
+        if (typeDepart == 2)
+            roundStart_ = t;
+        AnnounceNumber(slot + 1);
+        lastPassage_[s] = t;
+        return;
+    }
+
+    TDateTime start = typeDepart == 1 ? roundStart_ : slotStart_[s];
+    if (Ms(t - start - m.TempsTotal[s]) <= Ms(Settings().MinLapTime))
+        return;
+    if (typeDepart == 2) {
+        slotStart_[s] = roundStart_;
+        start = roundStart_;
+    }
+
+    if (lapsRace ? m.Tours[s] >= m.NbTours : Ms(m.TempsTotal[s]) >= Ms(raceDuration_))
+        return;
+
+    m.Tours[s] += 1;
+    const TDateTime lapTime = WholeMs(t - start - m.TempsTotal[s]);
+    m.TempsParTour[s].push_back(lapTime);
+
+    if (m.Tours[s] > 1 && Ms(lapTime) < Ms(m.MeilleurTour[s])) {
+        m.MeilleurTour[s] = lapTime;
+        if (typeDepart == 1 && Ms(m.MeilleurTour[s]) < Ms(roundBestLap_)) {
+            if (roundBestLap_ != NoRoundBestLap && Settings().Sons.BestLap) {
+                PlaySound(u"bestlap"_s);
+                soundHold_ = 1;
+            }
+            roundBestLap_ = m.MeilleurTour[s];
+        }
+    }
+
+    m.TempsTotal[s] = WholeMs(t - start);
+    RefreshHeat();
+    lastPassage_[s] = t;
+
+    const bool done = lapsRace ? m.Tours[s] == m.NbTours : Ms(m.TempsTotal[s]) > Ms(raceDuration_);
+    if (done) {
+        finished_[s] = true;
+        AnnounceFinish(slot + 1);
+    } else {
+        AnnounceNumber(slot + 1);
+    }
+}
+
+void THeatEngine::RemoveLap(int slot)
+{
+    if (!manche_ || slot < 0 || slot >= SlotCount())
+        return;
+    const std::size_t s = At(slot);
+    if (manche_->Tours[s] <= 0)
+        return;
+    manche_->Tours[s] -= 1;
+    manche_->TempsParTour[s].resize(At(manche_->Tours[s]));
+    RefreshHeat();
+}
+
+void THeatEngine::OnLapZPassage(int id, int milliseconds)
+{
+    if (!manche_)
+        return;
+    int match = -1;
+    const QString text = QString::number(id);
+    for (int slot = 0; slot < SlotCount() && match < 0; ++slot)
+        if (slotPilot_[At(slot)] && slotPilot_[At(slot)]->LapZIds.contains(text))
+            match = slot;
+    lapZBoxId_ = text;
+    lapZBoxNum_ = match >= 0 ? QString::number(match + 1) : QString();
+    Notify(THeatChange::LapZBox);
+    if (!running_ || match < 0)
+        return;
+    const TDateTime instant =
+        Settings().LapZTiming ? roundStart_ + MillisecondsToDateTime(milliseconds) : clock_.Now();
+    RecordPassage(match, instant);
+}
+
+void THeatEngine::OnGiroZPassage(int lane)
+{
+    RecordPassage(lane, clock_.Now());
+}
+
+void THeatEngine::OnGiroZMessage(std::uint32_t wparam)
+{
+    OnGiroZPassage(static_cast<int>(wparam >> 16));
+}
+
+void THeatEngine::OnWebcamDetection()
+{
+    passageQueue_.Push(clock_.Now());
+    Notify(THeatChange::PassageQueue);
+}
+
+void THeatEngine::HeatTick()
+{
+    if (!running_)
+        return;
+    if (soundHold_ > 0)
+        --soundHold_;
+    const TDateTime elapsed = clock_.Now() - roundStart_;
+    remainingText_ = Ms(elapsed) >= Ms(raceDuration_) ? FormatLongTime(0)
+                                                      : FormatLongTime(raceDuration_ - elapsed);
+    elapsedText_ = FormatLongTime(elapsed);
+    if (!finishAnnounced_ && Ms(elapsed) > Ms(raceDuration_)) {
+        finishAnnounced_ = true;
+        if (raceDuration_ != 0 && Settings().Sons.End && Param().TypeDepart != 3) {
+            soundHold_ = 2;
+            PlaySound(u"finish"_s);
+        }
+    }
+    Notify(THeatChange::Clock);
+    passageQueue_.Purge();
+    Notify(THeatChange::PassageQueue);
+}
+
+void THeatEngine::WiimoteTick()
+{
+    if (!running_ || !devices_.Wiimote || !devices_.Wiimote->Connected())
+        return;
+    const TSettings& settings = Settings();
+    for (const int lane :
+         wiimoteDetector_.Check(devices_.Wiimote->Dots(), settings.Bornes, settings.LimitY))
+        RecordPassage(lane, clock_.Now());
+}
+
+bool THeatEngine::Highlighted(int slot) const
+{
+    const TDateTime last = lastPassage_.at(At(slot));
+    return last != 0 && Ms(clock_.Now() - last) < Ms(highlightSpan_);
+}
+
+bool THeatEngine::Busy() const
+{
+    return clock_.Tick() - lastSoundTick_ < static_cast<std::uint32_t>(soundSpan_) ||
+           soundHold_ != 0;
+}
+
+void THeatEngine::PlaySound(const QString& name)
+{
+    sound_.PlaySoundFile(name);
+}
+
+void THeatEngine::AnnounceNumber(int number)
+{
+    if (!Settings().Sons.CarNumber)
+        return;
+    if (Busy()) {
+        soundQueue_.Push(QString::number(number));
+        return;
+    }
+    lastSoundTick_ = clock_.Tick();
+    PlaySound(QString::number(number));
+    soundSpan_ = 300;
+}
+
+void THeatEngine::AnnounceFinish(int number)
+{
+    if (!Settings().Sons.CarNumber)
+        return;
+    if (Busy()) {
+        soundQueue_.Push(u"terminerpour"_s);
+        soundQueue_.Push(QString::number(number));
+        return;
+    }
+    lastSoundTick_ = clock_.Tick();
+    PlaySound(u"terminerpour"_s);
+    soundQueue_.Push(QString::number(number));
+    soundSpan_ = 1200;
+}
+
+void THeatEngine::SoundTick()
+{
+    if (!running_)
+        return;
+    if (clock_.Tick() - lastSoundTick_ <= static_cast<std::uint32_t>(soundSpan_) ||
+        soundHold_ != 0 || soundQueue_.Top() == -1)
+        return;
+    lastSoundTick_ = clock_.Tick();
+    const QString name = soundQueue_.Pop().value_or(QString());
+    PlaySound(name);
+    soundSpan_ = name == u"terminerpour"_s ? 1200 : 300;
+}
+
+void THeatEngine::CarKey(int slot)
+{
+    if (slot < 0 || slot >= SlotCount())
+        return;
+    const TDateTime instant = webcam_ ? passageQueue_.Pop() : clock_.Now();
+    if (webcam_)
+        Notify(THeatChange::PassageQueue);
+    if (removalMode_) {
+        RemoveLap(slot);
+        removalMode_ = false;
+    } else {
+        RecordPassage(slot, instant);
+    }
+}
+
+void THeatEngine::KeyDown(THeatKey key)
+{
+    if (!running_ || !manche_)
+        return;
+    if (key == THeatKey::NumpadMinus)
+        removalMode_ = true;
+    else if (key != THeatKey::Other)
+        CarKey(10 + static_cast<int>(key) - static_cast<int>(THeatKey::F1));
+}
+
+void THeatEngine::KeyPress(QChar character)
+{
+    if (!running_ || !manche_)
+        return;
+    const char16_t c = character.toUpper().unicode();
+    if (c >= u'1' && c <= u'9')
+        CarKey(c - u'1');
+    else if (c == u'0')
+        CarKey(9);
+    else if (c >= u'A' && c <= u'Z')
+        CarKey(c - 56);
+    else if (c == u'-') {
+        if (!removalMode_)
+            CarKey(15);
+    } else if (c == 8)
+        removalMode_ = true;
+}
+
+void THeatEngine::CarButton(int tag)
+{
+    if (!running_)
+        return;
+    RecordPassage(tag, clock_.Now());
+}

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "heat/UHeatDevices.h"
+#include "heat/UPiles.h"
+#include "support/Types_.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class TClock;
+class TCategorie;
+class TCourse;
+class TManche;
+class TNotifier;
+class TPilote;
+class TSerie;
+class TSoundPlayer;
+struct TRaceParam;
+
+// Keys the heat window passes on by their key code rather than their character.
+enum class THeatKey { F1, F2, F3, F4, F5, F6, F7, F8, F9, NumpadMinus, Other };
+
+// What changed, for the window that observes the engine.
+enum class THeatChange {
+    Tables,       // results, laps, ranking: every table's text
+    Clock,        // a heat clock tick: clock labels and highlight colours
+    PassageQueue, // the list of queued webcam detections
+    LapZBox,      // the last LapZ transponder and its car
+    Running,      // a heat started or stopped
+};
+
+// Runs one round: starts and stops the heat, turns passages from every source into laps, times
+// and best laps written into the round, keeps the ranking, tells when cars finish and asks for
+// the sounds of the heat. It draws nothing: the window redraws when OnChange says so.
+class THeatEngine
+{
+public:
+    THeatEngine(const TClock& clock, TSoundPlayer& sound, TNotifier& notifier,
+                THeatDevices devices = {});
+
+    std::function<void(THeatChange)> OnChange;
+    // The countdown's wait: keeps the program responsive for about that many milliseconds.
+    std::function<void(int milliseconds)> Pause;
+
+    void LoadRound(TCourse& course, TCategorie& categorie, TSerie& serie, TManche& manche);
+    void StartHeat();
+    void StopHeat();
+    void RecordPassage(int slot, TDateTime instant);
+    void RemoveLap(int slot);
+
+    void OnLapZPassage(int id, int milliseconds);
+    // The GiroZ receiver's passage: its lane is the slot.
+    void OnGiroZPassage(int lane);
+    // The same from the receiver's window message: the slot is the high 16 bits of wparam.
+    void OnGiroZMessage(std::uint32_t wparam);
+    void OnWebcamDetection();
+    void HeatTick();
+    void WiimoteTick();
+    // The sound queue's 100 ms timer.
+    void SoundTick();
+
+    void KeyDown(THeatKey key);
+    void KeyPress(QChar character);
+    // Car button "1" to "16": tag 0 to 15.
+    void CarButton(int tag);
+
+    // The webcam box: key presses take their instant from the webcam detections.
+    void SetWebcam(bool checked) { webcam_ = checked; }
+    bool Webcam() const { return webcam_; }
+
+    bool Loaded() const { return manche_ != nullptr; }
+    bool Running() const { return running_; }
+    int SlotCount() const { return static_cast<int>(slotPilot_.size()); }
+    TCourse* Course() const { return course_; }
+    TCategorie* Categorie() const { return categorie_; }
+    TSerie* Serie() const { return serie_; }
+    TManche* Manche() const { return manche_; }
+    // Null when the slot's Id names no pilot of the category.
+    TPilote* SlotPilot(int slot) const { return slotPilot_.at(static_cast<std::size_t>(slot)); }
+    TDateTime RoundStart() const { return roundStart_; }
+    TDateTime SlotStart(int slot) const { return slotStart_.at(static_cast<std::size_t>(slot)); }
+    TDateTime RaceDuration() const { return raceDuration_; }
+    const TIntArray& Ordre() const { return ordre_; }
+    bool Finished(int slot) const { return finished_.at(static_cast<std::size_t>(slot)); }
+    TDateTime LastPassage(int slot) const
+    {
+        return lastPassage_.at(static_cast<std::size_t>(slot));
+    }
+    // The slot crossed the line less than 3 seconds ago.
+    bool Highlighted(int slot) const;
+    bool RemovalMode() const { return removalMode_; }
+    bool FinishAnnounced() const { return finishAnnounced_; }
+    TDateTime RoundBestLap() const { return roundBestLap_; }
+    std::int32_t LongueurPiste() const { return longueurPiste_; }
+    int SoundHold() const { return soundHold_; }
+    int SoundSpan() const { return soundSpan_; }
+    std::uint32_t LastSoundTick() const { return lastSoundTick_; }
+    const TPilePassage& PassageQueue() const { return passageQueue_; }
+    const TPileSon& SoundQueue() const { return soundQueue_; }
+    // The LapZ box: last transponder number and its car number (empty when no car carries it).
+    const QString& LapZBoxId() const { return lapZBoxId_; }
+    const QString& LapZBoxNum() const { return lapZBoxNum_; }
+    // The clock labels as the last heat clock tick (or the load) wrote them.
+    const QString& ElapsedText() const { return elapsedText_; }
+    const QString& RemainingText() const { return remainingText_; }
+
+    static constexpr TDateTime NoRoundBestLap = 99999.0;
+    static constexpr TDateTime NotStarted = -1.0;
+
+private:
+    const TRaceParam& Param() const;
+    bool LapsRace() const;
+    void RefreshHeat();
+    void Notify(THeatChange change);
+    void CarKey(int slot);
+    void Countdown();
+    void StartDevices();
+    void MarkModified();
+    bool Busy() const;
+    void AnnounceNumber(int number);
+    void AnnounceFinish(int number);
+    void PlaySound(const QString& name);
+
+    const TClock& clock_;
+    TSoundPlayer& sound_;
+    TNotifier& notifier_;
+    THeatDevices devices_;
+
+    TCourse* course_ = nullptr;
+    TCategorie* categorie_ = nullptr;
+    TSerie* serie_ = nullptr;
+    TManche* manche_ = nullptr;
+    std::vector<TPilote*> slotPilot_;
+    bool running_ = false;
+    TDateTime roundStart_ = 0;
+    TTimeArray slotStart_;
+    TDateTime raceDuration_ = 0;
+    TIntArray ordre_;
+    std::vector<bool> finished_;
+    TTimeArray lastPassage_;
+    TDateTime highlightSpan_;
+    TPilePassage passageQueue_;
+    TPileSon soundQueue_;
+    bool removalMode_ = false;
+    bool webcam_ = false;
+    int soundHold_ = 0;
+    int soundSpan_ = 300;
+    std::uint32_t lastSoundTick_ = 0;
+    bool finishAnnounced_ = false;
+    TDateTime roundBestLap_ = NoRoundBestLap;
+    std::int32_t longueurPiste_ = 0;
+    TWiimoteDetector wiimoteDetector_;
+    QString lapZBoxId_;
+    QString lapZBoxNum_;
+    QString elapsedText_;
+    QString remainingText_;
+};

@@ -1,0 +1,280 @@
+#include "heat/UHeatTables.h"
+
+#include "heat/UHeatEngine.h"
+#include "model/UCategorie.h"
+#include "model/UManche.h"
+#include "model/UPilote.h"
+#include "model/USerie.h"
+#include "support/Str_.h"
+#include "support/Time_.h"
+#include "support/ULang.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::size_t At(int index)
+{
+    return static_cast<std::size_t>(index);
+}
+
+QChar Digit(std::int64_t value)
+{
+    return QChar(u'0' + static_cast<char16_t>(value % 10));
+}
+
+// The same texts as FormatNnSsZzz and FormatLongTime, built without the formatting machinery:
+// the lap-time grid holds thousands of them and is rebuilt at every passage.
+QString NnSsZzz(TDateTime value)
+{
+    const std::int64_t ms = TimeOfDayMilliseconds(value);
+    const std::int64_t minutes = ms / 60000 % 60;
+    const std::int64_t seconds = ms / 1000 % 60;
+    const std::int64_t millis = ms % 1000;
+    const QChar text[] = {Digit(minutes / 10), Digit(minutes),     u':',
+                          Digit(seconds / 10), Digit(seconds),     u':',
+                          Digit(millis / 100), Digit(millis / 10), Digit(millis)};
+    return QString(text, 9);
+}
+
+QString LongTime(TDateTime value)
+{
+    const std::int64_t ms = TimeOfDayMilliseconds(value);
+    const std::int64_t hours = ms / 3600000;
+    const std::int64_t minutes = ms / 60000 % 60;
+    const std::int64_t seconds = ms / 1000 % 60;
+    const QChar text[] = {Digit(hours / 10),   Digit(hours),   u':',
+                          Digit(minutes / 10), Digit(minutes), u':',
+                          Digit(seconds / 10), Digit(seconds)};
+    return QString(text, 8);
+}
+
+QString PilotName(const THeatEngine& engine, int slot, const QString& unknown)
+{
+    const TPilote* pilote = engine.SlotPilot(slot);
+    return pilote ? pilote->NomPilote : unknown;
+}
+
+QString Frequency(const TManche& manche, const TPilote& pilote, int slot)
+{
+    if (pilote.Frequences.isEmpty())
+        return {};
+    const int index = slot < manche.FreqIndex.size() ? StrToIntOrZero(manche.FreqIndex[slot]) : 0;
+    return pilote.Frequences[index >= 0 && index < pilote.Frequences.size() ? index : 0];
+}
+
+void SetWidths(TGrid& grid, std::initializer_list<int> widths)
+{
+    int col = 0;
+    for (const int width : widths)
+        if (col < grid.ColCount())
+            grid.SetColWidth(col++, width);
+}
+
+} // namespace
+
+QString GapText(const TManche& manche, int c, int r)
+{
+    const int behind = manche.Tours[At(r)] - manche.Tours[At(c)];
+    if (behind > 0)
+        return u"+"_s + QString::number(behind);
+    return NnSsZzz(std::abs(manche.TempsTotal[At(c)] - manche.TempsTotal[At(r)]));
+}
+
+QString SpeedText(const TManche& manche, int slot, int longueurPiste)
+{
+    const TDateTime total = manche.TempsTotal[At(slot)];
+    if (total == 0)
+        return {};
+    const double seconds = static_cast<double>(TimeOfDayMilliseconds(total)) / 1000.0;
+    if (seconds == 0)
+        return {};
+    const double distance = static_cast<double>(manche.Tours[At(slot)] * longueurPiste);
+    return QLocale::system().toString(distance * 3.6 / seconds, 'f', 3);
+}
+
+TGrid ResultsGrid(const THeatEngine& engine)
+{
+    const TManche& manche = *engine.Manche();
+    const bool speed = engine.LongueurPiste() != 0;
+    const int slotCount = engine.SlotCount();
+    TGrid grid(speed ? 9 : 8, slotCount + 1);
+    SetWidths(grid, {20, 220, 70, 50, 70, 70, 80, 50, 70});
+    const TLang& lang = Lang();
+    const QString headings[] = {
+        u"N°"_s,
+        lang.Texte(3, u"Nom"_s),
+        lang.Texte(4, u"Fréquence"_s),
+        lang.Texte(4002, u"Tours"_s),
+        lang.Texte(4003, u"Temps"_s),
+        lang.Texte(6003, u"Ecart"_s),
+        lang.Texte(4004, u"M. Tour"_s),
+        lang.Texte(4001, u"Place"_s),
+        u"Km/h"_s,
+    };
+    for (int col = 0; col < grid.ColCount(); ++col)
+        grid.SetCell(col, 0, headings[col]);
+
+    const TIntArray& ordre = engine.Ordre();
+    const int leader = ordre.empty() ? -1 : ordre.front();
+    for (int place = 0; place < static_cast<int>(ordre.size()); ++place)
+        grid.SetCell(7, ordre[At(place)] + 1, QString::number(place + 1));
+    for (int slot = 0; slot < slotCount; ++slot) {
+        const int row = slot + 1;
+        grid.SetCell(0, row, QString::number(slot + 1));
+        const TPilote* pilote = engine.SlotPilot(slot);
+        if (!pilote) {
+            grid.SetCell(1, row, u"???"_s);
+            continue;
+        }
+        const int laps = manche.Tours[At(slot)];
+        grid.SetCell(1, row, pilote->NomPilote);
+        grid.SetCell(2, row, Frequency(manche, *pilote, slot));
+        grid.SetCell(3, row, QString::number(laps));
+        if (laps != 0) {
+            grid.SetCell(4, row, LongTime(manche.TempsTotal[At(slot)]));
+            grid.SetCell(6, row, NnSsZzz(manche.MeilleurTour[At(slot)]));
+            if (slot != leader)
+                grid.SetCell(5, row, GapText(manche, slot, leader));
+        }
+        if (speed)
+            grid.SetCell(8, row, SpeedText(manche, slot, engine.LongueurPiste()));
+    }
+    return grid;
+}
+
+const QString& TLapTextCache::Text(int slot, int lap, TDateTime value)
+{
+    if (cells_.size() <= At(slot))
+        cells_.resize(At(slot) + 1);
+    std::vector<TCell>& laps = cells_[At(slot)];
+    if (laps.size() <= At(lap))
+        laps.resize(At(lap) + 1, TCell{-1.0, QString()});
+    TCell& cell = laps[At(lap)];
+    if (cell.value != value || cell.text.isNull()) {
+        cell.value = value;
+        cell.text = NnSsZzz(value);
+    }
+    return cell.text;
+}
+
+TGrid LapTimesGrid(const THeatEngine& engine)
+{
+    TLapTextCache cache;
+    return LapTimesGrid(engine, cache);
+}
+
+TGrid LapTimesGrid(const THeatEngine& engine, TLapTextCache& cache)
+{
+    const TManche& manche = *engine.Manche();
+    const int slotCount = engine.SlotCount();
+    int rows = 2;
+    // A lap count corrected down keeps its lap times, and the grid keeps their rows.
+    for (int slot = 0; slot < slotCount; ++slot)
+        rows = std::max({rows, manche.Tours[At(slot)] + 1,
+                         static_cast<int>(manche.TempsParTour[At(slot)].size()) + 1});
+    TGrid grid(slotCount + 1, rows);
+    grid.SetColWidth(0, 30);
+    grid.SetCell(0, 0, Lang().Texte(4010, u"Tour"_s));
+    for (int row = 1; row < rows; ++row)
+        grid.SetCell(0, row, QString::number(row));
+    for (int slot = 0; slot < slotCount; ++slot) {
+        const int col = slot + 1;
+        grid.SetColWidth(col, 64);
+        grid.SetCell(col, 0, PilotName(engine, slot, u"??"_s));
+        const TTimeArray& laps = manche.TempsParTour[At(slot)];
+        const int shown = std::min(manche.Tours[At(slot)], static_cast<int>(laps.size()));
+        for (int lap = 0; lap < shown; ++lap)
+            grid.SetCell(col, lap + 1, cache.Text(slot, lap, laps[At(lap)]));
+    }
+    return grid;
+}
+
+TGrid OrderGrid(const THeatEngine& engine)
+{
+    const TManche& manche = *engine.Manche();
+    const TIntArray& ordre = engine.Ordre();
+    TGrid grid(8, static_cast<int>(ordre.size()) + 1);
+    SetWidths(grid, {40, 30, 220, 70, 70, 70, 80, 64});
+    const TLang& lang = Lang();
+    const QString headings[] = {
+        lang.Texte(4001, u"Place"_s),     u"N°"_s,
+        lang.Texte(3, u"Nom"_s),          lang.Texte(4002, u"Tours"_s),
+        lang.Texte(4003, u"Temps"_s),     lang.Texte(6004, u"Ecart 1er"_s),
+        lang.Texte(6003, u"Ecart N-1"_s), lang.Texte(4004, u"M. Tour"_s),
+    };
+    for (int col = 0; col < 8; ++col)
+        grid.SetCell(col, 0, headings[col]);
+    for (int place = 0; place < static_cast<int>(ordre.size()); ++place) {
+        const int row = place + 1;
+        const int slot = ordre[At(place)];
+        const int laps = manche.Tours[At(slot)];
+        grid.SetCell(0, row, QString::number(place + 1));
+        grid.SetCell(1, row, QString::number(slot + 1));
+        grid.SetCell(2, row, PilotName(engine, slot, u"???"_s));
+        grid.SetCell(3, row, QString::number(laps));
+        if (laps == 0)
+            continue;
+        grid.SetCell(4, row, LongTime(manche.TempsTotal[At(slot)]));
+        grid.SetCell(7, row, NnSsZzz(manche.MeilleurTour[At(slot)]));
+        if (place > 0) {
+            grid.SetCell(5, row, GapText(manche, slot, ordre.front()));
+            grid.SetCell(6, row, GapText(manche, slot, ordre[At(place - 1)]));
+        }
+    }
+    return grid;
+}
+
+QString OrderLabel(const THeatEngine& engine)
+{
+    QString label;
+    for (const int slot : engine.Ordre())
+        label += QString::number(slot + 1) + u' ';
+    return label;
+}
+
+QString HeatTitle(const THeatEngine& engine)
+{
+    const QString& categorie = engine.Categorie()->Libelle;
+    const qsizetype hyphen = categorie.indexOf(u'-');
+    return (hyphen < 0 ? categorie : categorie.left(hyphen)) + u" - "_s + engine.Serie()->Libelle +
+           u" - "_s + engine.Manche()->Libelle;
+}
+
+QStringList RunningOrderLines(const THeatEngine& engine)
+{
+    const TLang& lang = Lang();
+    QStringList lines;
+    lines << u"P|N°|"_s + lang.Texte(3, u"Nom"_s) + u'|' + lang.Texte(4010, u"T"_s) + u'|' +
+                 lang.Texte(6003, u"Ecart 1er"_s) + u'|' + lang.Texte(6004, u"Ecart Préc."_s);
+    const TManche& manche = *engine.Manche();
+    const TIntArray& ordre = engine.Ordre();
+    for (int place = 0; place < static_cast<int>(ordre.size()); ++place) {
+        const int slot = ordre[At(place)];
+        const QString laps =
+            engine.SlotPilot(slot) ? QString::number(manche.Tours[At(slot)]) : QString();
+        QString line = QString::number(place + 1) + u'|' + QString::number(slot + 1) + u'|' +
+                       PilotName(engine, slot, u"???"_s) + u'|' + laps;
+        if (place > 0)
+            line += u'|' + GapText(manche, slot, ordre.front()) + u'|' +
+                    GapText(manche, slot, ordre[At(place - 1)]);
+        lines << line;
+    }
+    return lines;
+}
+
+QColor CarColour(int slot)
+{
+    static const std::array<QColor, 10> colours = {
+        QColor(255, 0, 0),   QColor(0, 0, 255),   QColor(255, 0, 255), QColor(0, 255, 255),
+        QColor(0, 255, 0),   QColor(128, 128, 0), QColor(128, 0, 0),   QColor(128, 128, 128),
+        QColor(0, 128, 128), QColor(0, 128, 0),
+    };
+    return colours[At(((slot % 10) + 10) % 10)];
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "reports/UGrid.h"
+#include "support/Types_.h"
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class THeatEngine;
+class TManche;
+
+// The text of every table of the heat window, computed from the engine's round so that the
+// window only copies it. Slot s is row s + 1 and car number s + 1.
+
+// The gap of car c to car r ranked before it: "+laps" when c has fewer laps, otherwise the
+// difference of their total times as "nn:ss:zzz".
+QString GapText(const TManche& manche, int c, int r);
+// km/h over the whole heat, "%3.3f" in the system's number format; empty with a total of 0.
+QString SpeedText(const TManche& manche, int slot, int longueurPiste);
+
+// Results: "N°", name, frequency, laps, time, gap, best lap, place and, when the track length
+// is known, "Km/h".
+TGrid ResultsGrid(const THeatEngine& engine);
+// The texts of the lap times already written, by slot and lap: the lap-time grid is rebuilt at
+// every passage and holds mostly the same texts as before.
+class TLapTextCache
+{
+public:
+    const QString& Text(int slot, int lap, TDateTime value);
+
+private:
+    struct TCell
+    {
+        TDateTime value;
+        QString text;
+    };
+    std::vector<std::vector<TCell>> cells_;
+};
+
+// Lap times: a column per car headed by its name, a row per lap (at least one).
+TGrid LapTimesGrid(const THeatEngine& engine);
+TGrid LapTimesGrid(const THeatEngine& engine, TLapTextCache& cache);
+// The cars in running order: place, number, name, laps, time, gaps to the first and the
+// previous car, best lap.
+TGrid OrderGrid(const THeatEngine& engine);
+// The car numbers in running order, each followed by a space.
+QString OrderLabel(const THeatEngine& engine);
+// Category title up to its first "-", then " - " series " - " round.
+QString HeatTitle(const THeatEngine& engine);
+// The running order for the second screen, fields separated by "|": a heading line, then one
+// line per place.
+QStringList RunningOrderLines(const THeatEngine& engine);
+
+// The colour of a car in the graphs, by slot.
+QColor CarColour(int slot);

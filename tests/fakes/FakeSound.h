@@ -1,0 +1,24 @@
+#pragma once
+
+#include "heat/USound.h"
+
+#include <QStringList>
+
+// Records the paths it is asked to play.
+class TFakeSoundOut : public TSoundOut
+{
+public:
+    void Play(const QString& path) override { played << path; }
+    void PlayAndWait(const QString& path) override { played << path; }
+
+    QStringList played;
+};
+
+// Records the sound names asked for, in order.
+class TFakeSoundPlayer : public TSoundPlayer
+{
+public:
+    void PlaySoundFile(const QString& name) override { played << name; }
+
+    QStringList played;
+};

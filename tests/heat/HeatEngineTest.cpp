@@ -1,0 +1,512 @@
+#include "HeatFixture.h"
+
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct TPassage
+{
+    std::int64_t ms;
+    int slot;
+};
+
+struct TScriptedHeat
+{
+    const char* name;
+    int cars;
+    int typeCourse;
+    int typeDepart;
+    int duree;
+    int nbTours;
+    bool bestLapSound;
+    std::vector<TPassage> passages;
+    std::int64_t runUntil;
+    std::vector<std::vector<std::int64_t>> laps; // lap times in ms, per slot
+    std::vector<bool> finished;
+    std::vector<int> ordre;
+    QStringList sounds;
+};
+
+void PrintTo(const TScriptedHeat& heat, std::ostream* os)
+{
+    *os << heat.name;
+}
+
+class ScriptedHeat : public HeatFixture, public testing::WithParamInterface<TScriptedHeat>
+{
+};
+
+TEST_P(ScriptedHeat, CountsLapsFinishesRanksAndAnnounces)
+{
+    const TScriptedHeat& heat = GetParam();
+    Settings().Sons.BestLap = heat.bestLapSound;
+    MakeRound(heat.cars, heat.typeCourse, heat.typeDepart, heat.duree, heat.nbTours);
+    Start();
+    for (const TPassage& passage : heat.passages)
+        PassAt(passage.ms, passage.slot);
+    RunTo(heat.runUntil);
+
+    for (int slot = 0; slot < heat.cars; ++slot) {
+        SCOPED_TRACE(slot);
+        const auto& expected = heat.laps[static_cast<std::size_t>(slot)];
+        EXPECT_EQ(LapMs(slot), expected);
+        EXPECT_EQ(manche->Tours[static_cast<std::size_t>(slot)], static_cast<int>(expected.size()));
+        std::int64_t total = 0;
+        for (const std::int64_t lap : expected)
+            total += lap;
+        EXPECT_EQ(Ms(manche->TempsTotal[static_cast<std::size_t>(slot)]), total);
+        EXPECT_EQ(engine.Finished(slot), heat.finished[static_cast<std::size_t>(slot)]);
+    }
+    EXPECT_EQ(engine.Ordre(), TIntArray(heat.ordre.begin(), heat.ordre.end()));
+    EXPECT_EQ(sound.played, heat.sounds);
+}
+
+// Times in ms after the start signal; sounds include those the timers play from the queue.
+const TScriptedHeat scriptedHeats[] = {
+    {"LapsRaceOfThreeLaps",
+     1,
+     2,
+     1,
+     5,
+     3,
+     false,
+     {{10000, 0}, {20000, 0}, {30000, 0}, {40000, 0}},
+     42000,
+     {{10000, 10000, 10000}},
+     {true},
+     {0},
+     {u"start"_s, u"1"_s, u"1"_s, u"terminerpour"_s, u"1"_s}},
+    {"MinimumLapFilterIsStrict",
+     1,
+     2,
+     1,
+     5,
+     10,
+     false,
+     {{8000, 0}, {13000, 0}, {15000, 0}, {15001, 0}},
+     16000,
+     {{8000, 7001}},
+     {false},
+     {0},
+     {u"start"_s, u"1"_s, u"1"_s}},
+    {"StartSignalCrossingTooSoonIsNoLap",
+     1,
+     2,
+     1,
+     5,
+     10,
+     false,
+     {{3000, 0}, {12000, 0}},
+     13000,
+     {{12000}},
+     {false},
+     {0},
+     {u"start"_s, u"1"_s}},
+    {"StaggeredStartTimesEachCarFromItsCrossing",
+     2,
+     2,
+     3,
+     5,
+     10,
+     false,
+     {{2000, 0}, {4000, 1}, {12000, 0}, {15000, 1}},
+     16000,
+     {{10000}, {11000}},
+     {false, false},
+     {0, 1},
+     {u"start"_s, u"1"_s, u"2"_s, u"1"_s, u"2"_s}},
+    {"FirstCrossingStartRestartsTheClockForEveryCar",
+     2,
+     2,
+     2,
+     5,
+     10,
+     false,
+     {{2000, 0}, {5000, 1}, {14000, 0}, {16000, 1}},
+     17000,
+     {{9000}, {11000}},
+     {false, false},
+     {0, 1},
+     {u"start"_s, u"1"_s, u"2"_s, u"1"_s, u"2"_s}},
+    {"OneMinuteRaceCountsTheCrossingAfterTheEnd",
+     1,
+     1,
+     1,
+     1,
+     0,
+     false,
+     {{10000, 0},
+      {20000, 0},
+      {30000, 0},
+      {40000, 0},
+      {50000, 0},
+      {58000, 0},
+      {66000, 0},
+      {75000, 0}},
+     68000,
+     {{10000, 10000, 10000, 10000, 10000, 8000, 8000}},
+     {true},
+     {0},
+     {u"start"_s, u"1"_s, u"1"_s, u"1"_s, u"1"_s, u"1"_s, u"1"_s, u"finish"_s, u"terminerpour"_s,
+      u"1"_s}},
+    {"StaggeredDurationRaceHasNoFinishSound",
+     1,
+     1,
+     3,
+     1,
+     0,
+     false,
+     {{1000, 0}, {59000, 0}, {70000, 0}, {80000, 0}},
+     82000,
+     {{58000, 11000}},
+     {true},
+     {0},
+     {u"start"_s, u"1"_s, u"1"_s, u"terminerpour"_s, u"1"_s}},
+    {"BetterHeatBestLapPlaysBestlapAtSignalStart",
+     2,
+     2,
+     1,
+     5,
+     10,
+     true,
+     {{10000, 0}, {12000, 1}, {20000, 0}, {21000, 1}},
+     23000,
+     {{10000, 10000}, {12000, 9000}},
+     {false, false},
+     {0, 1},
+     {u"start"_s, u"1"_s, u"2"_s, u"1"_s, u"bestlap"_s, u"2"_s}},
+    {"NoBestlapSoundWithStaggeredStart",
+     2,
+     2,
+     3,
+     5,
+     10,
+     true,
+     {{1000, 0}, {2000, 1}, {11000, 0}, {12000, 1}, {21000, 0}, {21500, 1}},
+     23000,
+     {{10000, 10000}, {10000, 9500}},
+     {false, false},
+     {1, 0},
+     {u"start"_s, u"1"_s, u"2"_s, u"1"_s, u"2"_s, u"1"_s, u"2"_s}},
+    {"EqualCarsKeepSlotOrder",
+     3,
+     2,
+     3,
+     5,
+     10,
+     false,
+     {{1000, 1}, {2000, 0}, {11000, 1}, {12000, 0}},
+     13000,
+     {{10000}, {10000}, {}},
+     {false, false, false},
+     {0, 1, 2},
+     {u"start"_s, u"2"_s, u"1"_s, u"2"_s, u"1"_s}},
+    {"ReloadedRoundWithLapTargetZeroCountsNothing",
+     2,
+     2,
+     1,
+     5,
+     0,
+     false,
+     {{10000, 0}, {20000, 1}, {30000, 0}},
+     31000,
+     {{}, {}},
+     {false, false},
+     {0, 1},
+     {u"start"_s}},
+    {"UnknownStartTypeIgnoresEveryPassage",
+     1,
+     2,
+     4,
+     5,
+     10,
+     false,
+     {{10000, 0}, {20000, 0}},
+     21000,
+     {{}},
+     {false},
+     {0},
+     {u"start"_s}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Heats, ScriptedHeat, testing::ValuesIn(scriptedHeats),
+                         [](const testing::TestParamInfo<TScriptedHeat>& info) {
+                             return std::string(info.param.name);
+                         });
+
+using HeatEngine = HeatFixture;
+
+TEST_F(HeatEngine, SlotStartAndRoundStartFollowTheFirstCrossings)
+{
+    MakeRound(2, 2, 2, 5, 10);
+    Start();
+    PassAt(2000, 0);
+    EXPECT_EQ(Ms(engine.RoundStart() - start), 2000);
+    PassAt(5000, 1);
+    EXPECT_EQ(Ms(engine.RoundStart() - start), 5000);
+    EXPECT_EQ(Ms(engine.SlotStart(0) - start), 2000);
+    PassAt(14000, 0);
+    EXPECT_EQ(Ms(engine.SlotStart(0) - start), 5000);
+}
+
+TEST_F(HeatEngine, BestLapIgnoresTheFirstLapAndKeepsTheSmallest)
+{
+    MakeRound(1, 2, 1, 5, 10);
+    Start();
+    PassAt(8000, 0);
+    EXPECT_EQ(manche->MeilleurTour[0], TManche::PasDeMeilleurTour);
+    PassAt(20000, 0);
+    PassAt(29000, 0);
+    PassAt(40000, 0);
+    EXPECT_EQ(Ms(manche->MeilleurTour[0]), 9000);
+    EXPECT_EQ(Ms(engine.RoundBestLap()), 9000);
+}
+
+TEST_F(HeatEngine, RemoveLapKeepsTotalAndBestLap)
+{
+    MakeRound(2, 2, 1, 5, 10);
+    Start();
+    PassAt(10000, 0);
+    PassAt(19000, 0);
+    engine.RemoveLap(0);
+    EXPECT_EQ(manche->Tours[0], 1);
+    EXPECT_EQ(LapMs(0), std::vector<std::int64_t>{10000});
+    EXPECT_EQ(Ms(manche->TempsTotal[0]), 19000);
+    EXPECT_EQ(Ms(manche->MeilleurTour[0]), 9000);
+    engine.RemoveLap(1);
+    EXPECT_EQ(manche->Tours[1], 0);
+    EXPECT_TRUE(manche->TempsParTour[1].empty());
+}
+
+TEST_F(HeatEngine, KeyTableReachesTheSlots)
+{
+    MakeRound(20, 2, 1, 5, 10);
+    Start();
+    RunTo(10000);
+    const struct
+    {
+        QChar key;
+        int slot;
+    } characters[] = {{u'1', 0}, {u'9', 8}, {u'0', 9}, {u'b', 10}, {u'-', 15}, {u'J', 18}};
+    for (const auto& c : characters) {
+        engine.KeyPress(c.key);
+        EXPECT_EQ(manche->Tours[static_cast<std::size_t>(c.slot)], 1) << int(c.key.unicode());
+    }
+    RunTo(20000);
+    engine.KeyPress(u'A');
+    EXPECT_EQ(manche->Tours[9], 2) << "A is the same car as 0";
+    engine.KeyDown(THeatKey::F1);
+    EXPECT_EQ(manche->Tours[10], 2) << "F1 is the same car as B";
+    engine.KeyDown(THeatKey::F9);
+    EXPECT_EQ(manche->Tours[18], 2);
+    engine.KeyPress(u'Z'); // slot 34: beyond the round
+    engine.KeyDown(THeatKey::Other);
+    int laps = 0;
+    for (const int tours : manche->Tours)
+        laps += tours;
+    EXPECT_EQ(laps, 9);
+}
+
+TEST_F(HeatEngine, RemovalModeTakesOneLapFromTheNextCar)
+{
+    MakeRound(16, 2, 1, 5, 10);
+    Start();
+    PassAt(10000, 2);
+    PassAt(10000, 15);
+    RunTo(20000);
+    engine.KeyPress(QChar(8));
+    EXPECT_TRUE(engine.RemovalMode());
+    engine.KeyPress(u'Y'); // slot 33, no such car: the mode stays on
+    EXPECT_TRUE(engine.RemovalMode());
+    engine.KeyPress(u'3');
+    EXPECT_EQ(manche->Tours[2], 0);
+    EXPECT_FALSE(engine.RemovalMode());
+
+    // Keypad minus, then the "-" character it produces: only one removal, no lap for car 16.
+    engine.KeyDown(THeatKey::NumpadMinus);
+    engine.KeyPress(u'-');
+    EXPECT_EQ(manche->Tours[15], 1);
+    engine.KeyPress(u'g'); // slot 15
+    EXPECT_EQ(manche->Tours[15], 0);
+    engine.KeyPress(u'-');
+    EXPECT_EQ(manche->Tours[15], 1);
+}
+
+TEST_F(HeatEngine, KeysAndLapZAreIgnoredOutsideAHeat)
+{
+    MakeRound(2, 2, 1, 5, 10);
+    engine.KeyPress(u'1');
+    engine.CarButton(0);
+    engine.OnLapZPassage(100, 20000);
+    EXPECT_EQ(manche->Tours[0], 0);
+    EXPECT_EQ(engine.LapZBoxNum(), u"1"_s);
+}
+
+TEST_F(HeatEngine, WebcamKeysTakeTheDetectionInstantsInOrder)
+{
+    MakeRound(3, 2, 1, 5, 10);
+    engine.SetWebcam(true);
+    Start();
+    RunTo(10000);
+    engine.OnWebcamDetection();
+    RunTo(10500);
+    engine.OnWebcamDetection();
+    RunTo(11000);
+    engine.OnWebcamDetection();
+    RunTo(11900);
+    engine.KeyPress(u'1');
+    engine.KeyPress(u'2');
+    engine.KeyPress(u'3');
+    EXPECT_EQ(LapMs(0), std::vector<std::int64_t>{10000});
+    EXPECT_EQ(LapMs(1), std::vector<std::int64_t>{10500});
+    EXPECT_EQ(LapMs(2), std::vector<std::int64_t>{11000});
+
+    // A detection older than 2 s is forgotten: the key takes the time of the press.
+    RunTo(20000);
+    engine.OnWebcamDetection();
+    RunTo(22500);
+    engine.KeyPress(u'1');
+    EXPECT_EQ(LapMs(0), (std::vector<std::int64_t>{10000, 12500}));
+}
+
+TEST_F(HeatEngine, LapZPassageFindsTheFirstSlotCarryingTheTransponder)
+{
+    Settings().LapZ = true;
+    MakeRound(3, 2, 1, 5, 10);
+    engine.SlotPilot(2)->LapZIds << u"101"_s;
+    Start();
+    ASSERT_TRUE(lapZ.onPassage);
+    RunTo(12000);
+    lapZ.onPassage(101, 10250); // receiver time
+    EXPECT_EQ(LapMs(1), std::vector<std::int64_t>{10250});
+    EXPECT_EQ(manche->Tours[2], 0);
+    EXPECT_EQ(engine.LapZBoxId(), u"101"_s);
+    EXPECT_EQ(engine.LapZBoxNum(), u"2"_s);
+
+    lapZ.onPassage(7, 11000);
+    EXPECT_EQ(engine.LapZBoxId(), u"7"_s);
+    EXPECT_EQ(engine.LapZBoxNum(), QString());
+
+    Settings().LapZTiming = false;
+    RunTo(21000);
+    lapZ.onPassage(100, 5);
+    EXPECT_EQ(LapMs(0), std::vector<std::int64_t>{21000});
+
+    engine.StopHeat();
+    EXPECT_FALSE(lapZ.onPassage);
+    EXPECT_EQ(lapZ.calls, (QStringList{u"StartRace"_s, u"StopRace"_s}));
+}
+
+TEST_F(HeatEngine, GiroZAndWiimotePassages)
+{
+    Settings().GiroZ = true;
+    Settings().Wiimote = true;
+    Settings().Bornes = {0, 2, 5, 8, 15};
+    MakeRound(3, 2, 1, 5, 10);
+    Start();
+    EXPECT_EQ(wiimote.calls, (QStringList{u"Connect"_s, u"LedsOn"_s}));
+    RunTo(10000);
+    engine.OnGiroZMessage(2u << 16);
+    engine.OnGiroZMessage(7u << 16); // no such slot
+    EXPECT_EQ(manche->Tours[2], 1);
+
+    wiimote.dots[0] = TDot{400, 500, 4}; // size 4: lane 1
+    engine.WiimoteTick();
+    engine.WiimoteTick(); // the same dot does not count again
+    EXPECT_EQ(manche->Tours[1], 1);
+
+    engine.StopHeat();
+    EXPECT_EQ(giroZ.calls, (QStringList{u"StartRace"_s, u"StopRace"_s}));
+    EXPECT_EQ(wiimote.calls,
+              (QStringList{u"Connect"_s, u"LedsOn"_s, u"LedsOff"_s, u"Disconnect"_s}));
+}
+
+TEST_F(HeatEngine, FailingDevicesAreReportedAndTheHeatRuns)
+{
+    Settings().LapZ = true;
+    Settings().GiroZ = true;
+    Settings().Wiimote = true;
+    lapZ.failStart = true;
+    giroZ.failStart = true;
+    wiimote.failConnect = true;
+    MakeRound(1, 2, 1, 5, 10);
+    Start();
+    EXPECT_TRUE(engine.Running());
+    EXPECT_EQ(notifier.Textes(), (QStringList{u"Erreur Init lapz"_s, u"Erreur Init GiroZ"_s,
+                                              u"Erreur Init Wiimote"_s}));
+    PassAt(10000, 0);
+    EXPECT_EQ(manche->Tours[0], 1);
+}
+
+TEST_F(HeatEngine, CountdownPlaysOneSoundPerSecondBeforeTheStart)
+{
+    Settings().CptARebourds = 3;
+    MakeRound(1, 2, 1, 5, 10);
+    const TDateTime before = clock.Now();
+    engine.StartHeat();
+    EXPECT_EQ(sound.played, (QStringList{u"default"_s, u"default"_s, u"default"_s, u"start"_s}));
+    EXPECT_GT(Ms(engine.RoundStart() - before), 3000);
+}
+
+TEST_F(HeatEngine, StopMarksTheRoundFinishedAndTheRaceModified)
+{
+    MakeRound(1, 2, 1, 5, 10);
+    Start();
+    EXPECT_TRUE(course.Modifie());
+    course.SetModified(false);
+    PassAt(10000, 0);
+    EXPECT_FALSE(course.Modifie()) << "a passage does not mark the race";
+    engine.StopHeat();
+    EXPECT_FALSE(engine.Running());
+    EXPECT_TRUE(manche->Terminee);
+    EXPECT_TRUE(course.Modifie());
+}
+
+TEST_F(HeatEngine, ClockLabelsAndTheEndOfTheDuration)
+{
+    MakeRound(1, 1, 1, 5, 0);
+    EXPECT_EQ(engine.ElapsedText(), u"00:00:00"_s);
+    EXPECT_EQ(engine.RemainingText(), u"00:05:00"_s);
+    Start();
+    RunTo(61000);
+    EXPECT_EQ(engine.ElapsedText(), u"00:01:01"_s);
+    EXPECT_EQ(engine.RemainingText(), u"00:03:59"_s);
+    EXPECT_FALSE(engine.FinishAnnounced());
+    RunTo(301000);
+    EXPECT_EQ(engine.RemainingText(), u"00:00:00"_s);
+    EXPECT_TRUE(engine.FinishAnnounced());
+    EXPECT_EQ(sound.played.count(u"finish"_s), 1);
+    engine.StopHeat();
+
+    engine.LoadRound(course, *categorie, *serie, *manche);
+    EXPECT_EQ(engine.ElapsedText(), u"00:05:00"_s);
+    EXPECT_EQ(engine.RemainingText(), u"00:00:00"_s);
+}
+
+TEST_F(HeatEngine, HighlightLastsThreeSeconds)
+{
+    MakeRound(2, 2, 1, 5, 10);
+    Start();
+    PassAt(10000, 0);
+    RunTo(12999);
+    EXPECT_TRUE(engine.Highlighted(0));
+    EXPECT_FALSE(engine.Highlighted(1));
+    RunTo(13000);
+    EXPECT_FALSE(engine.Highlighted(0));
+}
+
+TEST_F(HeatEngine, ObserverHearsEveryChange)
+{
+    MakeRound(1, 2, 1, 5, 10);
+    std::vector<THeatChange> changes;
+    engine.OnChange = [&changes](THeatChange change) { changes.push_back(change); };
+    Start();
+    PassAt(10000, 0);
+    EXPECT_EQ(std::count(changes.begin(), changes.end(), THeatChange::Running), 1);
+    EXPECT_EQ(std::count(changes.begin(), changes.end(), THeatChange::Clock), 10);
+    EXPECT_EQ(std::count(changes.begin(), changes.end(), THeatChange::Tables), 1);
+}
+
+} // namespace

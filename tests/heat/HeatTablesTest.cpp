@@ -1,0 +1,161 @@
+#include "HeatFixture.h"
+
+#include "heat/UHeatTables.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList Row(const TGrid& grid, int row)
+{
+    QStringList cells;
+    for (int col = 0; col < grid.ColCount(); ++col)
+        cells << grid.Cell(col, row);
+    return cells;
+}
+
+QStringList Column(const TGrid& grid, int col)
+{
+    QStringList cells;
+    for (int row = 0; row < grid.RowCount(); ++row)
+        cells << grid.Cell(col, row);
+    return cells;
+}
+
+class HeatTables : public HeatFixture
+{
+protected:
+    // Three cars by laps: car 2 leads with 2 laps, car 1 follows 1.05 s behind, car 3 is two
+    // laps down.
+    void RunThreeCars()
+    {
+        MakeRound(3, 2, 1, 5, 10);
+        Start();
+        PassAt(10000, 1);
+        PassAt(10500, 0);
+        PassAt(20000, 1);
+        PassAt(21050, 0);
+        RunTo(22000);
+    }
+};
+
+TEST_F(HeatTables, GapsAreLapsBehindOrTimeBehind)
+{
+    RunThreeCars();
+    EXPECT_EQ(GapText(*manche, 0, 1), u"00:01:050"_s);
+    EXPECT_EQ(GapText(*manche, 2, 1), u"+2"_s);
+    EXPECT_EQ(GapText(*manche, 1, 0), u"00:01:050"_s) << "the difference is absolute";
+}
+
+TEST_F(HeatTables, ResultsGridAsTheWindowShowsIt)
+{
+    course.LongueurPiste = 0;
+    RunThreeCars();
+    const TGrid grid = ResultsGrid(engine);
+    ASSERT_EQ(grid.ColCount(), 8) << "no Km/h without a track length";
+    EXPECT_EQ(Row(grid, 0), (QStringList{u"N°"_s, u"Nom"_s, u"Fréquence"_s, u"Tours"_s, u"Temps"_s,
+                                         u"Ecart"_s, u"M. Tour"_s, u"Place"_s}));
+    EXPECT_EQ(Row(grid, 1), (QStringList{u"1"_s, u"Pilote 1"_s, u"27.145"_s, u"2"_s, u"00:00:21"_s,
+                                         u"00:01:050"_s, u"00:10:550"_s, u"2"_s}));
+    EXPECT_EQ(Row(grid, 2), (QStringList{u"2"_s, u"Pilote 2"_s, u"27.145"_s, u"2"_s, u"00:00:20"_s,
+                                         QString(), u"00:10:000"_s, u"1"_s}));
+    EXPECT_EQ(Row(grid, 3), (QStringList{u"3"_s, u"Pilote 3"_s, u"27.145"_s, u"0"_s, QString(),
+                                         QString(), QString(), u"3"_s}));
+    EXPECT_EQ(OrderLabel(engine), u"2 1 3 "_s);
+}
+
+TEST_F(HeatTables, SpeedColumnWithATrackLength)
+{
+    course.LongueurPiste = 25;
+    RunThreeCars();
+    const TGrid grid = ResultsGrid(engine);
+    ASSERT_EQ(grid.ColCount(), 9);
+    EXPECT_EQ(grid.Cell(8, 0), u"Km/h"_s);
+    // 2 laps of 25 m in 20 s: 9 km/h.
+    EXPECT_EQ(grid.Cell(8, 2), QLocale::system().toString(9.0, 'f', 3));
+    EXPECT_EQ(grid.Cell(8, 3), QString());
+}
+
+TEST_F(HeatTables, UnknownPilotShowsQuestionMarks)
+{
+    RunThreeCars();
+    manche->Pilotes[2] = u"9999"_s;
+    engine.LoadRound(course, *categorie, *serie, *manche);
+    const TGrid results = ResultsGrid(engine);
+    EXPECT_EQ(Row(results, 3).mid(0, 7), (QStringList{u"3"_s, u"???"_s, QString(), QString(),
+                                                      QString(), QString(), QString()}));
+    EXPECT_EQ(LapTimesGrid(engine).Cell(3, 0), u"??"_s);
+    EXPECT_EQ(OrderGrid(engine).Cell(2, 3), u"???"_s);
+}
+
+TEST_F(HeatTables, LapTimesGridGrowsWithTheLaps)
+{
+    MakeRound(2, 2, 1, 5, 20);
+    EXPECT_EQ(LapTimesGrid(engine).RowCount(), 2);
+    Start();
+    for (int lap = 1; lap <= 9; ++lap)
+        PassAt(lap * 10000, 0);
+    const TGrid grid = LapTimesGrid(engine);
+    EXPECT_EQ(grid.RowCount(), 10);
+    EXPECT_EQ(Column(grid, 0).mid(0, 3), (QStringList{u"Tour"_s, u"1"_s, u"2"_s}));
+    EXPECT_EQ(grid.Cell(1, 0), u"Pilote 1"_s);
+    EXPECT_EQ(grid.Cell(1, 9), u"00:10:000"_s);
+    EXPECT_EQ(grid.Cell(2, 1), QString());
+
+    // After a correction down to 7 laps only 7 lap times are shown; the rows stay.
+    manche->Tours[0] = 7;
+    const TGrid corrected = LapTimesGrid(engine);
+    EXPECT_EQ(corrected.RowCount(), 10);
+    EXPECT_EQ(corrected.Cell(1, 7), u"00:10:000"_s);
+    EXPECT_EQ(corrected.Cell(1, 8), QString());
+}
+
+TEST_F(HeatTables, CachedLapTextsFollowARemovedAndRecountedLap)
+{
+    MakeRound(1, 2, 1, 5, 20);
+    TLapTextCache cache;
+    Start();
+    PassAt(10000, 0);
+    PassAt(20000, 0);
+    EXPECT_EQ(LapTimesGrid(engine, cache).Cell(1, 2), u"00:10:000"_s);
+    engine.RemoveLap(0);
+    EXPECT_EQ(LapTimesGrid(engine, cache).RowCount(), 2);
+    PassAt(32500, 0);
+    EXPECT_EQ(LapTimesGrid(engine, cache).Cell(1, 2), u"00:12:500"_s);
+}
+
+TEST_F(HeatTables, OrderGridAndRunningOrderLines)
+{
+    RunThreeCars();
+    const TGrid grid = OrderGrid(engine);
+    EXPECT_EQ(Row(grid, 1), (QStringList{u"1"_s, u"2"_s, u"Pilote 2"_s, u"2"_s, u"00:00:20"_s,
+                                         QString(), QString(), u"00:10:000"_s}));
+    EXPECT_EQ(Row(grid, 2), (QStringList{u"2"_s, u"1"_s, u"Pilote 1"_s, u"2"_s, u"00:00:21"_s,
+                                         u"00:01:050"_s, u"00:01:050"_s, u"00:10:550"_s}));
+    EXPECT_EQ(Row(grid, 3), (QStringList{u"3"_s, u"3"_s, u"Pilote 3"_s, u"0"_s, QString(),
+                                         QString(), QString(), QString()}));
+
+    const QStringList lines = RunningOrderLines(engine);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], u"P|N°|Nom|T|Ecart 1er|Ecart Préc."_s);
+    EXPECT_EQ(lines[1], u"1|2|Pilote 2|2"_s);
+    EXPECT_EQ(lines[2], u"2|1|Pilote 1|2|00:01:050|00:01:050"_s);
+    EXPECT_EQ(lines[3], u"3|3|Pilote 3|0|+2|+2"_s);
+}
+
+TEST_F(HeatTables, TitleTakesTheCategoryUpToItsHyphen)
+{
+    MakeRound(1, 2, 1, 5, 10);
+    EXPECT_EQ(HeatTitle(engine), u"Mini - Série 1 - Manche N°1"_s);
+    categorie->Libelle = u"Open"_s;
+    EXPECT_EQ(HeatTitle(engine), u"Open - Série 1 - Manche N°1"_s);
+}
+
+TEST(CarColour, TenColoursByslot)
+{
+    EXPECT_EQ(CarColour(0), QColor(255, 0, 0));
+    EXPECT_EQ(CarColour(9), QColor(0, 128, 0));
+    EXPECT_EQ(CarColour(11), QColor(0, 0, 255));
+}
+
+} // namespace

@@ -1,0 +1,191 @@
+#include "Cli.h"
+#include "fakes/TestGlobals.h"
+#include "model/UCourse.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct TReplayCase
+{
+    const char* name;
+    QStringList options;
+    QString script;
+    // Expected CSV rows of the results grid, by car number.
+    std::map<int, QString> rows;
+};
+
+void PrintTo(const TReplayCase& replay, std::ostream* os)
+{
+    *os << replay.name;
+}
+
+class Replay : public testing::TestWithParam<TReplayCase>
+{
+protected:
+    Replay()
+    {
+        ResetGlobals();
+        TCourse course;
+        course.TempsMiniParTour = 7;
+        TCategorie* categorie = course.Categories.NouvelleCategorie();
+        categorie->Libelle = u"Open"_s;
+        TSerie* serie = categorie->NouvelleSerie();
+        for (int slot = 0; slot < 12; ++slot) {
+            auto pilote = std::make_unique<TPilote>();
+            pilote->NomPilote = u"P%1"_s.arg(slot + 1);
+            pilote->LapZIds = {QString::number(100 + slot)};
+            serie->AjoutePilote(pilote->Id, 0);
+            categorie->Pilotes.Add(std::move(pilote));
+        }
+        serie->NouvelleManche()->Duree = 1;
+        course.SaveToFile(Path(u"race.run"_s));
+        ResetGlobals();
+    }
+    ~Replay() override { ResetGlobals(); }
+
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+
+    struct TRun
+    {
+        int exitCode;
+        QStringList lines;
+        QString err;
+    };
+
+    TRun Run(const QString& script, const QStringList& options)
+    {
+        QFile file(Path(u"passages.txt"_s));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(script.toUtf8());
+        file.close();
+        QBuffer out;
+        QBuffer err;
+        out.open(QIODevice::WriteOnly);
+        err.open(QIODevice::WriteOnly);
+        const int exitCode = RunKorvCli(
+            QStringList{u"replay"_s, Path(u"race.run"_s), u"--category"_s, u"1"_s, u"--series"_s,
+                        u"1"_s, u"--round"_s, u"1"_s, u"--passages"_s, Path(u"passages.txt"_s)} +
+                options,
+            out, err);
+        return {exitCode, QString::fromUtf8(out.data()).split(u'\n', Qt::SkipEmptyParts),
+                QString::fromUtf8(err.data())};
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_P(Replay, ScoresTheScriptedHeat)
+{
+    const TReplayCase& replay = GetParam();
+    const TRun run = Run(replay.script, replay.options);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    ASSERT_EQ(run.lines.size(), 13);
+    EXPECT_EQ(run.lines[0], u"N°;Nom;Fréquence;Tours;Temps;Ecart;M. Tour;Place;"_s);
+    for (const auto& [car, row] : replay.rows)
+        EXPECT_EQ(run.lines[car], row) << "car " << car;
+}
+
+const QStringList laps3 = {u"--type-course"_s, u"2"_s, u"--nb-tours"_s, u"3"_s};
+
+const TReplayCase replays[] = {
+    {"LapsRaceOfThreeLaps",
+     laps3,
+     u"10000 button 1\n20000 button 1\n30000 button 1\n40000 button 1\n"_s,
+     {{1, u"1;P1;;3;00:00:30;;00:10:000;1;"_s}}},
+    {"StrictMinimumLapFilter",
+     {u"--type-course"_s, u"2"_s, u"--nb-tours"_s, u"9"_s},
+     u"8000 key 1\n13000 key 1\n15000 key 1\n15001 key 1\n"_s,
+     {{1, u"1;P1;;2;00:00:15;;00:07:001;1;"_s}}},
+    {"StaggeredStart",
+     {u"--type-course"_s, u"2"_s, u"--type-depart"_s, u"3"_s},
+     u"2000 lapz 101\n12000 lapz 101\n"_s,
+     {{2, u"2;P2;;1;00:00:10;;00:00:000;1;"_s}}},
+    {"FirstCrossingStart",
+     {u"--type-depart"_s, u"2"_s, u"--duree"_s, u"5"_s},
+     u"2000 key 1\n5000 key 2\n14000 key 1\n16000 key 2\n"_s,
+     {{1, u"1;P1;;1;00:00:09;;00:00:000;1;"_s}, {2, u"2;P2;;1;00:00:11;00:02:000;00:00:000;2;"_s}}},
+    {"OneMinuteRace",
+     {},
+     u"10000 key 1\n20000 key 1\n30000 key 1\n40000 key 1\n50000 key 1\n58000 key 1\n"
+     u"60000 tick\n61000 tick\n66000 key 1\n75000 key 1\n"_s,
+     {{1, u"1;P1;;7;00:01:06;;00:08:000;1;"_s}}},
+    {"LapTargetZeroCountsNothing",
+     {u"--type-course"_s, u"2"_s, u"--nb-tours"_s, u"0"_s},
+     u"10000 key 1\n20000 key 1\n"_s,
+     {{1, u"1;P1;;0;;;;1;"_s}}},
+    {"AAndZeroBAndF1",
+     laps3,
+     u"10000 key 0\n20000 key A\n20000 key B\n30000 key F1\n"_s,
+     {{10, u"10;P10;;2;00:00:20;;00:10:000;1;"_s},
+      {11, u"11;P11;;2;00:00:30;00:10:000;00:10:000;2;"_s}}},
+    {"RemoveLap",
+     laps3,
+     u"10000 key 1\n20000 key 1\n21000 key BACKSPACE\n21000 key 1\n"_s,
+     {{1, u"1;P1;;1;00:00:20;;00:10:000;1;"_s}}},
+    {"WebcamInstants",
+     {u"--webcam"_s, u"1"_s},
+     u"10000 webcam\n10500 webcam\n11900 key 2\n11900 key 3\n20000 webcam\n22500 key 4\n"_s,
+     {{2, u"2;P2;;1;00:00:10;;00:00:000;1;"_s},
+      {3, u"3;P3;;1;00:00:10;00:00:500;00:00:000;2;"_s},
+      {4, u"4;P4;;1;00:00:22;00:12:500;00:00:000;3;"_s}}},
+    {"LapZReceiverTime",
+     {},
+     u"12000 lapz 104 10250\n"_s,
+     {{5, u"5;P5;;1;00:00:10;;00:00:000;1;"_s}}},
+    {"GiroZAndWiimote",
+     {},
+     u"10000 giroz 0x20000\n11000 wiimote 400 500 2\n11050 wiimote 400 500 2\n"_s,
+     {{3, u"3;P3;;1;00:00:10;;00:00:000;1;"_s}, {2, u"2;P2;;1;00:00:11;00:01:000;00:00:000;2;"_s}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Heats, Replay, testing::ValuesIn(replays),
+                         [](const testing::TestParamInfo<TReplayCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+using ReplayErrors = Replay;
+
+TEST_F(ReplayErrors, BadLinesAndIndexesAreReported)
+{
+    const struct
+    {
+        QString script;
+        QStringList options;
+        QString message;
+    } cases[] = {
+        {u"10000 jump 1\n"_s, {}, u"unknown event jump"_s},
+        {u"20000 key 1\n10000 key 1\n"_s, {}, u"time order"_s},
+        {u"10000 button 17\n"_s, {}, u"from 1 to 16"_s},
+        {u"10000 key F12\n"_s, {}, u"unknown key F12"_s},
+        {u"x key 1\n"_s, {}, u"MS EVENT"_s},
+        {u""_s, {u"--type-depart"_s, u"4"_s}, u"--type-depart must be from 1 to 3"_s},
+        {u""_s, {u"--round"_s, u"2"_s}, u"there is no round 2"_s},
+        {u""_s, {u"--passages"_s, u"/nonexistent/p.txt"_s}, u"cannot read /nonexistent/p.txt"_s},
+    };
+    for (const auto& c : cases) {
+        const TRun run = Run(c.script, c.options);
+        EXPECT_EQ(run.exitCode, 1) << c.message.toStdString();
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+    }
+}
+
+TEST_F(ReplayErrors, OutWritesTheFinishedRound)
+{
+    const TRun run = Run(u"10000 key 1\n20000 key 1\n"_s, {u"--out"_s, Path(u"scored.run"_s)});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    TCourse course;
+    course.LoadFromFile(Path(u"scored.run"_s));
+    const TManche& manche = *course.Categories[0]->Series[0]->Manches[0];
+    EXPECT_TRUE(manche.Terminee);
+    EXPECT_EQ(manche.Tours[0], 2);
+    EXPECT_EQ(manche.TempsParTour[0].size(), 2u);
+}
+
+} // namespace

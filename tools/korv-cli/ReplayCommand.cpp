@@ -1,0 +1,332 @@
+#include "Cli.h"
+
+#include "heat/UHeatEngine.h"
+#include "heat/UHeatTables.h"
+#include "heat/USound.h"
+#include "model/UCourse.h"
+#include "reports/UGrid.h"
+#include "support/Notifier_.h"
+#include "support/Time_.h"
+#include "support/USettings.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <map>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Time as the script says it is.
+class TReplayClock : public TClock
+{
+public:
+    TDateTime Now() const override { return now_; }
+    std::uint32_t Tick() const override { return tick_; }
+    void Set(TDateTime start, std::int64_t ms)
+    {
+        now_ = start + MillisecondsToDateTime(ms);
+        tick_ = static_cast<std::uint32_t>(ms);
+    }
+
+private:
+    TDateTime now_ = 0;
+    std::uint32_t tick_ = 0;
+};
+
+class TSilence : public TSoundPlayer
+{
+public:
+    void PlaySoundFile(const QString&) override {}
+};
+
+// Messages of the heat go to the error output; questions are never asked by a heat.
+class TStderrNotifier : public TNotifier
+{
+public:
+    void Message(const QString& texte) override { Write(texte); }
+    void Erreur(const QString& texte) override { Write(texte); }
+    TReponse Question(const QString& texte, TBoutons) override
+    {
+        Write(texte);
+        return TReponse::Annuler;
+    }
+
+private:
+    static void Write(const QString& texte)
+    {
+        QFile err;
+        if (err.open(stderr, QIODevice::WriteOnly))
+            err.write((u"korv-cli: "_s + texte + u'\n').toUtf8());
+    }
+};
+
+// The Wiimote as the script moves its first infrared point.
+class TScriptedWiimote : public THeatWiimote
+{
+public:
+    void Connect() override { connected_ = true; }
+    void Disconnect() override { connected_ = false; }
+    bool Connected() const override { return connected_; }
+    void SetLeds(bool, bool, bool, bool, bool) override {}
+    TDots Dots() const override { return dots; }
+
+    TDots dots{};
+
+private:
+    bool connected_ = false;
+};
+
+struct TReplayOptions
+{
+    QString race;
+    int categorie = 0;
+    int serie = 0;
+    int manche = 0;
+    QString passages;
+    QString out;
+    std::map<QString, int> values; // the optional numeric options that were given
+};
+
+const QStringList NumericOptions = {
+    u"--category"_s, u"--series"_s,   u"--round"_s,   u"--type-course"_s, u"--type-depart"_s,
+    u"--duree"_s,    u"--nb-tours"_s, u"--min-lap"_s, u"--lapz-timing"_s, u"--webcam"_s};
+
+int ToInt(const QString& text, const QString& what)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    if (!ok)
+        throw ECli(u"%1: not a whole number: \"%2\""_s.arg(what, text));
+    return value;
+}
+
+void CheckRange(const std::map<QString, int>& values, const QString& option, int low, int high)
+{
+    const auto found = values.find(option);
+    if (found != values.end() && (found->second < low || found->second > high))
+        throw ECli(u"%1 must be from %2 to %3"_s.arg(option).arg(low).arg(high));
+}
+
+TReplayOptions ParseOptions(const QStringList& arguments)
+{
+    TReplayOptions options;
+    options.race = arguments.at(0);
+    for (qsizetype i = 1; i < arguments.size(); i += 2) {
+        const QString& name = arguments[i];
+        if (i + 1 >= arguments.size())
+            throw ECli(u"%1 needs a value"_s.arg(name));
+        const QString& value = arguments[i + 1];
+        if (name == u"--passages"_s)
+            options.passages = value;
+        else if (name == u"--out"_s)
+            options.out = value;
+        else if (NumericOptions.contains(name))
+            options.values[name] = ToInt(value, name);
+        else
+            throw ECli(u"unknown option %1"_s.arg(name));
+    }
+    for (const QString& required : {u"--category"_s, u"--series"_s, u"--round"_s})
+        if (!options.values.count(required))
+            throw ECli(u"%1 is required"_s.arg(required));
+    if (options.passages.isEmpty())
+        throw ECli(u"--passages is required"_s);
+    options.categorie = options.values[u"--category"_s];
+    options.serie = options.values[u"--series"_s];
+    options.manche = options.values[u"--round"_s];
+    CheckRange(options.values, u"--type-course"_s, 1, 2);
+    CheckRange(options.values, u"--type-depart"_s, 1, 3);
+    CheckRange(options.values, u"--duree"_s, 0, 1440 * 365);
+    CheckRange(options.values, u"--nb-tours"_s, 0, 1000000);
+    CheckRange(options.values, u"--min-lap"_s, 0, 86400);
+    CheckRange(options.values, u"--lapz-timing"_s, 0, 1);
+    CheckRange(options.values, u"--webcam"_s, 0, 1);
+    return options;
+}
+
+template <typename TList> auto& Pick(TList& list, int index, const QString& what)
+{
+    if (index < 1 || index > list.Count())
+        throw ECli(u"there is no %1 %2 (there are %3)"_s.arg(what).arg(index).arg(list.Count()));
+    return *list[index - 1];
+}
+
+struct TEvent
+{
+    std::int64_t ms;
+    QStringList words; // the event and its arguments
+    int line;
+};
+
+std::vector<TEvent> ReadEvents(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw ECli(u"cannot read %1: %2"_s.arg(path, file.errorString()));
+    QTextStream in(&file);
+    std::vector<TEvent> events;
+    int number = 0;
+    std::int64_t previous = 0;
+    while (!in.atEnd()) {
+        ++number;
+        const QString line = in.readLine().trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+        const QString where = u"%1 line %2"_s.arg(path).arg(number);
+        bool ok = false;
+        const std::int64_t ms = words.takeFirst().toLongLong(&ok);
+        if (!ok || ms < 0 || words.isEmpty())
+            throw ECli(u"%1: expected \"MS EVENT [ARG]...\""_s.arg(where));
+        if (ms < previous)
+            throw ECli(u"%1: events must come in time order"_s.arg(where));
+        previous = ms;
+        events.push_back({ms, words, number});
+    }
+    return events;
+}
+
+// Runs one event line through the engine.
+void Play(THeatEngine& engine, TScriptedWiimote& wiimote, const TEvent& event, const QString& path)
+{
+    const QString where = u"%1 line %2"_s.arg(path).arg(event.line);
+    const QString& kind = event.words.first();
+    const QStringList args = event.words.mid(1);
+    const auto need = [&](qsizetype low, qsizetype high) {
+        if (args.size() < low || args.size() > high)
+            throw ECli(u"%1: wrong number of arguments for %2"_s.arg(where, kind));
+    };
+    const auto number = [&](int index) { return ToInt(args[index], where); };
+
+    if (kind == u"key"_s) {
+        need(1, 1);
+        const QString key = args[0];
+        static const std::map<QString, THeatKey> named = {
+            {u"F1"_s, THeatKey::F1}, {u"F2"_s, THeatKey::F2}, {u"F3"_s, THeatKey::F3},
+            {u"F4"_s, THeatKey::F4}, {u"F5"_s, THeatKey::F5}, {u"F6"_s, THeatKey::F6},
+            {u"F7"_s, THeatKey::F7}, {u"F8"_s, THeatKey::F8}, {u"F9"_s, THeatKey::F9},
+        };
+        if (const auto found = named.find(key.toUpper()); found != named.end())
+            engine.KeyDown(found->second);
+        else if (key.toUpper() == u"BACKSPACE"_s)
+            engine.KeyPress(QChar(8));
+        else if (key.toUpper() == u"NUMPAD-"_s) {
+            engine.KeyDown(THeatKey::NumpadMinus);
+            engine.KeyPress(u'-');
+        } else if (key.size() == 1)
+            engine.KeyPress(key[0]);
+        else
+            throw ECli(u"%1: unknown key %2"_s.arg(where, key));
+    } else if (kind == u"button"_s) {
+        need(1, 1);
+        const int button = number(0);
+        if (button < 1 || button > 16)
+            throw ECli(u"%1: car buttons go from 1 to 16"_s.arg(where));
+        engine.CarButton(button - 1);
+    } else if (kind == u"lapz"_s) {
+        need(1, 2);
+        const int receiverMs = args.size() > 1 ? number(1) : static_cast<int>(event.ms);
+        engine.OnLapZPassage(number(0), receiverMs);
+    } else if (kind == u"giroz"_s) {
+        need(1, 1);
+        bool ok = false;
+        const std::uint32_t wparam = args[0].toUInt(&ok, 0);
+        if (!ok)
+            throw ECli(u"%1: not a message parameter: %2"_s.arg(where, args[0]));
+        engine.OnGiroZMessage(wparam);
+    } else if (kind == u"wiimote"_s) {
+        need(3, 3);
+        wiimote.dots[0] = TDot{number(0), number(1), number(2)};
+        engine.WiimoteTick();
+    } else if (kind == u"webcam"_s) {
+        need(0, 0);
+        engine.OnWebcamDetection();
+    } else if (kind == u"tick"_s) {
+        need(0, 0);
+        engine.HeatTick();
+    } else if (kind == u"stop"_s) {
+        need(0, 0);
+        engine.StopHeat();
+    } else {
+        throw ECli(u"%1: unknown event %2"_s.arg(where, kind));
+    }
+}
+
+// One line per row, each cell followed by ";", the texts exactly as the window shows them (the
+// export's CSV rewrites times for spreadsheets). A cell holding ";", a quote or a line break is
+// quoted with its quotes doubled.
+QString CellsAsCsv(const TGrid& grid)
+{
+    QString csv;
+    for (int row = 0; row < grid.RowCount(); ++row) {
+        for (int col = 0; col < grid.ColCount(); ++col) {
+            QString cell = grid.Cell(col, row);
+            if (cell.contains(u';') || cell.contains(u'"') || cell.contains(u'\n') ||
+                cell.contains(u'\r'))
+                cell = u'"' + cell.replace(u'"', u"\"\""_s) + u'"';
+            csv += cell + u';';
+        }
+        csv += u'\n';
+    }
+    return csv;
+}
+
+} // namespace
+
+void RunReplay(const QStringList& arguments, QIODevice& out)
+{
+    const TReplayOptions options = ParseOptions(arguments);
+    if (!QFileInfo(options.race).isFile())
+        throw ECli(u"no race file %1"_s.arg(options.race));
+    const std::vector<TEvent> events = ReadEvents(options.passages);
+
+    TSettings& settings = Settings();
+    TCourse course;
+    course.LoadFromFile(options.race);
+    TCategorie& categorie = Pick(course.Categories, options.categorie, u"category"_s);
+    TSerie& serie = Pick(categorie.Series, options.serie, u"series"_s);
+    TManche& manche = Pick(serie.Manches, options.manche, u"round"_s);
+
+    TRaceParam& param = manche.Finale ? settings.FinalParam : settings.QualifParam;
+    const auto given = [&options](const QString& name, int fallback) {
+        const auto found = options.values.find(name);
+        return found == options.values.end() ? fallback : found->second;
+    };
+    param.TypeCourse = given(u"--type-course"_s, param.TypeCourse);
+    param.TypeDepart = given(u"--type-depart"_s, param.TypeDepart);
+    manche.Duree = given(u"--duree"_s, manche.Duree);
+    manche.NbTours = given(u"--nb-tours"_s, param.NbTour);
+    settings.SetTempsMiniParTour(given(u"--min-lap"_s, settings.TempsMiniParTour));
+    settings.LapZTiming = given(u"--lapz-timing"_s, 1) != 0;
+    settings.Wiimote = true; // the scripted Wiimote is there only when the script moves it
+    settings.AutoSave = false;
+    course.AutoSave = false;
+
+    // The round is scored again from nothing.
+    const QStringList freqIndex = manche.FreqIndex;
+    manche.SetPilotes(QStringList(manche.Pilotes));
+    manche.FreqIndex = freqIndex;
+    manche.Terminee = false;
+
+    TReplayClock clock;
+    const TDateTime start = EncodeTime(14, 0, 0, 0);
+    clock.Set(start, 0);
+    TSilence silence;
+    TStderrNotifier notifier;
+    TScriptedWiimote wiimote;
+    THeatEngine engine(clock, silence, notifier, {nullptr, nullptr, &wiimote});
+    engine.SetWebcam(given(u"--webcam"_s, 0) != 0);
+    engine.LoadRound(course, categorie, serie, manche);
+    engine.StartHeat();
+    for (const TEvent& event : events) {
+        clock.Set(start, event.ms);
+        Play(engine, wiimote, event, options.passages);
+    }
+    engine.StopHeat();
+
+    out.write(CellsAsCsv(ResultsGrid(engine)).toUtf8());
+    if (!options.out.isEmpty())
+        course.SaveToFile(options.out);
+}
