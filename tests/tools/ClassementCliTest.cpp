@@ -212,6 +212,39 @@ TEST_F(ClassementCli, ExportWritesWindowsTextFiles)
     EXPECT_EQ(missingFolder.err.count('\n'), 1);
 }
 
+TEST_F(ClassementCli, ExportOfARoundHoldsItsResultsAndLapTimes)
+{
+    const QString csv = Path(u"manche.csv"_s);
+    const QStringList round{u"export"_s,   Race(), u"--category"_s, u"1"_s,
+                            u"--series"_s, u"1"_s, u"--round"_s,    u"2"_s};
+    const TRun run = Run(round + QStringList{u"--format"_s, u"csv"_s, u"--out"_s, csv});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QList<QByteArray> lines = Read(csv).split('\n');
+    // Results (heading and three pilots), then the lap times (heading and 14 laps).
+    ASSERT_EQ(lines.size(), 1 + 3 + 1 + 14 + 1);
+    EXPECT_TRUE(lines[0].startsWith("N\xB0;Nom;")) << lines[0].data();
+    EXPECT_TRUE(lines[2].startsWith("2;Zo\xE9;27.1;14;00:05.00;;00:20.000;1;")) << lines[2].data();
+    EXPECT_TRUE(lines[4].startsWith("Tour;Paul;Zo\xE9;Marc;")) << lines[4].data();
+    EXPECT_TRUE(lines[18].startsWith("14;;00:21.429;;")) << lines[18].data();
+
+    const QString html = Path(u"manche.html"_s);
+    ASSERT_EQ(Run(round + QStringList{u"--format"_s, u"html"_s, u"--out"_s, html}).exitCode, 0);
+    const QByteArray page = Read(html);
+    EXPECT_TRUE(page.startsWith("<strong>Mini-Z</strong><br>\r\n<strong>Qualif N\xB0"
+                                "1 - "))
+        << page.left(80).data();
+    EXPECT_EQ(page.count("<TABLE "), 2);
+
+    EXPECT_EQ(Run({u"export"_s, Race(), u"--category"_s, u"1"_s, u"--series"_s, u"1"_s,
+                   u"--format"_s, u"csv"_s, u"--out"_s, csv})
+                  .exitCode,
+              2);
+    EXPECT_EQ(Run({u"export"_s, Race(), u"--category"_s, u"1"_s, u"--series"_s, u"1"_s,
+                   u"--round"_s, u"4"_s, u"--format"_s, u"csv"_s, u"--out"_s, csv})
+                  .exitCode,
+              1);
+}
+
 TEST_F(ClassementCli, FinalsFromSixteenPilots)
 {
     const QString out = Path(u"finale.run"_s);

@@ -1,9 +1,14 @@
 #include "Cli.h"
 #include "CliOptions.h"
+#include "HeatQuiet.h"
+#include "heat/UHeatEngine.h"
+#include "heat/UHeatTables.h"
 
 #include "model/UFichier.h"
 #include "reports/UClassement.h"
+#include "reports/UExports.h"
 #include "support/Stream_.h"
+#include "support/Time_.h"
 #include "support/USettings.h"
 
 #include <QBuffer>
@@ -133,20 +138,62 @@ void RunStandings(const QStringList& arguments, QIODevice& out)
     Ecrit(out, lignes);
 }
 
+// --series J --round K of the category, both counted from 1.
+TManche& Manche(TCategorie& categorie, const TCliOptions& options, TSerie*& serie)
+{
+    const int indexSerie = options.Integer(u"series"_s, 0, 1);
+    const int indexManche = options.Integer(u"round"_s, 0, 1);
+    if (indexSerie > categorie.Series.Count())
+        throw ECli(u"--series %1: the category has %2 series"_s.arg(indexSerie)
+                       .arg(categorie.Series.Count()));
+    serie = categorie.Series[indexSerie - 1];
+    if (indexManche > serie->Manches.Count())
+        throw ECli(
+            u"--round %1: the series has %2 rounds"_s.arg(indexManche).arg(serie->Manches.Count()));
+    return *serie->Manches[indexManche - 1];
+}
+
+// The heat window's export of a round: its results and its lap times.
+QStringList LignesExportManche(TCourse& course, TCategorie& categorie, const TCliOptions& options,
+                               bool csv)
+{
+    TSerie* serie = nullptr;
+    TManche& manche = Manche(categorie, options, serie);
+    const TSystemClock clock;
+    TSilence silence;
+    TStderrNotifier notifier;
+    THeatEngine engine(clock, silence, notifier);
+    engine.LoadRound(course, categorie, *serie, manche);
+    const TGrid resultats = ResultsGrid(engine);
+    const TGrid tempsParTour = LapTimesGrid(engine);
+    if (csv)
+        return LignesCsv({&resultats, &tempsParTour});
+    return LignesManche(categorie.Libelle, serie->Libelle, manche.Libelle, resultats, tempsParTour,
+                        TSortie::Export);
+}
+
 void RunExport(const QStringList& arguments, QIODevice&)
 {
-    const TCliOptions options(arguments, OptionsClassement + QStringList{u"format"_s, u"out"_s});
+    const TCliOptions options(
+        arguments, OptionsClassement + QStringList{u"format"_s, u"out"_s, u"series"_s, u"round"_s});
     const QString format = options.Choice(u"format"_s, {u"html"_s, u"csv"_s}, QString());
     const QString sortie = options.Required(u"out"_s);
+    if (options.Has(u"series"_s) != options.Has(u"round"_s))
+        throw ECliUsage(u"--series and --round go together"_s);
     auto course = ChargeCourse(Fichier(options));
-    TVueClassement vue;
-    CalculeVue(Categorie(*course, options), options, vue);
+    TCategorie& categorie = Categorie(*course, options);
 
     QStringList lignes;
-    if (format == u"csv"_s)
-        GridToCsv(vue.grille, lignes);
-    else
-        lignes = LignesHtmlClassement(vue.titre, vue.legende, vue.grille);
+    if (options.Has(u"series"_s)) {
+        lignes = LignesExportManche(*course, categorie, options, format == u"csv"_s);
+    } else {
+        TVueClassement vue;
+        CalculeVue(categorie, options, vue);
+        if (format == u"csv"_s)
+            GridToCsv(vue.grille, lignes);
+        else
+            lignes = LignesHtmlClassement(vue.titre, vue.legende, vue.grille);
+    }
     try {
         SaveLines(lignes, sortie);
     } catch (const EExportError& error) {

@@ -25,9 +25,11 @@ const std::vector<TCliCommand>& CliCommands()
          u"ranking, tab J series J; method and N default to the category's own"_s,
          3, 11, &RunStandings},
         {u"export"_s,
-         u"RACE.run --category I --format html|csv --out FILE [--method M] [--best N] [--tab T]"_s,
-         u"writes the standings file the window's export writes (Windows-1252, CR LF)"_s, 5, 13,
-         &RunExport},
+         u"RACE.run --category I [--series J --round K] --format html|csv --out FILE "
+         u"[--method M] [--best N] [--tab T]"_s,
+         u"writes the file the window's export writes (Windows-1252, CR LF): the standings, or "
+         u"with --series and --round that round's results and lap times"_s,
+         5, 17, &RunExport},
         {u"finals"_s, u"RACE.run --category I --out OUT.run [--max N]"_s,
          u"adds the final category built from the standings of category I and writes the race; "
          u"N defaults to the setting NbPiloteMaxParSerie"_s,

@@ -1,4 +1,5 @@
 #include "Cli.h"
+#include "HeatQuiet.h"
 
 #include "heat/UHeatEngine.h"
 #include "heat/UHeatTables.h"
@@ -34,33 +35,6 @@ public:
 private:
     TDateTime now_ = 0;
     std::uint32_t tick_ = 0;
-};
-
-class TSilence : public TSoundPlayer
-{
-public:
-    void PlaySoundFile(const QString&) override {}
-};
-
-// Messages of the heat go to the error output; questions are never asked by a heat.
-class TStderrNotifier : public TNotifier
-{
-public:
-    void Message(const QString& texte) override { Write(texte); }
-    void Erreur(const QString& texte) override { Write(texte); }
-    TReponse Question(const QString& texte, TBoutons) override
-    {
-        Write(texte);
-        return TReponse::Annuler;
-    }
-
-private:
-    static void Write(const QString& texte)
-    {
-        QFile err;
-        if (err.open(stderr, QIODevice::WriteOnly))
-            err.write((u"korv-cli: "_s + texte + u'\n').toUtf8());
-    }
 };
 
 // The Wiimote as the script moves its first infrared point.
