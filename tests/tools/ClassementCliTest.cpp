@@ -1,4 +1,4 @@
-#include "Cli.h"
+#include "CliRun.h"
 #include "fakes/TestGlobals.h"
 #include "model/UCourse.h"
 
@@ -15,13 +15,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct TRun
-{
-    int exitCode;
-    QByteArray out;
-    QByteArray err;
-};
 
 QJsonObject Pilote(int id, const QString& nom, const QString& club = {})
 {
@@ -109,40 +102,28 @@ protected:
         ASSERT_TRUE(json.open(QIODevice::WriteOnly));
         json.write(QJsonDocument(Course()).toJson());
         json.close();
-        const TRun build = Run({u"build"_s, Path(u"race.json"_s), Race()});
+        const TCliRun build = Run({u"build"_s, Path(u"race.json"_s), Race()});
         ASSERT_EQ(build.exitCode, 0) << build.err.toStdString();
     }
 
     QString Path(const QString& name) const { return dir_.filePath(name); }
     QString Race() const { return Path(u"race.run"_s); }
 
-    static TRun Run(const QStringList& arguments)
-    {
-        QBuffer out;
-        QBuffer err;
-        out.open(QIODevice::WriteOnly);
-        err.open(QIODevice::WriteOnly);
-        const int exitCode = RunKorvCli(arguments, out, err);
-        return {exitCode, out.data(), err.data()};
-    }
+    static TCliRun Run(const QStringList& arguments) { return RunCli(arguments); }
 
-    TRun Standings(const QStringList& options)
+    TCliRun Standings(const QStringList& options)
     {
         return Run(QStringList{u"standings"_s, Race()} + options);
     }
 
-    static QByteArray Read(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    static QByteArray Read(const QString& path) { return ReadFileBytes(path); }
 
     QTemporaryDir dir_;
 };
 
 TEST_F(ClassementCli, StandingsOfBothMethodsAsCsv)
 {
-    const TRun laps = Standings({u"--category"_s, u"1"_s, u"--format"_s, u"csv"_s});
+    const TCliRun laps = Standings({u"--category"_s, u"1"_s, u"--format"_s, u"csv"_s});
     ASSERT_EQ(laps.exitCode, 0) << laps.err.toStdString();
     EXPECT_EQ(QString::fromUtf8(laps.out), u"Position;Nom;Nb de tour;Temps;M. Tour;Club;\n"
                                            u"1;Zoé;27;10:06.000;00:20.000;RC <Club>;\n"
@@ -150,7 +131,7 @@ TEST_F(ClassementCli, StandingsOfBothMethodsAsCsv)
                                            u"3;Marc;21;10:00.000;00:24.000;;\n"_s);
 
     // Places: Paul 2, 2, 1; Zoé 3, 1, 2; Marc 1, 3, 3.
-    const TRun points =
+    const TCliRun points =
         Standings({u"--category"_s, u"1"_s, u"--method"_s, u"points"_s, u"--format"_s, u"csv"_s});
     ASSERT_EQ(points.exitCode, 0) << points.err.toStdString();
     EXPECT_EQ(QString::fromUtf8(points.out), u"Position;Nom;Points;Nb de tour;Temps;M. Tour;Club;\n"
@@ -158,14 +139,14 @@ TEST_F(ClassementCli, StandingsOfBothMethodsAsCsv)
                                              u"2;Paul;3;26;10:15.000;00:21.000;;\n"
                                              u"3;Marc;4;21;10:00.000;00:24.000;;\n"_s);
 
-    const TRun best1 =
+    const TCliRun best1 =
         Standings({u"--category"_s, u"1"_s, u"--best"_s, u"1"_s, u"--format"_s, u"csv"_s});
     EXPECT_TRUE(best1.out.contains("\n1;Zo\xC3\xA9;14;05:00.000;00:20.000;")) << best1.out.data();
 }
 
 TEST_F(ClassementCli, TextAndHtmlFormatsAndTabs)
 {
-    const TRun text = Standings({u"--category"_s, u"2"_s, u"--tab"_s, u"2"_s});
+    const TCliRun text = Standings({u"--category"_s, u"2"_s, u"--tab"_s, u"2"_s});
     ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
     const QStringList lines = QString::fromUtf8(text.out).split(u'\n');
     ASSERT_GE(lines.size(), 6);
@@ -178,7 +159,7 @@ TEST_F(ClassementCli, TextAndHtmlFormatsAndTabs)
     EXPECT_TRUE(lines[5].startsWith(u"1         P2   1       39"_s)) << lines[5].toStdString();
     EXPECT_EQ(lines.size(), 4 + 1 + 8 + 1);
 
-    const TRun html = Standings({u"--category"_s, u"1"_s, u"--format"_s, u"html"_s});
+    const TCliRun html = Standings({u"--category"_s, u"1"_s, u"--format"_s, u"html"_s});
     ASSERT_EQ(html.exitCode, 0);
     const QStringList htmlLines = QString::fromUtf8(html.out).split(u'\n');
     EXPECT_EQ(htmlLines[0], u"<strong>Classement - Mini-Z</strong><br>"_s);
@@ -190,7 +171,7 @@ TEST_F(ClassementCli, TextAndHtmlFormatsAndTabs)
 TEST_F(ClassementCli, ExportWritesWindowsTextFiles)
 {
     const QString csv = Path(u"classement.csv"_s);
-    const TRun run = Run(
+    const TCliRun run = Run(
         {u"export"_s, Race(), u"--category"_s, u"1"_s, u"--format"_s, u"csv"_s, u"--out"_s, csv});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.isEmpty());
@@ -206,8 +187,8 @@ TEST_F(ClassementCli, ExportWritesWindowsTextFiles)
                                       "<strong>Qualif N\xB0"
                                       "1</strong><br><br>\r\n<TABLE "));
 
-    const TRun missingFolder = Run({u"export"_s, Race(), u"--category"_s, u"1"_s, u"--format"_s,
-                                    u"csv"_s, u"--out"_s, Path(u"none/x.csv"_s)});
+    const TCliRun missingFolder = Run({u"export"_s, Race(), u"--category"_s, u"1"_s, u"--format"_s,
+                                       u"csv"_s, u"--out"_s, Path(u"none/x.csv"_s)});
     EXPECT_EQ(missingFolder.exitCode, 1);
     EXPECT_EQ(missingFolder.err.count('\n'), 1);
 }
@@ -217,7 +198,7 @@ TEST_F(ClassementCli, ExportOfARoundHoldsItsResultsAndLapTimes)
     const QString csv = Path(u"manche.csv"_s);
     const QStringList round{u"export"_s,   Race(), u"--category"_s, u"1"_s,
                             u"--series"_s, u"1"_s, u"--round"_s,    u"2"_s};
-    const TRun run = Run(round + QStringList{u"--format"_s, u"csv"_s, u"--out"_s, csv});
+    const TCliRun run = Run(round + QStringList{u"--format"_s, u"csv"_s, u"--out"_s, csv});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QList<QByteArray> lines = Read(csv).split('\n');
     // Results (heading and three pilots), then the lap times (heading and 14 laps).
@@ -248,7 +229,7 @@ TEST_F(ClassementCli, ExportOfARoundHoldsItsResultsAndLapTimes)
 TEST_F(ClassementCli, FinalsFromSixteenPilots)
 {
     const QString out = Path(u"finale.run"_s);
-    const TRun run = Run({u"finals"_s, Race(), u"--category"_s, u"2"_s, u"--out"_s, out});
+    const TCliRun run = Run({u"finals"_s, Race(), u"--category"_s, u"2"_s, u"--out"_s, out});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(QString::fromUtf8(run.out), u"Buggy - Finale\n"
                                           u"Finale A: 100 102 104 106 108 110 112 114\n"
@@ -272,7 +253,7 @@ TEST_F(ClassementCli, FinalsFromSixteenPilots)
     source.LoadFromFile(Race());
     EXPECT_EQ(source.Categories.Count(), 2);
 
-    const TRun byFive =
+    const TCliRun byFive =
         Run({u"finals"_s, Race(), u"--category"_s, u"2"_s, u"--out"_s, out, u"--max"_s, u"5"_s});
     ASSERT_EQ(byFive.exitCode, 0);
     EXPECT_TRUE(byFive.out.endsWith("Finale D: 115\n")) << byFive.out.data();
@@ -302,7 +283,7 @@ TEST_F(ClassementCli, WrongCommandLinesAndFailures)
         {{u"standings"_s, u"/nonexistent/race.run"_s, u"--category"_s, u"1"_s}, 1},
     };
     for (const auto& c : cases) {
-        const TRun run = Run(c.arguments);
+        const TCliRun run = Run(c.arguments);
         const std::string line = c.arguments.join(u' ').toStdString();
         EXPECT_EQ(run.exitCode, c.exitCode) << line;
         EXPECT_TRUE(run.out.isEmpty()) << line;

@@ -1,4 +1,4 @@
-#include "Cli.h"
+#include "CliRun.h"
 #include "CourseJson.h"
 #include "fakes/RaceFixture.h"
 #include "fakes/TestGlobals.h"
@@ -22,13 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct TRun
-{
-    int exitCode;
-    QByteArray out;
-    QByteArray err;
-};
-
 class KorvCli : public testing::Test
 {
 protected:
@@ -36,23 +29,15 @@ protected:
 
     QString Path(const QString& name) const { return dir_.filePath(name); }
 
-    static TRun Run(const QStringList& arguments)
-    {
-        QBuffer out;
-        QBuffer err;
-        out.open(QIODevice::WriteOnly);
-        err.open(QIODevice::WriteOnly);
-        const int exitCode = RunKorvCli(arguments, out, err);
-        return {exitCode, out.data(), err.data()};
-    }
+    static TCliRun Run(const QStringList& arguments) { return RunCli(arguments); }
 
     // dump FILE > JSON, then build JSON OUT: the bytes of OUT.
     QByteArray DumpThenBuild(const QString& file)
     {
-        const TRun dump = Run({u"dump"_s, file});
+        const TCliRun dump = Run({u"dump"_s, file});
         EXPECT_EQ(dump.exitCode, 0) << dump.err.toStdString();
         Write(Path(u"dump.json"_s), dump.out);
-        const TRun build = Run({u"build"_s, Path(u"dump.json"_s), Path(u"built.out"_s)});
+        const TCliRun build = Run({u"build"_s, Path(u"dump.json"_s), Path(u"built.out"_s)});
         EXPECT_EQ(build.exitCode, 0) << build.err.toStdString();
         return Read(Path(u"built.out"_s));
     }
@@ -64,16 +49,12 @@ protected:
         file.write(bytes);
     }
 
-    static QByteArray Read(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    static QByteArray Read(const QString& path) { return ReadFileBytes(path); }
 
     QTemporaryDir dir_;
 };
 
-void ExpectOneLineError(const TRun& run, const QString& mention)
+void ExpectOneLineError(const TCliRun& run, const QString& mention)
 {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.out.isEmpty());
@@ -175,7 +156,7 @@ TEST_F(KorvCli, BuildPreparesARaceFromAShortScript)
                          "Manches": [{"Libelle": "Manche N°1", "Pilotes": [{"Id": 4}]}]}]},
             {}
         ]})");
-    const TRun run = Run({u"build"_s, Path(u"entries.json"_s), Path(u"meeting.run"_s)});
+    const TCliRun run = Run({u"build"_s, Path(u"entries.json"_s), Path(u"meeting.run"_s)});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
 
     TCourse course;
@@ -238,7 +219,7 @@ TEST_F(KorvCli, WrongCommandLinesShowTheUsage)
     for (const QStringList& arguments :
          {QStringList{}, QStringList{u"dump"_s}, QStringList{u"frobnicate"_s, u"x"_s},
           QStringList{u"build"_s, u"a"_s}}) {
-        const TRun run = Run(arguments);
+        const TCliRun run = Run(arguments);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_TRUE(run.err.contains("korv-cli dump FILE")) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains("korv-cli build JSON OUT"));

@@ -1,4 +1,4 @@
-#include "Cli.h"
+#include "CliRun.h"
 #include "fakes/TestGlobals.h"
 #include "model/UCourse.h"
 
@@ -65,17 +65,12 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(script.toUtf8());
         file.close();
-        QBuffer out;
-        QBuffer err;
-        out.open(QIODevice::WriteOnly);
-        err.open(QIODevice::WriteOnly);
-        const int exitCode = RunKorvCli(
-            QStringList{u"replay"_s, Path(u"race.run"_s), u"--category"_s, u"1"_s, u"--series"_s,
-                        u"1"_s, u"--round"_s, u"1"_s, u"--passages"_s, Path(u"passages.txt"_s)} +
-                options,
-            out, err);
-        return {exitCode, QString::fromUtf8(out.data()).split(u'\n', Qt::SkipEmptyParts),
-                QString::fromUtf8(err.data())};
+        const TCliRun run = RunCli(QStringList{u"replay"_s, Path(u"race.run"_s), u"--category"_s,
+                                               u"1"_s, u"--series"_s, u"1"_s, u"--round"_s, u"1"_s,
+                                               u"--passages"_s, Path(u"passages.txt"_s)} +
+                                   options);
+        return {run.exitCode, QString::fromUtf8(run.out).split(u'\n', Qt::SkipEmptyParts),
+                QString::fromUtf8(run.err)};
     }
 
     QTemporaryDir dir_;
