@@ -36,7 +36,8 @@ public:
 };
 
 // One passage in a 20-car heat where every car has 100 laps: record it, rank, and rebuild the
-// text of every table the heat window and the second screen show. Goal: 57 us or less.
+// text of every table the heat window and the second screen show. Goal: 57 us or less a passage
+// (the "passage" counter).
 void BM_PassageAndTables(benchmark::State& state)
 {
     Settings().QualifParam.TypeCourse = 2;
@@ -73,23 +74,30 @@ void BM_PassageAndTables(benchmark::State& state)
             engine.RecordPassage(slot, clock.now + MillisecondsToDateTime(slot * 37));
     }
 
-    TLapTextCache lapTexts;
-    int slot = 0;
+    // Each iteration is one passage of every car, each followed by a rebuild of every table; the
+    // laps are taken back outside the timing so that every car stays at 100 laps.
+    TLapTimesTable lapTimes;
     for (auto _ : state) {
-        advance(500);
-        engine.RecordPassage(slot, clock.now + MillisecondsToDateTime(10000));
-        benchmark::DoNotOptimize(ResultsGrid(engine));
-        benchmark::DoNotOptimize(LapTimesGrid(engine, lapTexts));
-        benchmark::DoNotOptimize(OrderGrid(engine));
-        benchmark::DoNotOptimize(OrderLabel(engine));
-        benchmark::DoNotOptimize(HeatTitle(engine));
-        benchmark::DoNotOptimize(RunningOrderLines(engine));
+        for (int slot = 0; slot < 20; ++slot) {
+            advance(500);
+            engine.RecordPassage(slot, clock.now + MillisecondsToDateTime(10000));
+            benchmark::DoNotOptimize(ResultsGrid(engine));
+            benchmark::DoNotOptimize(lapTimes.Update(engine));
+            benchmark::DoNotOptimize(OrderGrid(engine));
+            benchmark::DoNotOptimize(OrderLabel(engine));
+            benchmark::DoNotOptimize(HeatTitle(engine));
+            benchmark::DoNotOptimize(RunningOrderLines(engine));
+        }
         state.PauseTiming();
-        engine.RemoveLap(slot); // keeps every car at 100 laps
-        slot = (slot + 1) % 20;
+        for (int slot = 0; slot < 20; ++slot)
+            engine.RemoveLap(slot);
         state.ResumeTiming();
     }
+    state.counters["passage"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 20,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
 BENCHMARK(BM_PassageAndTables);
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "support/ULang.h"
 
 #include <QLocale>
+#include <QStringBuilder>
 
 #include <algorithm>
 #include <array>
@@ -55,6 +56,37 @@ QString LongTime(TDateTime value)
     return QString(text, 8);
 }
 
+// Car numbers, places and lap counts: the tables show hundreds of them at every passage.
+QString NumberText(int value)
+{
+    static const std::vector<QString> texts = [] {
+        std::vector<QString> all(1000);
+        for (int n = 0; n < 1000; ++n)
+            all[At(n)] = QString::number(n);
+        return all;
+    }();
+    return value >= 0 && value < 1000 ? texts[At(value)] : QString::number(value);
+}
+
+QString SpeedText(const TManche& manche, int slot, int longueurPiste, QChar decimalPoint)
+{
+    const TDateTime total = manche.TempsTotal[At(slot)];
+    if (total == 0)
+        return {};
+    const double seconds = static_cast<double>(TimeOfDayMilliseconds(total)) / 1000.0;
+    if (seconds == 0)
+        return {};
+    const double distance = static_cast<double>(manche.Tours[At(slot)] * longueurPiste);
+    QString text = QString::number(distance * 3.6 / seconds, 'f', 3);
+    return decimalPoint == u'.' ? text : text.replace(u'.', decimalPoint);
+}
+
+QChar DecimalPoint()
+{
+    const QString point = QLocale().decimalPoint();
+    return point.size() == 1 ? point.front() : u'.';
+}
+
 QString PilotName(const THeatEngine& engine, int slot, const QString& unknown)
 {
     const TPilote* pilote = engine.SlotPilot(slot);
@@ -83,26 +115,20 @@ QString GapText(const TManche& manche, int c, int r)
 {
     const int behind = manche.Tours[At(r)] - manche.Tours[At(c)];
     if (behind > 0)
-        return u"+"_s + QString::number(behind);
+        return u'+' % NumberText(behind);
     return NnSsZzz(std::abs(manche.TempsTotal[At(c)] - manche.TempsTotal[At(r)]));
 }
 
 QString SpeedText(const TManche& manche, int slot, int longueurPiste)
 {
-    const TDateTime total = manche.TempsTotal[At(slot)];
-    if (total == 0)
-        return {};
-    const double seconds = static_cast<double>(TimeOfDayMilliseconds(total)) / 1000.0;
-    if (seconds == 0)
-        return {};
-    const double distance = static_cast<double>(manche.Tours[At(slot)] * longueurPiste);
-    return QLocale::system().toString(distance * 3.6 / seconds, 'f', 3);
+    return SpeedText(manche, slot, longueurPiste, DecimalPoint());
 }
 
 TGrid ResultsGrid(const THeatEngine& engine)
 {
     const TManche& manche = *engine.Manche();
     const bool speed = engine.LongueurPiste() != 0;
+    const QChar decimalPoint = DecimalPoint();
     const int slotCount = engine.SlotCount();
     TGrid grid(speed ? 9 : 8, slotCount + 1);
     SetWidths(grid, {20, 220, 70, 50, 70, 70, 80, 50, 70});
@@ -124,10 +150,10 @@ TGrid ResultsGrid(const THeatEngine& engine)
     const TIntArray& ordre = engine.Ordre();
     const int leader = ordre.empty() ? -1 : ordre.front();
     for (int place = 0; place < static_cast<int>(ordre.size()); ++place)
-        grid.SetCell(7, ordre[At(place)] + 1, QString::number(place + 1));
+        grid.SetCell(7, ordre[At(place)] + 1, NumberText(place + 1));
     for (int slot = 0; slot < slotCount; ++slot) {
         const int row = slot + 1;
-        grid.SetCell(0, row, QString::number(slot + 1));
+        grid.SetCell(0, row, NumberText(slot + 1));
         const TPilote* pilote = engine.SlotPilot(slot);
         if (!pilote) {
             grid.SetCell(1, row, u"???"_s);
@@ -136,7 +162,7 @@ TGrid ResultsGrid(const THeatEngine& engine)
         const int laps = manche.Tours[At(slot)];
         grid.SetCell(1, row, pilote->NomPilote);
         grid.SetCell(2, row, Frequency(manche, *pilote, slot));
-        grid.SetCell(3, row, QString::number(laps));
+        grid.SetCell(3, row, NumberText(laps));
         if (laps != 0) {
             grid.SetCell(4, row, LongTime(manche.TempsTotal[At(slot)]));
             grid.SetCell(6, row, NnSsZzz(manche.MeilleurTour[At(slot)]));
@@ -144,56 +170,70 @@ TGrid ResultsGrid(const THeatEngine& engine)
                 grid.SetCell(5, row, GapText(manche, slot, leader));
         }
         if (speed)
-            grid.SetCell(8, row, SpeedText(manche, slot, engine.LongueurPiste()));
+            grid.SetCell(8, row, SpeedText(manche, slot, engine.LongueurPiste(), decimalPoint));
     }
     return grid;
 }
 
-const QString& TLapTextCache::Text(int slot, int lap, TDateTime value)
-{
-    if (cells_.size() <= At(slot))
-        cells_.resize(At(slot) + 1);
-    std::vector<TCell>& laps = cells_[At(slot)];
-    if (laps.size() <= At(lap))
-        laps.resize(At(lap) + 1, TCell{-1.0, QString()});
-    TCell& cell = laps[At(lap)];
-    if (cell.value != value || cell.text.isNull()) {
-        cell.value = value;
-        cell.text = NnSsZzz(value);
-    }
-    return cell.text;
-}
-
 TGrid LapTimesGrid(const THeatEngine& engine)
 {
-    TLapTextCache cache;
-    return LapTimesGrid(engine, cache);
+    return TLapTimesTable().Update(engine);
 }
 
-TGrid LapTimesGrid(const THeatEngine& engine, TLapTextCache& cache)
+void TLapTimesTable::Restart(const THeatEngine& engine)
+{
+    shown_.assign(At(engine.SlotCount()), {});
+    grid_ = TGrid(engine.SlotCount() + 1, 2);
+    grid_.SetColWidth(0, 30);
+    for (int col = 1; col < grid_.ColCount(); ++col)
+        grid_.SetColWidth(col, 64);
+    grid_.SetCell(0, 1, u"1"_s);
+}
+
+const TGrid& TLapTimesTable::Update(const THeatEngine& engine)
 {
     const TManche& manche = *engine.Manche();
     const int slotCount = engine.SlotCount();
+    // The grid follows whatever round the engine holds: every lap time shown is compared.
+    if (grid_.ColCount() != slotCount + 1)
+        Restart(engine);
+
     int rows = 2;
     // A lap count corrected down keeps its lap times, and the grid keeps their rows.
     for (int slot = 0; slot < slotCount; ++slot)
         rows = std::max({rows, manche.Tours[At(slot)] + 1,
                          static_cast<int>(manche.TempsParTour[At(slot)].size()) + 1});
-    TGrid grid(slotCount + 1, rows);
-    grid.SetColWidth(0, 30);
-    grid.SetCell(0, 0, Lang().Texte(4010, u"Tour"_s));
-    for (int row = 1; row < rows; ++row)
-        grid.SetCell(0, row, QString::number(row));
+    const int oldRows = grid_.RowCount();
+    grid_.Resize(grid_.ColCount(), rows);
+    for (int row = oldRows; row < rows; ++row)
+        grid_.SetCell(0, row, NumberText(row));
+    for (TTimeArray& laps : shown_)
+        if (static_cast<int>(laps.size()) > rows - 1)
+            laps.resize(At(rows - 1));
+
+    grid_.SetCell(0, 0, Lang().Texte(4010, u"Tour"_s));
     for (int slot = 0; slot < slotCount; ++slot) {
         const int col = slot + 1;
-        grid.SetColWidth(col, 64);
-        grid.SetCell(col, 0, PilotName(engine, slot, u"??"_s));
+        grid_.SetCell(col, 0, PilotName(engine, slot, u"??"_s));
         const TTimeArray& laps = manche.TempsParTour[At(slot)];
-        const int shown = std::min(manche.Tours[At(slot)], static_cast<int>(laps.size()));
-        for (int lap = 0; lap < shown; ++lap)
-            grid.SetCell(col, lap + 1, cache.Text(slot, lap, laps[At(lap)]));
+        const int count = std::min(manche.Tours[At(slot)], static_cast<int>(laps.size()));
+        TTimeArray& shown = shown_[At(slot)];
+        for (int lap = count; lap < static_cast<int>(shown.size()); ++lap)
+            grid_.SetCell(col, lap + 1, QString());
+        if (static_cast<int>(shown.size()) > count)
+            shown.resize(At(count));
+        for (int lap = 0; lap < count; ++lap) {
+            const TDateTime value = laps[At(lap)];
+            if (lap == static_cast<int>(shown.size()))
+                shown.push_back(value);
+            else if (shown[At(lap)] == value)
+                continue;
+            else
+                shown[At(lap)] = value;
+            grid_.SetCell(col, lap + 1, NnSsZzz(value));
+        }
     }
-    return grid;
+    return grid_;
 }
 
 TGrid OrderGrid(const THeatEngine& engine)
@@ -215,10 +255,10 @@ TGrid OrderGrid(const THeatEngine& engine)
         const int row = place + 1;
         const int slot = ordre[At(place)];
         const int laps = manche.Tours[At(slot)];
-        grid.SetCell(0, row, QString::number(place + 1));
-        grid.SetCell(1, row, QString::number(slot + 1));
+        grid.SetCell(0, row, NumberText(place + 1));
+        grid.SetCell(1, row, NumberText(slot + 1));
         grid.SetCell(2, row, PilotName(engine, slot, u"???"_s));
-        grid.SetCell(3, row, QString::number(laps));
+        grid.SetCell(3, row, NumberText(laps));
         if (laps == 0)
             continue;
         grid.SetCell(4, row, LongTime(manche.TempsTotal[At(slot)]));
@@ -234,8 +274,9 @@ TGrid OrderGrid(const THeatEngine& engine)
 QString OrderLabel(const THeatEngine& engine)
 {
     QString label;
+    label.reserve(static_cast<qsizetype>(engine.Ordre().size()) * 3);
     for (const int slot : engine.Ordre())
-        label += QString::number(slot + 1) + u' ';
+        label += NumberText(slot + 1) % u' ';
     return label;
 }
 
@@ -243,26 +284,27 @@ QString HeatTitle(const THeatEngine& engine)
 {
     const QString& categorie = engine.Categorie()->Libelle;
     const qsizetype hyphen = categorie.indexOf(u'-');
-    return (hyphen < 0 ? categorie : categorie.left(hyphen)) + u" - "_s + engine.Serie()->Libelle +
-           u" - "_s + engine.Manche()->Libelle;
+    return (hyphen < 0 ? categorie : categorie.left(hyphen)) % u" - " % engine.Serie()->Libelle %
+           u" - " % engine.Manche()->Libelle;
 }
 
 QStringList RunningOrderLines(const THeatEngine& engine)
 {
     const TLang& lang = Lang();
     QStringList lines;
-    lines << u"P|N°|"_s + lang.Texte(3, u"Nom"_s) + u'|' + lang.Texte(4010, u"T"_s) + u'|' +
-                 lang.Texte(6003, u"Ecart 1er"_s) + u'|' + lang.Texte(6004, u"Ecart Préc."_s);
+    lines.reserve(static_cast<qsizetype>(engine.Ordre().size()) + 1);
+    lines << u"P|N°|"_s % lang.Texte(3, u"Nom"_s) % u'|' % lang.Texte(4010, u"T"_s) % u'|' %
+                 lang.Texte(6003, u"Ecart 1er"_s) % u'|' % lang.Texte(6004, u"Ecart Préc."_s);
     const TManche& manche = *engine.Manche();
     const TIntArray& ordre = engine.Ordre();
     for (int place = 0; place < static_cast<int>(ordre.size()); ++place) {
         const int slot = ordre[At(place)];
         const QString laps =
-            engine.SlotPilot(slot) ? QString::number(manche.Tours[At(slot)]) : QString();
-        QString line = QString::number(place + 1) + u'|' + QString::number(slot + 1) + u'|' +
-                       PilotName(engine, slot, u"???"_s) + u'|' + laps;
+            engine.SlotPilot(slot) ? NumberText(manche.Tours[At(slot)]) : QString();
+        QString line = NumberText(place + 1) % u'|' % NumberText(slot + 1) % u'|' %
+                       PilotName(engine, slot, u"???"_s) % u'|' % laps;
         if (place > 0)
-            line += u'|' + GapText(manche, slot, ordre.front()) + u'|' +
+            line += u'|' % GapText(manche, slot, ordre.front()) % u'|' %
                     GapText(manche, slot, ordre[At(place - 1)]);
         lines << line;
     }

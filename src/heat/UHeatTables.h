@@ -24,25 +24,24 @@ QString SpeedText(const TManche& manche, int slot, int longueurPiste);
 // Results: "N°", name, frequency, laps, time, gap, best lap, place and, when the track length
 // is known, "Km/h".
 TGrid ResultsGrid(const THeatEngine& engine);
-// The texts of the lap times already written, by slot and lap: the lap-time grid is rebuilt at
-// every passage and holds mostly the same texts as before.
-class TLapTextCache
-{
-public:
-    const QString& Text(int slot, int lap, TDateTime value);
-
-private:
-    struct TCell
-    {
-        TDateTime value;
-        QString text;
-    };
-    std::vector<std::vector<TCell>> cells_;
-};
-
 // Lap times: a column per car headed by its name, a row per lap (at least one).
 TGrid LapTimesGrid(const THeatEngine& engine);
-TGrid LapTimesGrid(const THeatEngine& engine, TLapTextCache& cache);
+
+// The lap-time grid kept from one passage to the next: it holds thousands of cells of which a
+// passage changes one, so only the cells whose lap time changed are written again.
+class TLapTimesTable
+{
+public:
+    const TGrid& Update(const THeatEngine& engine);
+
+private:
+    void Restart(const THeatEngine& engine);
+
+    TGrid grid_{1, 2};
+    // The lap times the grid shows, by slot.
+    std::vector<TTimeArray> shown_;
+};
+
 // The cars in running order: place, number, name, laps, time, gaps to the first and the
 // previous car, best lap.
 TGrid OrderGrid(const THeatEngine& engine);

@@ -17,6 +17,12 @@ void TGrid::Resize(int colCount, int rowCount)
 {
     if (colCount < 0 || rowCount < 0)
         throw std::invalid_argument("grid size below zero");
+    // Cells are stored row after row: rows come and go at the end without moving the others.
+    if (colCount == colCount_) {
+        cells_.resize(static_cast<std::size_t>(colCount) * rowCount);
+        rowCount_ = rowCount;
+        return;
+    }
     std::vector<QString> cells(static_cast<std::size_t>(colCount) * rowCount);
     for (int row = 0; row < std::min(rowCount, rowCount_); ++row)
         for (int col = 0; col < std::min(colCount, colCount_); ++col)

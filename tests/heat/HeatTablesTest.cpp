@@ -66,14 +66,24 @@ TEST_F(HeatTables, ResultsGridAsTheWindowShowsIt)
 
 TEST_F(HeatTables, SpeedColumnWithATrackLength)
 {
+    const QLocale before;
+    QLocale::setDefault(QLocale::c());
     course.LongueurPiste = 25;
     RunThreeCars();
     const TGrid grid = ResultsGrid(engine);
     ASSERT_EQ(grid.ColCount(), 9);
     EXPECT_EQ(grid.Cell(8, 0), u"Km/h"_s);
     // 2 laps of 25 m in 20 s: 9 km/h.
-    EXPECT_EQ(grid.Cell(8, 2), QLocale::system().toString(9.0, 'f', 3));
+    EXPECT_EQ(grid.Cell(8, 2), u"9.000"_s);
     EXPECT_EQ(grid.Cell(8, 3), QString());
+
+    // The system's decimal separator, and no thousands separator.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    course.LongueurPiste = 125000;
+    engine.LoadRound(course, *categorie, *serie, *manche);
+    const TGrid german = ResultsGrid(engine);
+    QLocale::setDefault(before);
+    EXPECT_EQ(german.Cell(8, 2), u"45000,000"_s);
 }
 
 TEST_F(HeatTables, UnknownPilotShowsQuestionMarks)
@@ -110,18 +120,40 @@ TEST_F(HeatTables, LapTimesGridGrowsWithTheLaps)
     EXPECT_EQ(corrected.Cell(1, 8), QString());
 }
 
-TEST_F(HeatTables, CachedLapTextsFollowARemovedAndRecountedLap)
+TEST_F(HeatTables, KeptLapTimesTableFollowsEveryChangeOfTheRound)
 {
-    MakeRound(1, 2, 1, 5, 20);
-    TLapTextCache cache;
+    const auto expectSameGrid = [](const TGrid& kept, const TGrid& fresh, const char* step) {
+        ASSERT_EQ(kept.ColCount(), fresh.ColCount()) << step;
+        ASSERT_EQ(kept.RowCount(), fresh.RowCount()) << step;
+        for (int col = 0; col < fresh.ColCount(); ++col)
+            EXPECT_EQ(Column(kept, col), Column(fresh, col)) << step << ", column " << col;
+    };
+    TLapTimesTable table;
+    MakeRound(3, 2, 1, 5, 20);
+    expectSameGrid(table.Update(engine), LapTimesGrid(engine), "before the start");
     Start();
-    PassAt(10000, 0);
-    PassAt(20000, 0);
-    EXPECT_EQ(LapTimesGrid(engine, cache).Cell(1, 2), u"00:10:000"_s);
+    for (int lap = 1; lap <= 4; ++lap) {
+        PassAt(lap * 10000, 0);
+        PassAt(lap * 10000 + 300, 2);
+    }
+    expectSameGrid(table.Update(engine), LapTimesGrid(engine), "four laps");
     engine.RemoveLap(0);
-    EXPECT_EQ(LapTimesGrid(engine, cache).RowCount(), 2);
-    PassAt(32500, 0);
-    EXPECT_EQ(LapTimesGrid(engine, cache).Cell(1, 2), u"00:12:500"_s);
+    engine.RemoveLap(0);
+    expectSameGrid(table.Update(engine), LapTimesGrid(engine), "two laps removed");
+    PassAt(52500, 0);
+    EXPECT_EQ(table.Update(engine).Cell(1, 3), u"00:12:500"_s) << "a recounted lap is rewritten";
+    manche->Tours[2] = 1;
+    manche->TempsParTour[2][0] = MillisecondsToDateTime(9000);
+    categorie->Pilotes[0]->NomPilote = u"Renamed"_s;
+    expectSameGrid(table.Update(engine), LapTimesGrid(engine), "corrected by hand");
+
+    TSerie* other = categorie->NouvelleSerie();
+    for (int slot = 0; slot < 3; ++slot)
+        other->AjoutePilote(categorie->Pilotes[slot]->Id, 0);
+    engine.LoadRound(course, *categorie, *other, *other->NouvelleManche());
+    expectSameGrid(table.Update(engine), LapTimesGrid(engine), "another round of as many cars");
+    MakeRound(5, 2, 1, 5, 20);
+    expectSameGrid(table.Update(engine), LapTimesGrid(engine), "a round of five cars");
 }
 
 TEST_F(HeatTables, OrderGridAndRunningOrderLines)

@@ -133,6 +133,15 @@ TEST(Grid, ResizeKeepsTheCellsInside)
     EXPECT_EQ(grid.Cell(1, 1), u"kept"_s);
     EXPECT_EQ(grid.Cell(1, 3), QString());
     EXPECT_THROW(grid.Cell(2, 2), std::out_of_range);
+
+    // Rows only: the rows kept stay, rows dropped come back empty.
+    grid.SetCell(0, 3, u"last"_s);
+    grid.Resize(2, 2);
+    EXPECT_THROW(grid.Cell(0, 3), std::out_of_range);
+    grid.Resize(2, 5);
+    EXPECT_EQ(grid.Cell(1, 1), u"kept"_s);
+    EXPECT_EQ(grid.Cell(0, 3), QString());
+    EXPECT_EQ(grid.RowCount(), 5);
 }
 
 } // namespace
