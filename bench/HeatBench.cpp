@@ -1,8 +1,9 @@
+#include "fakes/FakeClock.h"
+#include "fakes/FakeNotifier.h"
 #include "heat/UHeatEngine.h"
 #include "heat/UHeatTables.h"
 #include "heat/USound.h"
 #include "model/UCourse.h"
-#include "support/Notifier_.h"
 #include "support/Time_.h"
 #include "support/USettings.h"
 
@@ -12,27 +13,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class TBenchClock : public TClock
-{
-public:
-    TDateTime Now() const override { return now; }
-    std::uint32_t Tick() const override { return tick; }
-    TDateTime now = 46000.5;
-    std::uint32_t tick = 0;
-};
-
+// Plays nothing and keeps nothing: the heat announces every passage.
 class TSilence : public TSoundPlayer
 {
 public:
     void PlaySoundFile(const QString&) override {}
-};
-
-class TQuiet : public TNotifier
-{
-public:
-    void Message(const QString&) override {}
-    void Erreur(const QString&) override {}
-    TReponse Question(const QString&, TBoutons) override { return TReponse::Annuler; }
 };
 
 // One passage in a 20-car heat where every car has 100 laps: record it, rank, and rebuild the
@@ -58,20 +43,17 @@ void BM_PassageAndTables(benchmark::State& state)
     TManche* manche = serie->NouvelleManche();
     manche->NbTours = 1000000;
 
-    TBenchClock clock;
+    TFakeClock clock;
+    clock.SetNow(46000.5);
     TSilence silence;
-    TQuiet quiet;
+    TFakeNotifier quiet;
     THeatEngine engine(clock, silence, quiet);
     engine.LoadRound(course, *categorie, *serie, *manche);
     engine.StartHeat();
-    const auto advance = [&clock](int ms) {
-        clock.now += MillisecondsToDateTime(ms);
-        clock.tick += static_cast<std::uint32_t>(ms);
-    };
     for (int lap = 0; lap < 100; ++lap) {
-        advance(10000);
+        clock.Advance(10000);
         for (int slot = 0; slot < 20; ++slot)
-            engine.RecordPassage(slot, clock.now + MillisecondsToDateTime(slot * 37));
+            engine.RecordPassage(slot, clock.Now() + MillisecondsToDateTime(slot * 37));
     }
 
     // Each iteration is one passage of every car, each followed by a rebuild of every table; the
@@ -79,8 +61,8 @@ void BM_PassageAndTables(benchmark::State& state)
     TLapTimesTable lapTimes;
     for (auto _ : state) {
         for (int slot = 0; slot < 20; ++slot) {
-            advance(500);
-            engine.RecordPassage(slot, clock.now + MillisecondsToDateTime(10000));
+            clock.Advance(500);
+            engine.RecordPassage(slot, clock.Now() + MillisecondsToDateTime(10000));
             benchmark::DoNotOptimize(ResultsGrid(engine));
             benchmark::DoNotOptimize(lapTimes.Update(engine));
             benchmark::DoNotOptimize(OrderGrid(engine));

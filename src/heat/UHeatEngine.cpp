@@ -6,7 +6,6 @@
 #include "support/Time_.h"
 #include "support/USettings.h"
 
-#include <cmath>
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -15,10 +14,7 @@ namespace {
 
 // Instants come from a millisecond clock: durations are compared in whole milliseconds, so
 // that a lap of exactly the minimum time is never let through by a rounding error.
-std::int64_t Ms(TDateTime value)
-{
-    return std::llround(value * MSecsPerDay);
-}
+constexpr auto Ms = DateTimeToMilliseconds;
 
 // Laps and totals are kept in whole milliseconds, so that equal times compare equal.
 TDateTime WholeMs(TDateTime value)

@@ -25,37 +25,6 @@ std::size_t At(int index)
     return static_cast<std::size_t>(index);
 }
 
-QChar Digit(std::int64_t value)
-{
-    return QChar(u'0' + static_cast<char16_t>(value % 10));
-}
-
-// The same texts as FormatNnSsZzz and FormatLongTime, built without the formatting machinery:
-// the lap-time grid holds thousands of them and is rebuilt at every passage.
-QString NnSsZzz(TDateTime value)
-{
-    const std::int64_t ms = TimeOfDayMilliseconds(value);
-    const std::int64_t minutes = ms / 60000 % 60;
-    const std::int64_t seconds = ms / 1000 % 60;
-    const std::int64_t millis = ms % 1000;
-    const QChar text[] = {Digit(minutes / 10), Digit(minutes),     u':',
-                          Digit(seconds / 10), Digit(seconds),     u':',
-                          Digit(millis / 100), Digit(millis / 10), Digit(millis)};
-    return QString(text, 9);
-}
-
-QString LongTime(TDateTime value)
-{
-    const std::int64_t ms = TimeOfDayMilliseconds(value);
-    const std::int64_t hours = ms / 3600000;
-    const std::int64_t minutes = ms / 60000 % 60;
-    const std::int64_t seconds = ms / 1000 % 60;
-    const QChar text[] = {Digit(hours / 10),   Digit(hours),   u':',
-                          Digit(minutes / 10), Digit(minutes), u':',
-                          Digit(seconds / 10), Digit(seconds)};
-    return QString(text, 8);
-}
-
 // Car numbers, places and lap counts: the tables show hundreds of them at every passage.
 QString NumberText(int value)
 {
@@ -68,6 +37,7 @@ QString NumberText(int value)
     return value >= 0 && value < 1000 ? texts[At(value)] : QString::number(value);
 }
 
+// km/h over the whole heat, "%3.3f" with the system's decimal separator; empty with a total of 0.
 QString SpeedText(const TManche& manche, int slot, int longueurPiste, QChar decimalPoint)
 {
     const TDateTime total = manche.TempsTotal[At(slot)];
@@ -116,12 +86,7 @@ QString GapText(const TManche& manche, int c, int r)
     const int behind = manche.Tours[At(r)] - manche.Tours[At(c)];
     if (behind > 0)
         return u'+' % NumberText(behind);
-    return NnSsZzz(std::abs(manche.TempsTotal[At(c)] - manche.TempsTotal[At(r)]));
-}
-
-QString SpeedText(const TManche& manche, int slot, int longueurPiste)
-{
-    return SpeedText(manche, slot, longueurPiste, DecimalPoint());
+    return FormatNnSsZzz(std::abs(manche.TempsTotal[At(c)] - manche.TempsTotal[At(r)]));
 }
 
 TGrid ResultsGrid(const THeatEngine& engine)
@@ -164,8 +129,8 @@ TGrid ResultsGrid(const THeatEngine& engine)
         grid.SetCell(2, row, Frequency(manche, *pilote, slot));
         grid.SetCell(3, row, NumberText(laps));
         if (laps != 0) {
-            grid.SetCell(4, row, LongTime(manche.TempsTotal[At(slot)]));
-            grid.SetCell(6, row, NnSsZzz(manche.MeilleurTour[At(slot)]));
+            grid.SetCell(4, row, FormatLongTime(manche.TempsTotal[At(slot)]));
+            grid.SetCell(6, row, FormatNnSsZzz(manche.MeilleurTour[At(slot)]));
             if (slot != leader)
                 grid.SetCell(5, row, GapText(manche, slot, leader));
         }
@@ -230,7 +195,7 @@ const TGrid& TLapTimesTable::Update(const THeatEngine& engine)
                 continue;
             else
                 shown[At(lap)] = value;
-            grid_.SetCell(col, lap + 1, NnSsZzz(value));
+            grid_.SetCell(col, lap + 1, FormatNnSsZzz(value));
         }
     }
     return grid_;
@@ -261,8 +226,8 @@ TGrid OrderGrid(const THeatEngine& engine)
         grid.SetCell(3, row, NumberText(laps));
         if (laps == 0)
             continue;
-        grid.SetCell(4, row, LongTime(manche.TempsTotal[At(slot)]));
-        grid.SetCell(7, row, NnSsZzz(manche.MeilleurTour[At(slot)]));
+        grid.SetCell(4, row, FormatLongTime(manche.TempsTotal[At(slot)]));
+        grid.SetCell(7, row, FormatNnSsZzz(manche.MeilleurTour[At(slot)]));
         if (place > 0) {
             grid.SetCell(5, row, GapText(manche, slot, ordre.front()));
             grid.SetCell(6, row, GapText(manche, slot, ordre[At(place - 1)]));

@@ -18,8 +18,6 @@ class TManche;
 // The gap of car c to car r ranked before it: "+laps" when c has fewer laps, otherwise the
 // difference of their total times as "nn:ss:zzz".
 QString GapText(const TManche& manche, int c, int r);
-// km/h over the whole heat, "%3.3f" in the system's number format; empty with a total of 0.
-QString SpeedText(const TManche& manche, int slot, int longueurPiste);
 
 // Results: "N°", name, frequency, laps, time, gap, best lap, place and, when the track length
 // is known, "Km/h".

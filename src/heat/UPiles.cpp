@@ -3,7 +3,6 @@
 #include "support/Time_.h"
 
 #include <algorithm>
-#include <cmath>
 
 TPilePassage::TPilePassage(const TClock& clock)
     : clock_(clock)
@@ -27,16 +26,13 @@ void TPilePassage::RemoveOldest()
 
 void TPilePassage::Purge()
 {
-    // Compared in whole milliseconds, the resolution of the clock.
-    const auto ms = [](TDateTime value) { return std::llround(value * MSecsPerDay); };
-    while (top_ >= 0 && ms(clock_.Now() - items_[0]) > ms(maxAge_))
+    while (top_ >= 0 &&
+           DateTimeToMilliseconds(clock_.Now() - items_[0]) > DateTimeToMilliseconds(maxAge_))
         RemoveOldest();
 }
 
 TDateTime TPilePassage::Pop()
 {
-    if (top_ < 0)
-        return clock_.Now();
     Purge();
     if (top_ < 0)
         return clock_.Now();

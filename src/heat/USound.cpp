@@ -47,18 +47,19 @@ void TQtSoundOut::PlayAndWait(const QString& path)
         QObject::connect(player_.get(), &QMediaPlayer::errorOccurred, &loop, &QEventLoop::quit);
     // Without an audio device a sound may never report its end: once its length is known it
     // is given that long and a little more.
-    const auto measured = QObject::connect(
-        player_.get(), &QMediaPlayer::durationChanged, &limit, [&limit](qint64 duration) {
-            if (duration > 0)
-                limit.start(static_cast<int>(std::min<qint64>(duration + EndMarginMs, MaxWaitMs)));
-        });
+    const auto waitFor = [](qint64 duration) {
+        return static_cast<int>(std::min<qint64>(duration + EndMarginMs, MaxWaitMs));
+    };
+    const auto measured = QObject::connect(player_.get(), &QMediaPlayer::durationChanged, &limit,
+                                           [&limit, waitFor](qint64 duration) {
+                                               if (duration > 0)
+                                                   limit.start(waitFor(duration));
+                                           });
     Play(path);
     if (player_->playbackState() == QMediaPlayer::PlayingState &&
         player_->error() == QMediaPlayer::NoError) {
         if (!limit.isActive())
-            limit.start(player_->duration() > 0 ? static_cast<int>(std::min<qint64>(
-                                                      player_->duration() + EndMarginMs, MaxWaitMs))
-                                                : MaxWaitMs);
+            limit.start(player_->duration() > 0 ? waitFor(player_->duration()) : MaxWaitMs);
         loop.exec();
     }
     QObject::disconnect(ended);

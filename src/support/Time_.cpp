@@ -1,7 +1,5 @@
 #include "support/Time_.h"
 
-#include "support/Str_.h"
-
 #include <QTimeZone>
 
 #include <chrono>
@@ -13,6 +11,12 @@ namespace {
 
 const QDate DayZero(1899, 12, 30);
 constexpr std::int64_t MSecsPerDayInt = 86400000;
+
+// The last decimal digit of a value that is never negative.
+QChar Digit(std::int64_t value)
+{
+    return QChar(u'0' + static_cast<char16_t>(value % 10));
+}
 
 } // namespace
 
@@ -27,6 +31,11 @@ TDateTime MillisecondsToDateTime(std::int64_t milliseconds)
     return static_cast<double>(milliseconds) / MSecsPerDay;
 }
 
+std::int64_t DateTimeToMilliseconds(TDateTime value)
+{
+    return std::llround(value * MSecsPerDay);
+}
+
 std::int64_t TimeOfDayMilliseconds(TDateTime value)
 {
     if (!std::isfinite(value))
@@ -36,18 +45,29 @@ std::int64_t TimeOfDayMilliseconds(TDateTime value)
     return std::llround(fraction * MSecsPerDay) % MSecsPerDayInt;
 }
 
+// Built digit by digit: the heat tables write thousands of times at every passage.
 QString FormatNnSsZzz(TDateTime value)
 {
     const std::int64_t ms = TimeOfDayMilliseconds(value);
-    return u"%1:%2:%3"_s.arg(IntToStrZeroPad(ms / 60000 % 60, 2),
-                             IntToStrZeroPad(ms / 1000 % 60, 2), IntToStrZeroPad(ms % 1000, 3));
+    const std::int64_t minutes = ms / 60000 % 60;
+    const std::int64_t seconds = ms / 1000 % 60;
+    const std::int64_t millis = ms % 1000;
+    const QChar text[] = {Digit(minutes / 10), Digit(minutes),     u':',
+                          Digit(seconds / 10), Digit(seconds),     u':',
+                          Digit(millis / 100), Digit(millis / 10), Digit(millis)};
+    return QString(text, 9);
 }
 
 QString FormatLongTime(TDateTime value)
 {
     const std::int64_t ms = TimeOfDayMilliseconds(value);
-    return u"%1:%2:%3"_s.arg(IntToStrZeroPad(ms / 3600000, 2), IntToStrZeroPad(ms / 60000 % 60, 2),
-                             IntToStrZeroPad(ms / 1000 % 60, 2));
+    const std::int64_t hours = ms / 3600000;
+    const std::int64_t minutes = ms / 60000 % 60;
+    const std::int64_t seconds = ms / 1000 % 60;
+    const QChar text[] = {Digit(hours / 10),   Digit(hours),   u':',
+                          Digit(minutes / 10), Digit(minutes), u':',
+                          Digit(seconds / 10), Digit(seconds)};
+    return QString(text, 8);
 }
 
 TDateTime DateTimeFromQDateTime(const QDateTime& value)

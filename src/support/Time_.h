@@ -11,6 +11,8 @@ constexpr double MSecsPerDay = 86400000.0;
 
 TDateTime EncodeTime(int hours, int minutes, int seconds, int milliseconds);
 TDateTime MillisecondsToDateTime(std::int64_t milliseconds);
+// A duration or instant in whole milliseconds, the resolution of the clock.
+std::int64_t DateTimeToMilliseconds(TDateTime value);
 // Milliseconds within the day, rounded to the nearest millisecond.
 std::int64_t TimeOfDayMilliseconds(TDateTime value);
 // "nn:ss:zzz": minutes within the hour, seconds, milliseconds.

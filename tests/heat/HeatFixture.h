@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <memory>
 
 // A race with one category of named pilots, one series holding all of them and one round, run
@@ -93,7 +92,7 @@ protected:
         engine.RecordPassage(slot, clock.Now());
     }
 
-    static std::int64_t Ms(TDateTime value) { return std::llround(value * MSecsPerDay); }
+    static std::int64_t Ms(TDateTime value) { return DateTimeToMilliseconds(value); }
 
     std::vector<std::int64_t> LapMs(int slot) const
     {
