@@ -148,11 +148,10 @@ TGrid LapTimesGrid(const THeatEngine& engine)
 void TLapTimesTable::Restart(const THeatEngine& engine)
 {
     shown_.assign(At(engine.SlotCount()), {});
-    grid_ = TGrid(engine.SlotCount() + 1, 2);
+    grid_ = TGrid(engine.SlotCount() + 1, 1);
     grid_.SetColWidth(0, 30);
     for (int col = 1; col < grid_.ColCount(); ++col)
         grid_.SetColWidth(col, 64);
-    grid_.SetCell(0, 1, u"1"_s);
 }
 
 const TGrid& TLapTimesTable::Update(const THeatEngine& engine)

@@ -35,7 +35,7 @@ public:
 private:
     void Restart(const THeatEngine& engine);
 
-    TGrid grid_{1, 2};
+    TGrid grid_{1, 1};
     // The lap times the grid shows, by slot.
     std::vector<TTimeArray> shown_;
 };
