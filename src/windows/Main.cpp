@@ -1126,14 +1126,10 @@ void TFMain::DropPilotes(QTreeWidgetItem* cible, bool copie)
             glisses.push_back(item);
     if (glisses.empty() || !AccepteDrop(cible))
         return;
-    TCategorie* categorieCible = CategorieDe(cible);
-    QTreeWidgetItem* noeudPilotesCible = Enfant(
-        cible->parent() == nullptr
-            ? cible
-            : (NoeudDe(cible) == TNoeud::Serie ? cible->parent()->parent() : cible->parent()),
-        TNoeud::Pilotes);
-
     if (NoeudDe(cible) == TNoeud::Serie) {
+        // Pilots of another category join this one first, under a new Id.
+        TCategorie* categorieCible = CategorieDe(cible);
+        QTreeWidgetItem* noeudPilotesCible = Enfant(cible->parent()->parent(), TNoeud::Pilotes);
         auto* serie = static_cast<TSerie*>(DonneeDe(cible));
         for (QTreeWidgetItem* item : glisses) {
             auto* pilote = static_cast<TPilote*>(DonneeDe(item));
