@@ -55,6 +55,21 @@ QString TexteErreur(const std::exception& erreur)
     return QString::fromUtf8(erreur.what());
 }
 
+// The caption of a fixed child of a category: its track, its series, its standings.
+QString TexteNoeudFixe(TNoeud noeud)
+{
+    switch (noeud) {
+    case TNoeud::Piste:
+        return Lang().Texte(4000, u"Piste"_s);
+    case TNoeud::Series:
+        return Lang().Texte(13, u"Séries"_s);
+    case TNoeud::Classement:
+        return Lang().Texte(4001, u"Classement"_s);
+    default:
+        return {};
+    }
+}
+
 } // namespace
 
 QString TQtFileDialogs::Ouvrir(QWidget* parent, const QString& dossier)
@@ -552,9 +567,8 @@ void TFMain::TranslateUI()
     // The texts of the fixed entries of the tree.
     for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
         QTreeWidgetItem* categorie = tree_->topLevelItem(i);
-        SetTexteNoeud(Enfant(categorie, TNoeud::Piste), Lang().Texte(4000, u"Piste"_s));
-        SetTexteNoeud(Enfant(categorie, TNoeud::Series), Lang().Texte(13, u"Séries"_s));
-        SetTexteNoeud(Enfant(categorie, TNoeud::Classement), Lang().Texte(4001, u"Classement"_s));
+        for (const TNoeud fixe : {TNoeud::Piste, TNoeud::Series, TNoeud::Classement})
+            SetTexteNoeud(Enfant(categorie, fixe), TexteNoeudFixe(fixe));
         CategorieDe(categorie)->Pilotes.RefreshTreeText();
     }
     for (const auto& [noeud, view] : dockViews_)
@@ -651,17 +665,17 @@ QTreeWidgetItem* TFMain::AjouteNoeudsCategorie(TCategorie& categorie)
     const QScopedValueRollback construction(construction_, true);
     auto* noeud = NouveauNoeud(nullptr, TNoeud::Categorie, categorie.Libelle, 11, 12);
     tree_->addTopLevelItem(noeud);
-    NouveauNoeud(noeud, TNoeud::Piste, Lang().Texte(4000, u"Piste"_s), 20, 20);
+    NouveauNoeud(noeud, TNoeud::Piste, TexteNoeudFixe(TNoeud::Piste), 20, 20);
     categorie.Pilotes.SortByName();
     auto* pilotes = NouveauNoeud(noeud, TNoeud::Pilotes, categorie.Pilotes.TreeText(), 15, 15);
     for (const auto& pilote : categorie.Pilotes)
         if (pilote != nullptr)
             AjouteNoeudPilote(pilotes, *pilote);
-    auto* series = NouveauNoeud(noeud, TNoeud::Series, Lang().Texte(13, u"Séries"_s), 13, 14);
+    auto* series = NouveauNoeud(noeud, TNoeud::Series, TexteNoeudFixe(TNoeud::Series), 13, 14);
     for (const auto& serie : categorie.Series)
         if (serie != nullptr)
             AjouteNoeudSerie(series, *serie);
-    NouveauNoeud(noeud, TNoeud::Classement, Lang().Texte(4001, u"Classement"_s), 17, 17);
+    NouveauNoeud(noeud, TNoeud::Classement, TexteNoeudFixe(TNoeud::Classement), 17, 17);
     // Opened or closed first, the data attached after: building never rewrites a flag.
     pilotes->setExpanded(categorie.Pilotes.Deplie);
     series->setExpanded(categorie.Series.Deplie);
