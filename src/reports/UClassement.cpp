@@ -188,8 +188,8 @@ int Calculer(TCategorie& categorie, TMethodeCalcul methode, int nbMeilleures, TP
     for (int s = 0; s < categorie.Series.Count(); ++s) {
         const TSerie& serie = *categorie.Series[s];
         const std::int64_t decalage = DecalageParSerie * s;
+        maxManches = std::max(maxManches, serie.Manches.Count());
         for (const auto& manchePtr : serie.Manches) {
-            maxManches = std::max(maxManches, serie.Manches.Count());
             TManche& manche = *manchePtr;
             if (!manche.Terminee)
                 continue;

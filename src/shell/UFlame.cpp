@@ -188,8 +188,7 @@ std::uint8_t TCustomFlame::Heat(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
         return 0;
-    return heat_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-                 static_cast<std::size_t>(x)];
+    return Row(y)[x];
 }
 
 void TCustomFlame::SetHeat(int x, int y, std::uint8_t heat)
@@ -305,7 +304,7 @@ void TCustomFlame::BlendOnto(int dx, int dy, QImage& picture) const
     const int firstColumn = std::max(0, -dx);
     const int lastColumn = std::min(width_, picture.width() - dx);
     for (int r = firstRow; r < lastRow; ++r) {
-        const std::uint8_t* cells = heat_.data() + static_cast<std::size_t>(r) * width_;
+        const std::uint8_t* cells = Row(r);
         QRgb* pixels = reinterpret_cast<QRgb*>(picture.scanLine(r + dy));
         for (int c = firstColumn; c < lastColumn; ++c) {
             const unsigned g = cells[c];

@@ -67,6 +67,10 @@ protected:
     // Called between the blur and the rise; heat added here rises from the bottom rows.
     virtual void Feed() {}
     std::uint8_t* Row(int y) { return heat_.data() + static_cast<std::size_t>(y) * width_; }
+    const std::uint8_t* Row(int y) const
+    {
+        return heat_.data() + static_cast<std::size_t>(y) * width_;
+    }
 
 private:
     void Resize(int width, int height);

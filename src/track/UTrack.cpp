@@ -56,9 +56,11 @@ double DistanceToSegment(QPointF p, QPointF a, QPointF b)
     return std::hypot(p.x() - foot.x(), p.y() - foot.y());
 }
 
-QString TrkError(const QString& path, const QString& reason)
+ETrackFileError TrkError(const QString& path, const QString& reason)
 {
-    return u"Fichier piste \"%1\" illisible : %2"_s.arg(QFileInfo(path).fileName(), reason);
+    return ETrackFileError(
+        u"Fichier piste \"%1\" illisible : %2"_s.arg(QFileInfo(path).fileName(), reason)
+            .toStdString());
 }
 
 } // namespace
@@ -223,29 +225,23 @@ void TTracer::LoadFromFile(const QString& path)
     if (!file.exists())
         return;
     if (!file.open(QIODevice::ReadOnly))
-        throw ETrackFileError(TrkError(path, file.errorString()).toStdString());
+        throw TrkError(path, file.errorString());
 
     if (file.size() < TrkHeaderBytes)
-        throw ETrackFileError(
-            TrkError(path, u"fichier tronqué (%1 octets)"_s.arg(file.size())).toStdString());
+        throw TrkError(path, u"fichier tronqué (%1 octets)"_s.arg(file.size()));
     const std::int32_t sizeX = ReadInt(file);
     const std::int32_t sizeY = ReadInt(file);
     const std::int32_t count = ReadInt(file);
     if (sizeX <= 0 || sizeY <= 0)
-        throw ETrackFileError(
-            TrkError(path, u"dimensions impossibles (%1 x %2 cm)"_s.arg(sizeX).arg(sizeY))
-                .toStdString());
+        throw TrkError(path, u"dimensions impossibles (%1 x %2 cm)"_s.arg(sizeX).arg(sizeY));
     if (count <= 0)
-        throw ETrackFileError(TrkError(path, count == 0
-                                                 ? u"la piste n'a aucun point"_s
-                                                 : u"nombre de points négatif (%1)"_s.arg(count))
-                                  .toStdString());
+        throw TrkError(path, count == 0 ? u"la piste n'a aucun point"_s
+                                        : u"nombre de points négatif (%1)"_s.arg(count));
     const qint64 available = RemainingBytes(file) / TrkPointBytes;
     if (count > available)
-        throw ETrackFileError(
-            TrkError(path, u"%1 points annoncés, le fichier n'en contient que %2"_s.arg(count).arg(
-                               available))
-                .toStdString());
+        throw TrkError(
+            path,
+            u"%1 points annoncés, le fichier n'en contient que %2"_s.arg(count).arg(available));
 
     TLstCurvPoints points;
     for (std::int32_t i = 0; i < count; ++i) {

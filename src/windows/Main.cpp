@@ -15,22 +15,21 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
-#include <QScreen>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -54,6 +53,21 @@ QString FiltreCourses()
 QString TexteErreur(const std::exception& erreur)
 {
     return QString::fromUtf8(erreur.what());
+}
+
+// The caption of a fixed child of a category: its track, its series, its standings.
+QString TexteNoeudFixe(TNoeud noeud)
+{
+    switch (noeud) {
+    case TNoeud::Piste:
+        return Lang().Texte(4000, u"Piste"_s);
+    case TNoeud::Series:
+        return Lang().Texte(13, u"Séries"_s);
+    case TNoeud::Classement:
+        return Lang().Texte(4001, u"Classement"_s);
+    default:
+        return {};
+    }
 }
 
 } // namespace
@@ -235,20 +249,16 @@ void TFMain::CreeActions()
     }
     ActionCheckCourse->setChecked(true);
 
-    const std::pair<TOutil, QAction**> outils[] = {
-        {TOutil::Options, &ActionOptions},
-        {TOutil::LapRecord, &ActionLapRecord},
-        {TOutil::LapRecordLapZ, &ActionLapRecordLapZ},
-        {TOutil::Training, &ActionTraining},
-        {TOutil::BankPilote, &ActionBankPilote},
-        {TOutil::About, &ActionAbout},
+    const std::tuple<TOutil, QAction**, QString> outils[] = {
+        {TOutil::Options, &ActionOptions, u"Options"_s},
+        {TOutil::LapRecord, &ActionLapRecord, u"Record du tour (webcam)"_s},
+        {TOutil::LapRecordLapZ, &ActionLapRecordLapZ, u"Record du tour (LapZ)"_s},
+        {TOutil::Training, &ActionTraining, u"Entrainement LapZ"_s},
+        {TOutil::BankPilote, &ActionBankPilote, u"Editer la banque de pilote"_s},
+        {TOutil::About, &ActionAbout, u"Korv"_s},
     };
-    const QString textes[] = {
-        u"Options"_s,           u"Record du tour (webcam)"_s,    u"Record du tour (LapZ)"_s,
-        u"Entrainement LapZ"_s, u"Editer la banque de pilote"_s, u"Korv"_s};
-    int i = 0;
-    for (const auto& [outil, membre] : outils) {
-        *membre = new QAction(textes[i++], this);
+    for (const auto& [outil, membre, texte] : outils) {
+        *membre = new QAction(texte, this);
         (*membre)->setEnabled(false);
         outils_[outil] = *membre;
     }
@@ -277,18 +287,18 @@ void TFMain::CreeMenus()
     mnuFichier_->addAction(ActionChargerCourse);
     mnuFichier_->addAction(ActionSauverCourse);
     mnuFichier_->addAction(ActionSauverSous);
-    mnuDebutLastFiles_ = mnuFichier_->addSeparator();
-    mnuDebutLastFiles_->setObjectName(u"MnuDebutLastFiles"_s);
-    mnuFinLastFiles_ = mnuFichier_->addSeparator();
-    mnuFinLastFiles_->setObjectName(u"MnuFinLastFiles"_s);
+    // The recent files are listed between these two separators.
+    mnuFichier_->addSeparator()->setObjectName(u"MnuDebutLastFiles"_s);
+    mnuFichier_->addSeparator()->setObjectName(u"MnuFinLastFiles"_s);
     mnuFichier_->addAction(ActionQuitter);
 
     mnuOutils_ = menuBar()->addMenu(u"Outils"_s);
     mnuDoubleEcran_ = mnuOutils_->addMenu(u"Double écran"_s);
     mnuDoubleEcran_->addAction(ActionCheckSerie);
     mnuDoubleEcran_->addAction(ActionCheckCourse);
-    mnuDoubleEcran_->setEnabled(QGuiApplication::screens().size() > 1);
-    ActionDoubleEcran->setEnabled(QGuiApplication::screens().size() > 1);
+    const bool deuxEcrans = QGuiApplication::screens().size() > 1;
+    mnuDoubleEcran_->setEnabled(deuxEcrans);
+    ActionDoubleEcran->setEnabled(deuxEcrans);
     mnuOutils_->addSeparator();
     mnuOutils_->addAction(ActionLapRecord);
     mnuOutils_->addAction(ActionLapRecordLapZ);
@@ -297,8 +307,7 @@ void TFMain::CreeMenus()
     mnuOutils_->addAction(ActionBankPilote);
     mnuOutils_->addSeparator();
     mnuOutils_->addAction(ActionOptions);
-    mnuAide_ = menuBar()->addMenu(u"?"_s);
-    mnuAide_->addAction(ActionAbout);
+    menuBar()->addMenu(u"?"_s)->addAction(ActionAbout);
 
     menuArbre_ = new QMenu(this);
     menuArbre_->addAction(ActionAjoutPilote);
@@ -338,9 +347,9 @@ void TFMain::CreeToolBar()
     barre->addSeparator();
     barre->addAction(ActionOptions);
     // Pushes the two language buttons to the right edge at every width.
-    spacer_ = new QWidget(barre);
-    spacer_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    barre->addWidget(spacer_);
+    auto* espace = new QWidget(barre);
+    espace->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    barre->addWidget(espace);
     barre->addAction(ActionLangUs);
     barre->addAction(ActionLangEs);
 }
@@ -359,12 +368,10 @@ void TFMain::CreeZones()
         OnMenuArbre(item, global);
     };
     tree_->OnEditionCommence = [this](QTreeWidgetItem* item) {
-        if (NiveauDe(NoeudDe(item)) == 2) {
-            const auto pilote = dockViews_.find(TNoeud::Pilote);
-            if (pilote != dockViews_.end() && pilote->second->Widget().isVisible()) {
-                pilote->second->StockeEdition();
-                pilote->second->Widget().hide();
-            }
+        TDockView* pilote = DockView(TNoeud::Pilote);
+        if (NiveauDe(NoeudDe(item)) == 2 && pilote != nullptr && pilote->Widget().isVisible()) {
+            pilote->StockeEdition();
+            pilote->Widget().hide();
         }
     };
     connect(tree_, &QTreeWidget::itemExpanded, this,
@@ -485,9 +492,8 @@ void TFMain::FirstActivation()
 
 void TFMain::EveryActivation()
 {
-    const auto classement = dockViews_.find(TNoeud::Classement);
-    if (classement != dockViews_.end())
-        classement->second->Widget().hide();
+    if (TDockView* classement = DockView(TNoeud::Classement))
+        classement->Widget().hide();
     UpdateStatusBar();
 }
 
@@ -561,9 +567,8 @@ void TFMain::TranslateUI()
     // The texts of the fixed entries of the tree.
     for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
         QTreeWidgetItem* categorie = tree_->topLevelItem(i);
-        SetTexteNoeud(Enfant(categorie, TNoeud::Piste), Lang().Texte(4000, u"Piste"_s));
-        SetTexteNoeud(Enfant(categorie, TNoeud::Series), Lang().Texte(13, u"Séries"_s));
-        SetTexteNoeud(Enfant(categorie, TNoeud::Classement), Lang().Texte(4001, u"Classement"_s));
+        for (const TNoeud fixe : {TNoeud::Piste, TNoeud::Series, TNoeud::Classement})
+            SetTexteNoeud(Enfant(categorie, fixe), TexteNoeudFixe(fixe));
         CategorieDe(categorie)->Pilotes.RefreshTreeText();
     }
     for (const auto& [noeud, view] : dockViews_)
@@ -632,35 +637,45 @@ void Attache(QTreeWidgetItem* item, void* donnee)
     item->setData(0, RoleDonnee, QVariant::fromValue(reinterpret_cast<quintptr>(donnee)));
 }
 
+// A copy of the pilot, made as every new pilot is (the pilot counter moves on); it keeps the
+// source's Id unless nouvelId.
+std::unique_ptr<TPilote> CopiePilote(const TPilote& source, bool nouvelId)
+{
+    auto copie = std::make_unique<TPilote>();
+    const std::int32_t id = copie->Id;
+    copie->AssignPilote(source);
+    if (nouvelId)
+        copie->Id = id;
+    return copie;
+}
+
 } // namespace
 
 void TFMain::BuildTree()
 {
-    construction_ = true;
+    const QScopedValueRollback construction(construction_, true);
     tree_->clear();
     for (const auto& categorie : course_->Categories)
         if (categorie != nullptr)
             AjouteNoeudsCategorie(*categorie);
-    construction_ = false;
 }
 
 QTreeWidgetItem* TFMain::AjouteNoeudsCategorie(TCategorie& categorie)
 {
-    const bool etaitEnConstruction = construction_;
-    construction_ = true;
+    const QScopedValueRollback construction(construction_, true);
     auto* noeud = NouveauNoeud(nullptr, TNoeud::Categorie, categorie.Libelle, 11, 12);
     tree_->addTopLevelItem(noeud);
-    NouveauNoeud(noeud, TNoeud::Piste, Lang().Texte(4000, u"Piste"_s), 20, 20);
+    NouveauNoeud(noeud, TNoeud::Piste, TexteNoeudFixe(TNoeud::Piste), 20, 20);
     categorie.Pilotes.SortByName();
     auto* pilotes = NouveauNoeud(noeud, TNoeud::Pilotes, categorie.Pilotes.TreeText(), 15, 15);
     for (const auto& pilote : categorie.Pilotes)
         if (pilote != nullptr)
             AjouteNoeudPilote(pilotes, *pilote);
-    auto* series = NouveauNoeud(noeud, TNoeud::Series, Lang().Texte(13, u"Séries"_s), 13, 14);
+    auto* series = NouveauNoeud(noeud, TNoeud::Series, TexteNoeudFixe(TNoeud::Series), 13, 14);
     for (const auto& serie : categorie.Series)
         if (serie != nullptr)
             AjouteNoeudSerie(series, *serie);
-    NouveauNoeud(noeud, TNoeud::Classement, Lang().Texte(4001, u"Classement"_s), 17, 17);
+    NouveauNoeud(noeud, TNoeud::Classement, TexteNoeudFixe(TNoeud::Classement), 17, 17);
     // Opened or closed first, the data attached after: building never rewrites a flag.
     pilotes->setExpanded(categorie.Pilotes.Deplie);
     series->setExpanded(categorie.Series.Deplie);
@@ -671,24 +686,20 @@ QTreeWidgetItem* TFMain::AjouteNoeudsCategorie(TCategorie& categorie)
     categorie.Pilotes.OnTreeText = [this, pilotes](const QString& texte) {
         SetTexteNoeud(pilotes, texte);
     };
-    construction_ = etaitEnConstruction;
     return noeud;
 }
 
 QTreeWidgetItem* TFMain::AjouteNoeudPilote(QTreeWidgetItem* parent, TPilote& pilote)
 {
-    const bool etaitEnConstruction = construction_;
-    construction_ = true;
+    const QScopedValueRollback construction(construction_, true);
     auto* noeud = NouveauNoeud(parent, TNoeud::Pilote, pilote.NomPilote, 15, 15);
     Attache(noeud, &pilote);
-    construction_ = etaitEnConstruction;
     return noeud;
 }
 
 QTreeWidgetItem* TFMain::AjouteNoeudSerie(QTreeWidgetItem* parent, TSerie& serie)
 {
-    const bool etaitEnConstruction = construction_;
-    construction_ = true;
+    const QScopedValueRollback construction(construction_, true);
     auto* noeud = NouveauNoeud(parent, TNoeud::Serie, serie.TreeText(), 13, 14);
     for (const auto& manche : serie.Manches)
         if (manche != nullptr)
@@ -696,26 +707,21 @@ QTreeWidgetItem* TFMain::AjouteNoeudSerie(QTreeWidgetItem* parent, TSerie& serie
     noeud->setExpanded(serie.Deplie);
     Attache(noeud, &serie);
     serie.OnTreeText = [this, noeud](const QString& texte) { SetTexteNoeud(noeud, texte); };
-    construction_ = etaitEnConstruction;
     return noeud;
 }
 
 QTreeWidgetItem* TFMain::AjouteNoeudManche(QTreeWidgetItem* parent, TManche& manche)
 {
-    const bool etaitEnConstruction = construction_;
-    construction_ = true;
+    const QScopedValueRollback construction(construction_, true);
     auto* noeud = NouveauNoeud(parent, TNoeud::Manche, manche.Libelle, 16, 16);
     Attache(noeud, &manche);
-    construction_ = etaitEnConstruction;
     return noeud;
 }
 
 void TFMain::SetTexteNoeud(QTreeWidgetItem* item, const QString& texte)
 {
-    const bool avant = construction_;
-    construction_ = true;
+    const QScopedValueRollback construction(construction_, true);
     item->setText(0, texte);
-    construction_ = avant;
 }
 
 void TFMain::OnExpansion(QTreeWidgetItem* item, bool deplie)
@@ -821,6 +827,12 @@ void TFMain::SetDockView(TNoeud noeud, TDockView* view)
     view->Widget().hide();
 }
 
+TDockView* TFMain::DockView(TNoeud noeud) const
+{
+    const auto trouve = dockViews_.find(noeud);
+    return trouve == dockViews_.end() ? nullptr : trouve->second;
+}
+
 TDockView* TFMain::VisibleDockView() const
 {
     for (const auto& [noeud, view] : dockViews_)
@@ -831,15 +843,14 @@ TDockView* TFMain::VisibleDockView() const
 
 void TFMain::ShowDockView(TNoeud noeud, const TCibleDock& cible)
 {
-    const auto trouve = dockViews_.find(noeud);
-    if (trouve == dockViews_.end())
+    TDockView* view = DockView(noeud);
+    if (view == nullptr)
         return; // that window does not exist yet: the panel keeps its title picture
-    TDockView& view = *trouve->second;
-    QWidget& widget = view.Widget();
+    QWidget& widget = view->Widget();
     if (widget.parent() != panelDock_)
         widget.setParent(panelDock_);
     widget.setGeometry(panelDock_->rect());
-    view.MontrePour(cible);
+    view->MontrePour(cible);
     widget.show();
     widget.raise();
     ActionPrint->setEnabled(true);
@@ -918,8 +929,7 @@ bool TFMain::ActionSauverSousExecute()
     dossierFichiers_ = QFileInfo(path).absolutePath();
     if (!Enregistre(path))
         return false;
-    AddLastFile(reg_, course_->NomFichier(), *mnuFichier_,
-                [this](const QString& recent) { OuvreFichierRecent(recent); });
+    AjouteFichierRecent(course_->NomFichier());
     return true;
 }
 
@@ -952,6 +962,12 @@ void TFMain::ActionChargerCourseExecute()
     OpenRaceFile(path);
 }
 
+void TFMain::AjouteFichierRecent(const QString& path)
+{
+    AddLastFile(reg_, path, *mnuFichier_,
+                [this](const QString& recent) { OuvreFichierRecent(recent); });
+}
+
 void TFMain::OuvreFichierRecent(const QString& path)
 {
     if (!QFileInfo::exists(path)) {
@@ -973,8 +989,7 @@ void TFMain::OpenRaceFile(const QString& path)
         return; // the race stays as it was
     }
     setWindowTitle(TitreApplication() + u" - "_s + QFileInfo(path).fileName());
-    AddLastFile(reg_, path, *mnuFichier_,
-                [this](const QString& recent) { OuvreFichierRecent(recent); });
+    AjouteFichierRecent(path);
     RaceReplaced();
     tree_->setEnabled(true);
 }
@@ -1125,14 +1140,10 @@ void TFMain::DropPilotes(QTreeWidgetItem* cible, bool copie)
             glisses.push_back(item);
     if (glisses.empty() || !AccepteDrop(cible))
         return;
-    TCategorie* categorieCible = CategorieDe(cible);
-    QTreeWidgetItem* noeudPilotesCible = Enfant(
-        cible->parent() == nullptr
-            ? cible
-            : (NoeudDe(cible) == TNoeud::Serie ? cible->parent()->parent() : cible->parent()),
-        TNoeud::Pilotes);
-
     if (NoeudDe(cible) == TNoeud::Serie) {
+        // Pilots of another category join this one first, under a new Id.
+        TCategorie* categorieCible = CategorieDe(cible);
+        QTreeWidgetItem* noeudPilotesCible = Enfant(cible->parent()->parent(), TNoeud::Pilotes);
         auto* serie = static_cast<TSerie*>(DonneeDe(cible));
         for (QTreeWidgetItem* item : glisses) {
             auto* pilote = static_cast<TPilote*>(DonneeDe(item));
@@ -1140,12 +1151,8 @@ void TFMain::DropPilotes(QTreeWidgetItem* cible, bool copie)
                 serie->AjoutePilote(pilote->Id, 0);
                 continue;
             }
-            auto copieAutre = std::make_unique<TPilote>(); // takes a new Id
-            const std::int32_t nouvelId = copieAutre->Id;
-            copieAutre->AssignPilote(*pilote);
-            copieAutre->Id = nouvelId;
-            TPilote& ajoute =
-                *categorieCible->Pilotes.Get(categorieCible->Pilotes.Add(std::move(copieAutre)));
+            TPilote& ajoute = *categorieCible->Pilotes.Get(
+                categorieCible->Pilotes.Add(CopiePilote(*pilote, true)));
             serie->AjoutePilote(ajoute.Id, 0);
             AjouteNoeudPilote(noeudPilotesCible, ajoute);
         }
@@ -1157,10 +1164,10 @@ void TFMain::DropPilotes(QTreeWidgetItem* cible, bool copie)
 
     // Onto a pilots entry: moved (or copied with Ctrl) into that list.
     auto* listeCible = static_cast<TLstPilotes*>(DonneeDe(cible));
-    const auto pilote = dockViews_.find(TNoeud::Pilote);
-    if (pilote != dockViews_.end() && !pilote->second->Widget().isHidden()) {
-        pilote->second->StockeEdition();
-        pilote->second->Widget().hide();
+    TDockView* pilote = DockView(TNoeud::Pilote);
+    if (pilote != nullptr && !pilote->Widget().isHidden()) {
+        pilote->StockeEdition();
+        pilote->Widget().hide();
     }
     for (auto it = glisses.rbegin(); it != glisses.rend(); ++it) {
         QTreeWidgetItem* item = *it;
@@ -1168,12 +1175,7 @@ void TFMain::DropPilotes(QTreeWidgetItem* cible, bool copie)
         if (!copie && listeSource == listeCible)
             continue; // already there
         auto* source = static_cast<TPilote*>(DonneeDe(item));
-        auto nouveau = std::make_unique<TPilote>();
-        const std::int32_t nouvelId = nouveau->Id;
-        nouveau->AssignPilote(*source);
-        if (copie)
-            nouveau->Id = nouvelId;
-        TPilote& ajoute = *listeCible->Get(listeCible->Add(std::move(nouveau)));
+        TPilote& ajoute = *listeCible->Get(listeCible->Add(CopiePilote(*source, copie)));
         if (copie) {
             AjouteNoeudPilote(cible, ajoute);
         } else {

@@ -15,7 +15,6 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
-class QToolButton;
 class TCourse;
 class TManche;
 class TPilote;
@@ -176,6 +175,7 @@ private:
     void DropPilotes(QTreeWidgetItem* cible, bool copie);
     bool AccepteDrop(QTreeWidgetItem* cible) const;
 
+    TDockView* DockView(TNoeud noeud) const; // null when that kind has no window yet
     void HideDockedWindows();
     void ShowDockView(TNoeud noeud, const TCibleDock& cible);
     void RaceReplaced();
@@ -192,6 +192,8 @@ private:
     void ActionSupprimerMancheExecute();
     void ActionPrintExecute();
     bool Enregistre(const QString& path);
+    // Puts the file at the top of the recent files of the "Fichier" menu.
+    void AjouteFichierRecent(const QString& path);
     void OuvreFichierRecent(const QString& path);
 
     TRegKey& reg_;
@@ -209,11 +211,8 @@ private:
 
     TRaceTree* tree_;
     QMenu* mnuFichier_;
-    QAction* mnuDebutLastFiles_;
-    QAction* mnuFinLastFiles_;
     QMenu* mnuOutils_;
     QMenu* mnuDoubleEcran_;
-    QMenu* mnuAide_;
     QMenu* menuArbre_;
     QWidget* panelDock_;
     QLabel* titre_;
@@ -221,6 +220,5 @@ private:
     QPushButton* btCreerSeries_;
     QLabel* panelGiroZ_;
     QLabel* hint_;
-    QWidget* spacer_;
     QLabel* status_[5];
 };

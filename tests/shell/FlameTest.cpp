@@ -35,6 +35,13 @@ std::vector<int> RowOf(const TCustomFlame& flame, int y)
     return row;
 }
 
+void FillHeat(TCustomFlame& flame, std::uint8_t heat)
+{
+    for (int y = 0; y < flame.FlameHeight(); ++y)
+        for (int x = 0; x < flame.FlameWidth(); ++x)
+            flame.SetHeat(x, y, heat);
+}
+
 int HotCells(const TCustomFlame& flame)
 {
     int hot = 0;
@@ -241,9 +248,7 @@ TEST_F(Flame, BlendingIsClippedToPictureAndBuffer)
     TCustomFlame flame;
     flame.SetFlameWidth(20);
     flame.SetFlameHeight(10);
-    for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 20; ++x)
-            flame.SetHeat(x, y, 255);
+    FillHeat(flame, 255);
 
     struct Case
     {
@@ -271,9 +276,7 @@ TEST_F(Flame, HeatTextSetsExactlyTheCoveredCells)
     TCustomFlame flame;
     flame.SetFlameWidth(300);
     flame.SetFlameHeight(120);
-    for (int y = 0; y < 120; ++y)
-        for (int x = 0; x < 300; ++x)
-            flame.SetHeat(x, y, 7);
+    FillHeat(flame, 7);
     const QSize extent = flame.TextExtent(u"Korv"_s);
     ASSERT_GT(extent.width(), 20);
     ASSERT_GT(extent.height(), 20);

@@ -87,6 +87,15 @@ protected:
     }
 
     QTreeWidgetItem* Item(const void* donnee) const { return main->ItemDe(donnee); }
+    // The entry of the "Fichier" menu that opens that recent file, or null.
+    QAction* RecentFile(const QString& path) const
+    {
+        QAction* recent = nullptr;
+        for (QAction* action : main->MenuFichier().actions())
+            if (action->statusTip() == path)
+                recent = action;
+        return recent;
+    }
     void Select(QTreeWidgetItem* item) { main->Tree().setCurrentItem(item); }
     // Types a title into the entry as a user does: F2, the text, Enter.
     void Renomme(QTreeWidgetItem* item, const QString& texte)
@@ -313,10 +322,7 @@ TEST_F(MainWindowTest, SaveThenReopenFromRecentFilesRebuildsTheSameTree)
 
     main->ActionNouvelleCourse->trigger();
     EXPECT_EQ(main->Tree().topLevelItemCount(), 0);
-    QAction* recent = nullptr;
-    for (QAction* action : main->MenuFichier().actions())
-        if (action->statusTip() == dossier.filePath(u"course.run"_s))
-            recent = action;
+    QAction* recent = RecentFile(dossier.filePath(u"course.run"_s));
     ASSERT_NE(recent, nullptr);
     recent->trigger();
     EXPECT_EQ(TreeTexts(), avant);
@@ -341,10 +347,7 @@ TEST_F(MainWindowTest, UnreadableOrVanishedFilesLeaveTheRaceAsItWas)
 
     notifier.Vider();
     ASSERT_TRUE(QFile::remove(dossier.filePath(u"ab.run"_s)));
-    QAction* recent = nullptr;
-    for (QAction* action : main->MenuFichier().actions())
-        if (action->statusTip() == dossier.filePath(u"ab.run"_s))
-            recent = action;
+    QAction* recent = RecentFile(dossier.filePath(u"ab.run"_s));
     ASSERT_NE(recent, nullptr);
     recent->trigger();
     ASSERT_EQ(notifier.Affiches().size(), 1u);
