@@ -42,7 +42,7 @@ THeatEngine::THeatEngine(const TClock& clock, TSoundPlayer& sound, TNotifier& no
 
 const TRaceParam& THeatEngine::Param() const
 {
-    return manche_->Finale ? Settings().FinalParam : Settings().QualifParam;
+    return Settings().RaceParam(manche_->Finale);
 }
 
 bool THeatEngine::LapsRace() const

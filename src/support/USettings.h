@@ -34,6 +34,9 @@ struct TSettings
     bool FirstRun = true;
     TRaceParam QualifParam{1, 1, 5, 2, 0};
     TRaceParam FinalParam{1, 1, 5, 15, 0};
+    // The parameters of a final or of a qualifying round.
+    TRaceParam& RaceParam(bool finale) { return finale ? FinalParam : QualifParam; }
+    const TRaceParam& RaceParam(bool finale) const { return finale ? FinalParam : QualifParam; }
     int CptARebourds = 0;
     int TempsDoubleAffichage = 5;
     bool AffNoirEtBlanc = false;

@@ -1084,7 +1084,7 @@ void TFMain::ActionAjoutMancheExecute()
     auto* serie = static_cast<TSerie*>(DonneeDe(item));
     TCategorie* categorie = CategorieDe(item);
     TManche* manche = serie->NouvelleManche();
-    const TRaceParam& param = categorie->Finale ? Settings().FinalParam : Settings().QualifParam;
+    const TRaceParam& param = Settings().RaceParam(categorie->Finale);
     manche->Duree = param.DureeCourse;
     manche->NbTours = param.NbTour;
     manche->Finale = categorie->Finale;
