@@ -52,11 +52,8 @@ QString TGiroZ::LibraryFileName()
 }
 
 TGiroZ::TGiroZ(const QString& dossierProgramme, const QList<TSerialPortEntry>& ports)
+    : ports_(QStringList{u"Auto"_s} + PortNumbers(ports))
 {
-    ports_ << u"Auto"_s;
-    for (const TSerialPortEntry& port : ports)
-        ports_ << QString::number(port.Numero);
-
     // A full path: the library is never looked for in the current folder or the search path.
     const QString path = QFileInfo(Join(dossierProgramme, LibraryFileName())).absoluteFilePath();
     if (QFileInfo::exists(path)) {

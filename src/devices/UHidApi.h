@@ -7,7 +7,6 @@
 #include <QTimer>
 
 #include <atomic>
-#include <memory>
 #include <thread>
 
 struct hid_device_;

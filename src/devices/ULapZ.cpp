@@ -1,5 +1,7 @@
 #include "devices/ULapZ.h"
 
+#include "support/Str_.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -12,28 +14,35 @@ template <typename... Args> void Call(const std::function<void(Args...)>& handle
         copy(args...);
 }
 
+// Length of a frame of this type, "#" and "$" included; 0 for a type the receiver never sends.
+qsizetype FrameLength(char type)
+{
+    switch (type) {
+    case 'P':
+        return 11;
+    case 'U':
+        return 9;
+    case 'H':
+    case 'O':
+        return 5;
+    case 'J':
+    case 'N':
+        return 3;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 int HexField(const QByteArray& field)
 {
-    int value = 0;
-    for (const char c : field.toUpper()) {
-        int digit = 0;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        value = value * 16 + digit;
-    }
-    return value;
+    return HexToInt(QString::fromLatin1(field));
 }
 
 QByteArray WriteIdCommand(int id)
 {
-    QByteArray digits = QByteArray::number(id, 16).toUpper();
-    if (digits.size() % 2 == 1)
-        digits.prepend('0');
-    return "#I" + digits + "$";
+    return "#I" + IntToHexText(id).toLatin1() + "$";
 }
 
 TLapZ::TLapZ(TSerialTransport& transport, TNotifier& notifier)
@@ -41,8 +50,6 @@ TLapZ::TLapZ(TSerialTransport& transport, TNotifier& notifier)
     , notifier_(notifier)
     , portEntries_(transport.PresentPorts())
 {
-    for (const TSerialPortEntry& entry : portEntries_)
-        ports_ << QString::number(entry.Numero);
     transport_.OnDataArrived = [this] { DataArrived(); };
     transport_.OnLost = [this](const QString& raison) { Lost(raison); };
 }
@@ -149,46 +156,10 @@ void TLapZ::Parse()
         const qsizetype end = buffer_.indexOf('$', 1);
         if (end < 0)
             return;
-        // Type letter, fields and the closing "$". The fields sit at fixed places: in a frame cut
-        // short a field takes the "$" (worth 0) and ends there.
+        // Type letter, fields and the closing "$".
         const QByteArray body = buffer_.mid(1, end);
-        std::function<void()> deliver;
-        qsizetype length = 0;
-        switch (body[0]) {
-        case 'P': {
-            const int id = HexField(body.mid(1, 2));
-            const int time = HexField(body.mid(3, 6));
-            deliver = [this, id, time] { Call(OnPassage, id, time); };
-            length = 11;
-            break;
-        }
-        case 'U': {
-            const int value = HexField(body.mid(1, 6));
-            deliver = [this, value] { Call(OnValue, value); };
-            length = 9;
-            break;
-        }
-        case 'H': {
-            const int id = HexField(body.mid(1, 2));
-            deliver = [this, id] { Call(OnIdRead, id); };
-            length = 5;
-            break;
-        }
-        case 'J':
-            deliver = [this] { Call(OnIdRead, -1); };
-            length = 3;
-            break;
-        case 'O': {
-            const int id = HexField(body.mid(1, 2));
-            deliver = [this, id] { Call(OnIdWritten, id); };
-            length = 5;
-            break;
-        }
-        case 'N':
-            deliver = [this] { Call(OnIdWritten, -1); };
-            length = 3;
-            break;
-        default:
+        const qsizetype length = FrameLength(body[0]);
+        if (length == 0) {
             // Other types and the empty frame "#$".
             buffer_.remove(0, end + 1);
             continue;
@@ -197,8 +168,36 @@ void TLapZ::Parse()
         // the same frame twice, and the frames after it are still handled.
         buffer_.remove(0, length);
         try {
-            deliver();
+            Deliver(body);
         } catch (...) {
         }
+    }
+}
+
+void TLapZ::Deliver(const QByteArray& body)
+{
+    // The fields sit at fixed places: in a frame cut short a field takes the "$" (worth 0) and
+    // ends there.
+    switch (body[0]) {
+    case 'P':
+        Call(OnPassage, HexField(body.mid(1, 2)), HexField(body.mid(3, 6)));
+        break;
+    case 'U':
+        Call(OnValue, HexField(body.mid(1, 6)));
+        break;
+    case 'H':
+        Call(OnIdRead, HexField(body.mid(1, 2)));
+        break;
+    case 'J':
+        Call(OnIdRead, -1);
+        break;
+    case 'O':
+        Call(OnIdWritten, HexField(body.mid(1, 2)));
+        break;
+    case 'N':
+        Call(OnIdWritten, -1);
+        break;
+    default:
+        break;
     }
 }

@@ -48,7 +48,7 @@ public:
 
     // The ports present when the link was created: their numbers, and the same ports with
     // their devices for display.
-    const QStringList& Ports() const { return ports_; }
+    QStringList Ports() const { return PortNumbers(portEntries_); }
     const QList<TSerialPortEntry>& PortEntries() const { return portEntries_; }
 
     // Called on each frame; an unset handler drops the frame.
@@ -66,6 +66,8 @@ private:
     void Lost(const QString& raison);
     void Send(const QByteArray& command);
     void Parse();
+    // Hands a frame's fields to its handler; body is the frame after its "#", up to its "$".
+    void Deliver(const QByteArray& body);
     QString PortName() const;
 
     TSerialTransport& transport_;
@@ -74,11 +76,11 @@ private:
     int port_ = 1;
     QString device_;
     QByteArray buffer_;
-    QStringList ports_;
     QList<TSerialPortEntry> portEntries_;
 };
 
 // Value of a hexadecimal field: case-blind, any other character is worth 0.
 int HexField(const QByteArray& field);
-// The write-id command: upper-case hexadecimal, an even number of digits, at least two.
+// The write-id command for an id >= 0: upper-case hexadecimal, an even number of digits, at
+// least two.
 QByteArray WriteIdCommand(int id);

@@ -89,6 +89,14 @@ QString DeviceOfPort(const QList<TSerialPortEntry>& ports, int numero)
     return {};
 }
 
+QStringList PortNumbers(const QList<TSerialPortEntry>& ports)
+{
+    QStringList numeros;
+    for (const TSerialPortEntry& port : ports)
+        numeros << QString::number(port.Numero);
+    return numeros;
+}
+
 ESerialError::ESerialError(const QString& message, const QString& raison)
     : std::runtime_error(message.toStdString())
     , raison_(raison)

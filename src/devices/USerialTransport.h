@@ -26,6 +26,8 @@ QList<TSerialPortEntry> PresentSerialPorts();
 
 // The device of port n in a list of present ports; empty when n is not there.
 QString DeviceOfPort(const QList<TSerialPortEntry>& ports, int numero);
+// The numbers of the ports as the port lists show them: "1", "2" ...
+QStringList PortNumbers(const QList<TSerialPortEntry>& ports);
 
 // A port could not be opened. The message is the one shown to the user; the system's own
 // reason is kept apart.

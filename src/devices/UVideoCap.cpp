@@ -11,19 +11,6 @@
 
 using namespace Qt::StringLiterals;
 
-QImage ToCaptureImage(const QImage& frame)
-{
-    if (frame.isNull())
-        return {};
-    const QSize size(TVideoCap::CapWidth, TVideoCap::CapHeight);
-    QImage image = frame.size() == size
-                       ? frame
-                       : frame.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (image.format() != QImage::Format_RGB32)
-        image.convertTo(QImage::Format_RGB32);
-    return image;
-}
-
 int ChooseFormat(const QList<QSize>& resolutions, QSize requested)
 {
     int choice = resolutions.isEmpty() ? -1 : 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/UFrameSource.h"
+#include "devices/UWebcamAnalyse.h"
 
 #include <QCameraDevice>
 #include <QImage>
@@ -17,10 +18,6 @@
 
 class QCamera;
 class QMediaPlayer;
-
-// The frame the webcam analysis works on: 32 bits per pixel, 352 x 288. A device giving another
-// size is scaled to it, so the analysis always has the same cell grid.
-QImage ToCaptureImage(const QImage& frame);
 
 // The stream format a device opens with: its first, unless some have the requested size, the
 // last of those. -1 for a device with no format.
@@ -63,8 +60,8 @@ class TVideoCap final : public QObject, public TFrameSource
 
 public:
     static constexpr int FrameRate = 30;
-    static constexpr int CapWidth = 352;
-    static constexpr int CapHeight = 288;
+    static constexpr int CapWidth = TWebcamAnalyse::Largeur;
+    static constexpr int CapHeight = TWebcamAnalyse::Hauteur;
 
     TVideoCap();
     ~TVideoCap() override;

@@ -21,6 +21,19 @@ QImage Blank(int largeur, int hauteur, QRgb colour)
 
 } // namespace
 
+QImage ToCaptureImage(const QImage& frame)
+{
+    if (frame.isNull())
+        return {};
+    const QSize size(TWebcamAnalyse::Largeur, TWebcamAnalyse::Hauteur);
+    QImage image = frame.size() == size
+                       ? frame
+                       : frame.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (image.format() != QImage::Format_RGB32)
+        image.convertTo(QImage::Format_RGB32);
+    return image;
+}
+
 bool SameColour(QRgb a, QRgb b, int tolerance)
 {
     return std::abs(qRed(a) - qRed(b)) <= tolerance &&
@@ -60,12 +73,7 @@ void TWebcamAnalyse::Frame(const QImage& frame)
 {
     if (frame.isNull())
         return;
-    QImage picture =
-        frame.size() == QSize(Largeur, Hauteur)
-            ? frame
-            : frame.scaled(Largeur, Hauteur, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (picture.format() != QImage::Format_RGB32)
-        picture.convertTo(QImage::Format_RGB32);
+    const QImage picture = ToCaptureImage(frame);
     current_ = picture;
     image_ = picture;
 

@@ -77,6 +77,9 @@ private:
     std::uint32_t secondStart_;
 };
 
+// The frame the analysis works on: 32 bits per pixel, 352 x 288. A frame of another size is
+// scaled to it, so the analysis always has the same cell grid; a null frame stays null.
+QImage ToCaptureImage(const QImage& frame);
 // Two pixels are the same colour when no channel differs by more than the tolerance.
 bool SameColour(QRgb a, QRgb b, int tolerance);
 // Outlines a rectangle one pixel wide, inside its bounds, clipped to the picture (RGB32).

@@ -23,6 +23,12 @@ bool ReadInt(const QCommandLineParser& parser, const QString& name, int low, int
     return true;
 }
 
+// Upper-case hexadecimal, zero-padded to at least this many digits.
+QByteArray Hex(std::int64_t value, int width)
+{
+    return QByteArray::number(value, 16).toUpper().rightJustified(width, '0');
+}
+
 } // namespace
 
 std::optional<TSimOptions> ParseSimOptions(const QStringList& arguments, QString& error)
@@ -159,8 +165,7 @@ void TCarsSource::Pop()
 
 QByteArray PassageFrame(int id, std::int64_t ms)
 {
-    return "#P" + QByteArray::number(id & 0xFF, 16).toUpper().rightJustified(2, '0') +
-           QByteArray::number(ms & 0xFFFFFF, 16).toUpper().rightJustified(6, '0') + "$";
+    return "#P" + Hex(id & 0xFF, 2) + Hex(ms & 0xFFFFFF, 6) + "$";
 }
 
 TLapZReceiverSim::TLapZReceiverSim(const TSimOptions& options, TPassageSource& source,
@@ -201,9 +206,7 @@ void TLapZReceiverSim::Command(const QByteArray& body, std::int64_t nowMs)
     } else if (body == "F") {
         running_ = false;
     } else if (body == "G") {
-        Send(held_ ? "#H" + QByteArray::number(*held_, 16).toUpper().rightJustified(2, '0') + "$"
-                   : QByteArray("#J$"),
-             nowMs);
+        Send(held_ ? "#H" + Hex(*held_, 2) + "$" : QByteArray("#J$"), nowMs);
     } else if (body.startsWith('I') && body.size() > 1) {
         bool ok = false;
         const int id = body.mid(1).toInt(&ok, 16);
@@ -211,7 +214,7 @@ void TLapZReceiverSim::Command(const QByteArray& body, std::int64_t nowMs)
             Send("#N$", nowMs);
         } else {
             held_ = id;
-            Send("#O" + QByteArray::number(id, 16).toUpper().rightJustified(2, '0') + "$", nowMs);
+            Send("#O" + Hex(id, 2) + "$", nowMs);
         }
     }
 }
