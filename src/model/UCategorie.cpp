@@ -89,10 +89,7 @@ void TCategorie::LoadFromStream(QIODevice& stream)
 
 TCategorie* TLstCategories::NouvelleCategorie()
 {
-    auto categorie = std::make_unique<TCategorie>();
-    TCategorie* added = categorie.get();
-    Add(std::move(categorie));
-    return added;
+    return Get(Add(std::make_unique<TCategorie>()));
 }
 
 void TLstCategories::MarkLapZIds(TLapZTable& table) const

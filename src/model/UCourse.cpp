@@ -39,17 +39,10 @@ void TCourse::LoadFromFile(const QString& path)
         Clear();
         return;
     }
-    QByteArray bytes = ReadWholeFile(path);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
     // Read into a race of its own: a file that fails half-way must not leave half a race in
     // place of this one, where an automatic save would write it over the file.
     TCourse loaded(*fileOps_);
-    try {
-        loaded.LoadFromStream(buffer);
-    } catch (const EStreamError& error) {
-        throw EFichier(path, QString::fromStdString(error.what()));
-    }
+    LoadWholeFile(path, [&loaded](QIODevice& stream) { loaded.LoadFromStream(stream); });
     std::swap(Categories, loaded.Categories);
     SetNom(loaded.Nom());
     Reserve = loaded.Reserve;

@@ -1,5 +1,8 @@
 #include "model/UFichier.h"
 
+#include "support/Stream_.h"
+
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -46,6 +49,20 @@ void FlushFolder([[maybe_unused]] const QString& path)
     ::fsync(handle);
     ::close(handle);
 #endif
+}
+
+// Writes bytes to the temporary file beside path and returns its name; a write that fails
+// leaves no temporary file behind.
+QString WriteTemporary(const QString& path, const QByteArray& bytes, TFileOps& ops)
+{
+    const QString temporary = path + u".tmp"_s;
+    try {
+        ops.WriteNew(temporary, bytes);
+    } catch (...) {
+        ops.Remove(temporary);
+        throw;
+    }
+    return temporary;
 }
 
 } // namespace
@@ -104,13 +121,7 @@ QString WithExtension(const QString& path, const QString& extension)
 void SaveWithBackup(const QString& path, const QString& backupPath, const QByteArray& bytes,
                     TFileOps& ops)
 {
-    const QString temporary = path + u".tmp"_s;
-    try {
-        ops.WriteNew(temporary, bytes);
-    } catch (...) {
-        ops.Remove(temporary);
-        throw;
-    }
+    const QString temporary = WriteTemporary(path, bytes, ops);
     // The new content is safe on the disk: only now does the old file become the backup.
     // Failing to rotate the backup is not worth losing the save for.
     bool rotated = false;
@@ -128,13 +139,7 @@ void SaveWithBackup(const QString& path, const QString& backupPath, const QByteA
 
 void SaveReplacing(const QString& path, const QByteArray& bytes, TFileOps& ops)
 {
-    const QString temporary = path + u".tmp"_s;
-    try {
-        ops.WriteNew(temporary, bytes);
-    } catch (...) {
-        ops.Remove(temporary);
-        throw;
-    }
+    const QString temporary = WriteTemporary(path, bytes, ops);
     if (!ops.Rename(temporary, path)) {
         ops.Remove(temporary);
         throw EFichier(path, u"cannot replace the file"_s);
@@ -150,4 +155,16 @@ QByteArray ReadWholeFile(const QString& path)
     if (file.error() != QFileDevice::NoError)
         throw EFichier(path, u"cannot read the file (%1)"_s.arg(file.errorString()));
     return bytes;
+}
+
+void LoadWholeFile(const QString& path, const std::function<void(QIODevice&)>& load)
+{
+    QByteArray bytes = ReadWholeFile(path);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    try {
+        load(buffer);
+    } catch (const EStreamError& error) {
+        throw EFichier(path, QString::fromStdString(error.what()));
+    }
 }

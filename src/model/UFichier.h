@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
 
 // A file of the data model could not be read or written. The message names the file and says
@@ -47,3 +49,6 @@ void SaveReplacing(const QString& path, const QByteArray& bytes, TFileOps& ops =
 
 // The whole content of a file; EFichier when it cannot be read.
 QByteArray ReadWholeFile(const QString& path);
+// Hands the whole content of a file to load as a stream. EFichier when the file cannot be read
+// or when load meets damaged data (EStreamError), the message naming the file.
+void LoadWholeFile(const QString& path, const std::function<void(QIODevice&)>& load);

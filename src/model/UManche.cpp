@@ -203,9 +203,7 @@ void TManche::LoadFromStream(QIODevice& stream)
 
 TManche* TLstManches::NouvelleManche()
 {
-    auto manche = std::make_unique<TManche>();
-    TManche* added = manche.get();
-    Add(std::move(manche));
+    TManche* added = Get(Add(std::make_unique<TManche>()));
     if (Count() == 1)
         added->Libelle = Lang().Texte(17, u"Manche"_s) + u" N°1"_s;
     else

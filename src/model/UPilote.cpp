@@ -91,6 +91,15 @@ void NotePilotes(const TLstPilotes& pilotes, bool offerToBank)
     }
 }
 
+// The list as its file holds it.
+QByteArray FileBytes(const TLstPilotes& pilotes)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    pilotes.SaveToStream(buffer);
+    return buffer.data();
+}
+
 bool ParseLapZId(const QString& text, int& number)
 {
     bool ok = false;
@@ -187,25 +196,15 @@ void TPilote::LoadFromStream(QIODevice& stream)
 
 void TLstPilotes::SaveToFile(const QString& path) const
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    SaveToStream(buffer);
-    SaveReplacing(path, buffer.data());
+    SaveReplacing(path, FileBytes(*this));
 }
 
 void TLstPilotes::LoadFromFile(const QString& path)
 {
     if (!QFileInfo::exists(path))
         return;
-    QByteArray bytes = ReadWholeFile(path);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
     TLstPilotes loaded;
-    try {
-        loaded.LoadFromStream(buffer);
-    } catch (const EStreamError& error) {
-        throw EFichier(path, QString::fromStdString(error.what()));
-    }
+    LoadWholeFile(path, [&loaded](QIODevice& stream) { loaded.LoadFromStream(stream); });
     NotePilotes(loaded, this != &BankPilotes());
     Deplie = loaded.Deplie;
     while (loaded.Count() > 0)
@@ -381,10 +380,7 @@ void EnregistreBankPilotes(const QString& path)
         BankPilotes().SaveToFile(path);
         return;
     }
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    BankPilotes().SaveToStream(buffer);
-    SaveWithBackup(path, WithExtension(path, u".bak"_s), buffer.data());
+    SaveWithBackup(path, WithExtension(path, u".bak"_s), FileBytes(BankPilotes()));
     BankFileDamaged() = false;
 }
 

@@ -126,9 +126,7 @@ void TSerie::LoadFromStream(QIODevice& stream)
 
 TSerie* TLstSeries::NouvelleSerie()
 {
-    auto serie = std::make_unique<TSerie>();
-    TSerie* added = serie.get();
-    Add(std::move(serie));
+    TSerie* added = Get(Add(std::make_unique<TSerie>()));
     added->Libelle = Count() == 1 ? TitreQualif(1) : TitreNumerote(Get(0)->Libelle, Count());
     return added;
 }

@@ -4,7 +4,6 @@
 #include "fakes/TestGlobals.h"
 #include "support/Ansi_.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>

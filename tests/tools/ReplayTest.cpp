@@ -2,7 +2,6 @@
 #include "fakes/TestGlobals.h"
 #include "model/UCourse.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 

@@ -7,11 +7,8 @@
 #include "model/UFichier.h"
 #include "reports/UClassement.h"
 #include "reports/UExports.h"
-#include "support/Stream_.h"
 #include "support/Time_.h"
 #include "support/USettings.h"
-
-#include <QBuffer>
 
 #include <algorithm>
 #include <limits>
@@ -23,15 +20,8 @@ namespace {
 
 std::unique_ptr<TCourse> ChargeCourse(const QString& path)
 {
-    QByteArray bytes = ReadWholeFile(path);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
     auto course = std::make_unique<TCourse>();
-    try {
-        course->LoadFromStream(buffer);
-    } catch (const EStreamError& error) {
-        throw EFichier(path, QString::fromStdString(error.what()));
-    }
+    LoadWholeFile(path, [&course](QIODevice& stream) { course->LoadFromStream(stream); });
     return course;
 }
 
@@ -138,6 +128,8 @@ void RunStandings(const QStringList& arguments, QIODevice& out)
     Ecrit(out, lignes);
 }
 
+namespace {
+
 // --series J --round K of the category, both counted from 1.
 TManche& Manche(TCategorie& categorie, const TCliOptions& options, TSerie*& serie)
 {
@@ -171,6 +163,8 @@ QStringList LignesExportManche(TCourse& course, TCategorie& categorie, const TCl
     return LignesManche(categorie.Libelle, serie->Libelle, manche.Libelle, resultats, tempsParTour,
                         TSortie::Export);
 }
+
+} // namespace
 
 void RunExport(const QStringList& arguments, QIODevice&)
 {

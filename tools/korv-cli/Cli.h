@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
-#include <QTextStream>
 
 #include <functional>
 #include <stdexcept>

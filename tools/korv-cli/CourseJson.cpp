@@ -55,11 +55,13 @@ QJsonObject PiloteToJson(const TPilote& pilote)
     };
 }
 
-QJsonArray PilotesToJson(const TLstPilotes& pilotes)
+// Each object of the list, in order.
+template <typename T>
+QJsonArray ListToJson(const TLstObject<T>& list, QJsonObject (*toJson)(const T&))
 {
     QJsonArray array;
-    for (const auto& pilote : pilotes)
-        array.append(PiloteToJson(*pilote));
+    for (const auto& item : list)
+        array.append(toJson(*item));
     return array;
 }
 
@@ -103,20 +105,17 @@ QJsonObject SerieToJson(const TSerie& serie)
     QJsonArray pilotes;
     for (qsizetype i = 0; i < serie.Pilotes.size(); ++i)
         pilotes.append(PairToJson(serie.Pilotes[i], serie.FreqIndex.value(i)));
-    QJsonArray manches;
-    for (const auto& manche : serie.Manches)
-        manches.append(MancheToJson(*manche));
     return {
-        {u"Nom"_s, serie.Nom()}, {u"Libelle"_s, serie.Libelle}, {u"Deplie"_s, serie.Deplie},
-        {u"Pilotes"_s, pilotes}, {u"Manches"_s, manches},
+        {u"Nom"_s, serie.Nom()},
+        {u"Libelle"_s, serie.Libelle},
+        {u"Deplie"_s, serie.Deplie},
+        {u"Pilotes"_s, pilotes},
+        {u"Manches"_s, ListToJson(serie.Manches, &MancheToJson)},
     };
 }
 
 QJsonObject CategorieToJson(const TCategorie& categorie)
 {
-    QJsonArray series;
-    for (const auto& serie : categorie.Series)
-        series.append(SerieToJson(*serie));
     return {
         {u"Nom"_s, categorie.Nom()},
         {u"Libelle"_s, categorie.Libelle},
@@ -126,9 +125,9 @@ QJsonObject CategorieToJson(const TCategorie& categorie)
         {u"Finale"_s, categorie.Finale},
         {u"MethodeCalcul"_s, categorie.MethodeCalcul},
         {u"PilotesDeplie"_s, categorie.Pilotes.Deplie},
-        {u"Pilotes"_s, PilotesToJson(categorie.Pilotes)},
+        {u"Pilotes"_s, ListToJson(categorie.Pilotes, &PiloteToJson)},
         {u"SeriesDeplie"_s, categorie.Series.Deplie},
-        {u"Series"_s, series},
+        {u"Series"_s, ListToJson(categorie.Series, &SerieToJson)},
     };
 }
 
@@ -288,12 +287,16 @@ void PiloteFromJson(const QJsonValue& value, const QString& path, TPilote& pilot
     reader.Done();
 }
 
-void PilotesFromJson(const QJsonArray& array, const QString& path, TLstPilotes& pilotes)
+// Appends a new object to the list for each item of the array member key.
+template <typename T>
+void ListFromJson(TReader& reader, const QString& key, TLstObject<T>& list,
+                  void (*fromJson)(const QJsonValue&, const QString&, T&))
 {
+    const QJsonArray array = reader.Array(key);
     for (qsizetype i = 0; i < array.size(); ++i) {
-        auto pilote = std::make_unique<TPilote>();
-        PiloteFromJson(array[i], Item(path, i), *pilote);
-        pilotes.Add(std::move(pilote));
+        auto item = std::make_unique<T>();
+        fromJson(array[i], Item(reader.Member(key), i), *item);
+        list.Add(std::move(item));
     }
 }
 
@@ -355,12 +358,7 @@ void SerieFromJson(const QJsonValue& value, const QString& path, TSerie& serie)
         PairFromJson(entry, serie.Pilotes, serie.FreqIndex);
         entry.Done();
     }
-    const QJsonArray manches = reader.Array(u"Manches"_s);
-    for (qsizetype i = 0; i < manches.size(); ++i) {
-        auto manche = std::make_unique<TManche>();
-        MancheFromJson(manches[i], Item(reader.Member(u"Manches"_s), i), *manche);
-        serie.Manches.Add(std::move(manche));
-    }
+    ListFromJson(reader, u"Manches"_s, serie.Manches, &MancheFromJson);
     reader.Done();
 }
 
@@ -376,14 +374,9 @@ void CategorieFromJson(const QJsonValue& value, const QString& path, TCategorie&
     categorie.Finale = reader.Boolean(u"Finale"_s, false);
     categorie.MethodeCalcul = reader.Integer(u"MethodeCalcul"_s, 0);
     categorie.Pilotes.Deplie = reader.Boolean(u"PilotesDeplie"_s, true);
-    PilotesFromJson(reader.Array(u"Pilotes"_s), reader.Member(u"Pilotes"_s), categorie.Pilotes);
+    ListFromJson(reader, u"Pilotes"_s, categorie.Pilotes, &PiloteFromJson);
     categorie.Series.Deplie = reader.Boolean(u"SeriesDeplie"_s, true);
-    const QJsonArray series = reader.Array(u"Series"_s);
-    for (qsizetype i = 0; i < series.size(); ++i) {
-        auto serie = std::make_unique<TSerie>();
-        SerieFromJson(series[i], Item(reader.Member(u"Series"_s), i), *serie);
-        categorie.Series.Add(std::move(serie));
-    }
+    ListFromJson(reader, u"Series"_s, categorie.Series, &SerieFromJson);
     reader.Done();
 }
 
@@ -418,16 +411,13 @@ void CountAboveGivenIds(const QJsonValue& value)
 
 QJsonObject CourseToJson(const TCourse& course)
 {
-    QJsonArray categories;
-    for (const auto& categorie : course.Categories)
-        categories.append(CategorieToJson(*categorie));
     return {
         {u"Format"_s, QString::fromUtf16(FormatCourse)},
         {u"Nom"_s, course.Nom()},
         {u"Reserve"_s, course.Reserve},
         {u"TempsMiniParTour"_s, course.TempsMiniParTour},
         {u"LongueurPiste"_s, course.LongueurPiste},
-        {u"Categories"_s, categories},
+        {u"Categories"_s, ListToJson(course.Categories, &CategorieToJson)},
     };
 }
 
@@ -436,7 +426,7 @@ QJsonObject BankToJson(const TLstPilotes& pilotes)
     return {
         {u"Format"_s, QString::fromUtf16(FormatBank)},
         {u"Deplie"_s, pilotes.Deplie},
-        {u"Pilotes"_s, PilotesToJson(pilotes)},
+        {u"Pilotes"_s, ListToJson(pilotes, &PiloteToJson)},
     };
 }
 
@@ -450,12 +440,7 @@ std::unique_ptr<TCourse> CourseFromJson(const QJsonObject& json)
     course->Reserve = reader.Integer(u"Reserve"_s, 0);
     course->TempsMiniParTour = reader.Integer(u"TempsMiniParTour"_s, 0);
     course->LongueurPiste = reader.Integer(u"LongueurPiste"_s, 0);
-    const QJsonArray categories = reader.Array(u"Categories"_s);
-    for (qsizetype i = 0; i < categories.size(); ++i) {
-        auto categorie = std::make_unique<TCategorie>();
-        CategorieFromJson(categories[i], Item(reader.Member(u"Categories"_s), i), *categorie);
-        course->Categories.Add(std::move(categorie));
-    }
+    ListFromJson(reader, u"Categories"_s, course->Categories, &CategorieFromJson);
     reader.Done();
     return course;
 }
@@ -466,6 +451,6 @@ void BankFromJson(const QJsonObject& json, TLstPilotes& pilotes)
     TReader reader(json, u"$"_s);
     CheckFormat(reader, QString::fromUtf16(FormatBank));
     pilotes.Deplie = reader.Boolean(u"Deplie"_s, true);
-    PilotesFromJson(reader.Array(u"Pilotes"_s), reader.Member(u"Pilotes"_s), pilotes);
+    ListFromJson(reader, u"Pilotes"_s, pilotes, &PiloteFromJson);
     reader.Done();
 }

@@ -2,9 +2,7 @@
 #include "CourseJson.h"
 
 #include "model/UFichier.h"
-#include "support/Stream_.h"
 
-#include <QBuffer>
 #include <QJsonDocument>
 
 namespace {
@@ -22,23 +20,17 @@ bool IsRaceFile(QIODevice& stream)
 
 void RunDump(const QStringList& arguments, QIODevice& out)
 {
-    const QString& path = arguments.at(0);
-    QByteArray bytes = ReadWholeFile(path);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
     QJsonObject json;
-    try {
-        if (IsRaceFile(buffer)) {
+    LoadWholeFile(arguments.at(0), [&json](QIODevice& stream) {
+        if (IsRaceFile(stream)) {
             TCourse course;
-            course.LoadFromStream(buffer);
+            course.LoadFromStream(stream);
             json = CourseToJson(course);
         } else {
             TLstPilotes bank;
-            bank.LoadFromStream(buffer);
+            bank.LoadFromStream(stream);
             json = BankToJson(bank);
         }
-    } catch (const EStreamError& error) {
-        throw EFichier(path, QString::fromStdString(error.what()));
-    }
+    });
     out.write(QJsonDocument(json).toJson(QJsonDocument::Indented));
 }
