@@ -64,13 +64,6 @@ TTimeArray ReadLaps(QIODevice& stream, std::int32_t count)
     return laps;
 }
 
-std::int32_t TextToInt(const QString& text)
-{
-    bool ok = false;
-    const int value = TrimBlanks(text).toInt(&ok, 10);
-    return ok ? value : 0;
-}
-
 } // namespace
 
 void WritePilotPairs(QIODevice& stream, std::int32_t tag, const QStringList& pilotes,
@@ -78,8 +71,8 @@ void WritePilotPairs(QIODevice& stream, std::int32_t tag, const QStringList& pil
 {
     WriteIntField(stream, tag, static_cast<std::int32_t>(pilotes.size()));
     for (qsizetype i = 0; i < pilotes.size(); ++i) {
-        WriteInt(stream, TextToInt(pilotes[i]));
-        WriteInt(stream, TextToInt(freqIndex.value(i)));
+        WriteInt(stream, StrToIntDef(pilotes[i], 0));
+        WriteInt(stream, StrToIntDef(freqIndex.value(i), 0));
     }
 }
 

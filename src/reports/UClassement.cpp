@@ -22,13 +22,6 @@ std::int32_t Sature(std::int64_t value)
         value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
-std::int32_t TexteEnEntier(const QString& text)
-{
-    bool ok = false;
-    const int value = TrimBlanks(text).toInt(&ok, 10);
-    return ok ? value : 0;
-}
-
 template <typename T> T ValeurA(const std::vector<T>& values, qsizetype index, T fallback)
 {
     return index < static_cast<qsizetype>(values.size()) ? values[static_cast<std::size_t>(index)]
@@ -89,8 +82,8 @@ std::int32_t DerniereFrequence(const TCategorie& source, std::int32_t id)
     std::int32_t freqIndex = 0;
     for (const auto& serie : source.Series)
         for (qsizetype i = 0; i < serie->Pilotes.size(); ++i)
-            if (TexteEnEntier(serie->Pilotes[i]) == id)
-                freqIndex = TexteEnEntier(serie->FreqIndex.value(i));
+            if (StrToIntDef(serie->Pilotes[i], 0) == id)
+                freqIndex = StrToIntDef(serie->FreqIndex.value(i), 0);
     return freqIndex;
 }
 
@@ -199,7 +192,7 @@ int Calculer(TCategorie& categorie, TMethodeCalcul methode, int nbMeilleures, TP
                 place[static_cast<std::size_t>(manche.Ordre[rang])] =
                     static_cast<std::int64_t>(rang);
             for (qsizetype p = 0; p < manche.Pilotes.size(); ++p) {
-                const std::int32_t id = TexteEnEntier(manche.Pilotes[p]);
+                const std::int32_t id = StrToIntDef(manche.Pilotes[p], 0);
                 int index = liste.IndexOfId(id);
                 if (index < 0)
                     index = liste.Add(std::make_unique<TPtPilote>(id, s, retenus));

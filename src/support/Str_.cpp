@@ -199,6 +199,13 @@ int StrToIntOrZero(const QString& text)
     return value;
 }
 
+int StrToIntDef(const QString& text, int fallback)
+{
+    bool ok = false;
+    const int value = TrimBlanks(text).toInt(&ok, 10);
+    return ok ? value : fallback;
+}
+
 QString FloatToStrDot(double value)
 {
     // The text is built in the C locale, which already uses "." as its decimal separator.

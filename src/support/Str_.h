@@ -30,6 +30,8 @@ QString TrimBlanks(const QString& text);
 // Strict number reading: no blank anywhere, "." or "," as decimal separator.
 bool TryParseFloat(const QString& text, double& value);
 int StrToIntOrZero(const QString& text);
+// The number in text (blanks around it ignored), or fallback when it holds none.
+int StrToIntDef(const QString& text, int fallback);
 QString FloatToStrDot(double value);
 
 QString IntToStrZeroPad(qint64 value, int width);

@@ -75,6 +75,9 @@ TEST(Str, NumbersAreReadStrictlyAndTolerantly)
     EXPECT_EQ(StrToIntOrZero(u"   "_s), 0);
     EXPECT_EQ(StrToIntOrZero(u" 42 "_s), 42);
     EXPECT_THROW(StrToIntOrZero(u"4x"_s), EConvertError);
+    EXPECT_EQ(StrToIntDef(u" 42 "_s, -1), 42);
+    EXPECT_EQ(StrToIntDef(u"4x"_s, -1), -1);
+    EXPECT_EQ(StrToIntDef(QString(), 0), 0);
 
     EXPECT_EQ(FloatToStrDot(27.145), u"27.145"_s);
     EXPECT_EQ(FloatToStrDot(-3), u"-3"_s);

@@ -263,7 +263,7 @@ void RunReplay(const QStringList& arguments, QIODevice& out)
     TSerie& serie = Pick(categorie.Series, options.serie, u"series"_s);
     TManche& manche = Pick(serie.Manches, options.manche, u"round"_s);
 
-    TRaceParam& param = manche.Finale ? settings.FinalParam : settings.QualifParam;
+    TRaceParam& param = settings.RaceParam(manche.Finale);
     const auto given = [&options](const QString& name, int fallback) {
         const auto found = options.values.find(name);
         return found == options.values.end() ? fallback : found->second;
