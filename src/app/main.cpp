@@ -11,6 +11,8 @@
 #include "support/UChemin.h"
 #include "support/ULang.h"
 #include "support/USettings.h"
+#include "windows/FFichiers.h"
+#include "windows/UDocument.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -42,9 +44,14 @@ int main(int argc, char* argv[])
     int result = 0;
     {
         TQtFileDialogs dialogs;
-        TFMain window(reg, notifier, dialogs, &lapZ, &giroZ);
+        TDocument document(notifier);
+        TFMain window(document, reg, notifier, dialogs, &lapZ, &giroZ);
         window.resize(1024, 700);
         window.show();
+        // "korv FILE.run": the race a file manager or the menu entry asked for.
+        const QStringList arguments = QApplication::arguments();
+        if (arguments.size() > 1)
+            window.Fichiers().OuvrirFichier(arguments.at(1));
         result = QApplication::exec();
     }
     SaveSettings(reg);

@@ -115,6 +115,16 @@ TPilote::TPilote()
     CompteurPilotes() = Following(CompteurPilotes());
 }
 
+std::unique_ptr<TPilote> CopiePilote(const TPilote& source, bool nouvelId)
+{
+    auto copie = std::make_unique<TPilote>();
+    const std::int32_t id = copie->Id;
+    copie->AssignPilote(source);
+    if (nouvelId)
+        copie->Id = id;
+    return copie;
+}
+
 void TPilote::AssignPilote(const TPilote& source)
 {
     Id = source.Id;
@@ -258,7 +268,6 @@ void TLstPilotes::DeleteById(std::int32_t id)
     for (int i = Count() - 1; i >= 0; --i)
         if (Get(i)->Id == id)
             DeleteObject(i);
-    RefreshTreeText();
 }
 
 void TLstPilotes::SortByName()
@@ -324,12 +333,6 @@ QString TLstPilotes::NameOfLapZId(int number) const
 QString TLstPilotes::TreeText() const
 {
     return u"%1 (%2)"_s.arg(Lang().Texte(16, u"Pilotes"_s)).arg(Count());
-}
-
-void TLstPilotes::RefreshTreeText() const
-{
-    if (OnTreeText)
-        OnTreeText(TreeText());
 }
 
 std::int32_t& CompteurPilotes()

@@ -8,7 +8,7 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
+#include <memory>
 
 // A driver: contact data, the radio frequencies the car can use and the LapZ transponders
 // fitted to it. Series and rounds refer to a pilot by its Id only.
@@ -44,8 +44,6 @@ class TLstPilotes : public TLstObject<TPilote>
 {
 public:
     bool Deplie = true;
-    // Receives the text of the list's entry in the race tree; unset when the list is not shown.
-    std::function<void(const QString&)> OnTreeText;
 
     // Replaces the file through a temporary file. EFichier on failure.
     void SaveToFile(const QString& path) const;
@@ -72,8 +70,11 @@ public:
     QString NameOfLapZId(int number) const;
     // "Pilotes (count)".
     QString TreeText() const;
-    void RefreshTreeText() const;
 };
+
+// A copy of every field of source, made as every new pilot is (the pilot counter moves on); it
+// keeps the source's Id unless nouvelId.
+std::unique_ptr<TPilote> CopiePilote(const TPilote& source, bool nouvelId);
 
 // The pilot counter: every new pilot takes its value as Id, then it grows by one.
 std::int32_t& CompteurPilotes();

@@ -73,12 +73,6 @@ QString TSerie::TreeText() const
     return u"%1 (%2)"_s.arg(Libelle).arg(Pilotes.size());
 }
 
-void TSerie::RefreshTreeText() const
-{
-    if (OnTreeText)
-        OnTreeText(TreeText());
-}
-
 void TSerie::CoupeLibelleAvantParenthese()
 {
     const qsizetype bracket = Libelle.indexOf(u'(');

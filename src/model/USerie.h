@@ -8,7 +8,6 @@
 #include <QStringList>
 
 #include <cstdint>
-#include <functional>
 
 class TCategorie;
 
@@ -22,8 +21,6 @@ public:
     QStringList FreqIndex; // per pilot: index into the pilot's Frequences, decimal text
     TLstManches Manches;
     bool Deplie = true;
-    // Receives the text of the series' entry in the race tree; unset when it is not shown.
-    std::function<void(const QString&)> OnTreeText;
 
     // Does nothing when the pilot is in the series already.
     void AjoutePilote(std::int32_t id, std::int32_t freqIdx);
@@ -31,7 +28,6 @@ public:
     TManche* NouvelleManche();
     // "Libelle (pilot count)".
     QString TreeText() const;
-    void RefreshTreeText() const;
     // Cuts a title edited in the tree with its count ("Qualif N°1 (8)") back to the text before
     // its first bracket, so that counts do not pile up.
     void CoupeLibelleAvantParenthese();

@@ -309,11 +309,8 @@ TCategorie* GenererFinale(TCourse& course, const TCategorie& source, const TPtLs
     TCategorie* finale = course.NouvelleCategorie();
     finale->Libelle = source.Libelle + u" - "_s + Lang().Texte(4008, u"Finale"_s);
     finale->Finale = true;
-    for (const auto& pilote : source.Pilotes) {
-        auto copie = std::make_unique<TPilote>();
-        copie->AssignPilote(*pilote);
-        finale->Pilotes.Add(std::move(copie));
-    }
+    for (const auto& pilote : source.Pilotes)
+        finale->Pilotes.Add(CopiePilote(*pilote, false));
     if (liste.Count() > 0) {
         TSerie* serie = NouvelleSerieFinale(*finale);
         int places = 0;
@@ -325,6 +322,5 @@ TCategorie* GenererFinale(TCourse& course, const TCategorie& source, const TPtLs
             }
         }
     }
-    course.SetModified(true);
     return finale;
 }

@@ -90,7 +90,6 @@ QString NomExportClassement(const QString& titre, const QString& onglet);
 // every source pilot (same Ids), and the ranked pilots in list order spread over series
 // "Finale A", "Finale B" ... of maxParSerie pilots (below 1 counts as 1), each on the frequency
 // it last used in the source's series. A new series opens as soon as the previous one is full.
-// Marks the race modified (which saves it when automatic saving is on; EFichier when that
-// fails, the final category staying in the race).
+// The race is marked modified without being saved: the caller saves it.
 TCategorie* GenererFinale(TCourse& course, const TCategorie& source, const TPtLstPilote& liste,
                           int maxParSerie);

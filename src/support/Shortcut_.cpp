@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -16,6 +17,7 @@ namespace {
 
 const QString ProgramName = u"Korv"_s;
 const QString EntryFileName = u"Korv.desktop"_s;
+const QString RaceMimeType = u"application/x-korv-race"_s;
 
 bool HasControlCharacter(const QString& text)
 {
@@ -68,8 +70,22 @@ QString DesktopEntryText(const QString& executable, const QString& workingFolder
            u"Type=Application\n"
            u"Version=1.0\n"
            u"Name="_s +
-           ProgramName + u"\nExec="_s + ExecValue(executable) + u"\nPath="_s +
-           EscapedString(workingFolder) + u"\nTerminal=false\n"_s;
+           ProgramName + u"\nExec="_s + ExecValue(executable) + u" %f\nPath="_s +
+           EscapedString(workingFolder) + u"\nTerminal=false\nMimeType="_s + RaceMimeType +
+           u";\n"_s;
+}
+
+QString RaceMimePackageText()
+{
+    return u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           u"<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+           u"  <mime-type type=\""_s +
+           RaceMimeType +
+           u"\">\n"
+           u"    <comment>Korv race</comment>\n"
+           u"    <glob pattern=\"*.run\"/>\n"
+           u"  </mime-type>\n"
+           u"</mime-info>\n"_s;
 }
 
 bool CreateShortcuts(const QString& applicationsFolder, const QString& desktopFolder,
@@ -86,6 +102,10 @@ bool CreateShortcuts(const QString& applicationsFolder, const QString& desktopFo
         QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
     if (!WriteWhole(menuEntry, text, readable))
         return false;
+    // The race files' type, so that a file manager opens them with Korv.
+    const QString packages = Join(QFileInfo(applicationsFolder).path(), u"mime/packages"_s);
+    if (QDir().mkpath(packages))
+        WriteWhole(Join(packages, u"korv.xml"_s), RaceMimePackageText(), readable);
     // Desktops start only the entries that are marked executable.
     if (QFileInfo(desktopFolder).isDir())
         WriteWhole(Join(desktopFolder, EntryFileName), text,
@@ -96,9 +116,11 @@ bool CreateShortcuts(const QString& applicationsFolder, const QString& desktopFo
 void CreateProgramShortcuts()
 {
     try {
-        CreateShortcuts(DossierSpecial(TDossierSpecial::Programmes),
-                        DossierSpecial(TDossierSpecial::Bureau),
-                        QCoreApplication::applicationFilePath(), Chemin().DossierProgramme());
+        const QString applications = DossierSpecial(TDossierSpecial::Programmes);
+        if (CreateShortcuts(applications, DossierSpecial(TDossierSpecial::Bureau),
+                            QCoreApplication::applicationFilePath(), Chemin().DossierProgramme()))
+            QProcess::startDetached(u"update-mime-database"_s,
+                                    {Join(QFileInfo(applications).path(), u"mime"_s)});
     } catch (const EDossierSpecial&) {
         // No such folder for this user: no shortcut, as for any other failure.
     }

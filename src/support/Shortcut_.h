@@ -5,11 +5,15 @@
 // The program's shortcuts as desktop entries: "Korv/Korv.desktop" in the applications menu
 // folder and "Korv.desktop" on the desktop.
 
-// The text of a desktop entry starting executable (no arguments) in workingFolder; empty when
-// one of the paths holds a control character that an entry cannot carry.
+// The text of a desktop entry starting executable in workingFolder, with the race file opened
+// from a file manager as its argument; empty when one of the paths holds a control character
+// that an entry cannot carry.
 QString DesktopEntryText(const QString& executable, const QString& workingFolder);
+// The shared MIME package declaring the race files ("*.run").
+QString RaceMimePackageText();
 
 // Creates both shortcuts unless the menu one exists already; true when the menu one was made.
+// The race files' MIME package goes to "mime/packages" beside the applications folder.
 // Each is written whole or not at all; the desktop one is left out when its folder is missing.
 bool CreateShortcuts(const QString& applicationsFolder, const QString& desktopFolder,
                      const QString& executable, const QString& workingFolder);

@@ -106,6 +106,12 @@ TSettings& Settings()
     return settings;
 }
 
+TSettingsEvents& SettingsEvents()
+{
+    static TSettingsEvents events;
+    return events;
+}
+
 void LoadSettings(const TRegKey& store, const QString& nativeLanguageName,
                   const std::function<void()>& createShortcuts)
 {

@@ -2,6 +2,7 @@
 
 #include "support/Types_.h"
 
+#include <QObject>
 #include <QString>
 
 #include <array>
@@ -72,6 +73,21 @@ QString DefaultLangage(const QString& nativeLanguageName);
 
 // The settings of the run.
 TSettings& Settings();
+
+// Announces a change of the settings (the options window confirmed) to every window and to the
+// open race.
+class TSettingsEvents : public QObject
+{
+    Q_OBJECT
+
+public:
+    void Notify() { emit Changed(); }
+
+signals:
+    void Changed();
+};
+
+TSettingsEvents& SettingsEvents();
 
 // Fills Settings() at program start: every default (the language from the user's native
 // language name), then the values of the store, MinLapTime, the language table of Langage.

@@ -188,15 +188,13 @@ TEST_F(Pilote, IdLookupsAndDeletion)
     AddPilote(list, u"A"_s)->Id = 5;
     AddPilote(list, u"B"_s)->Id = 6;
     AddPilote(list, u"C"_s)->Id = 5;
-    QString treeText;
-    list.OnTreeText = [&](const QString& text) { treeText = text; };
 
     EXPECT_EQ(list.FindById(5)->NomPilote, u"C"_s) << "the last of equal Ids";
     EXPECT_EQ(list.FindById(7), nullptr);
     list.DeleteById(5);
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(list[0]->NomPilote, u"B"_s);
-    EXPECT_EQ(treeText, u"Pilotes (1)"_s);
+    EXPECT_EQ(list.TreeText(), u"Pilotes (1)"_s);
 }
 
 TEST_F(Pilote, SortByNameComparesBytes)

@@ -168,10 +168,7 @@ TEST_F(SerieManche, TitleCutBeforeItsCount)
     serie.AjoutePilote(1, 0);
     serie.CoupeLibelleAvantParenthese();
     EXPECT_EQ(serie.Libelle, u"Qualif N°1 "_s);
-    QString text;
-    serie.OnTreeText = [&](const QString& t) { text = t; };
-    serie.RefreshTreeText();
-    EXPECT_EQ(text, u"Qualif N°1  (1)"_s);
+    EXPECT_EQ(serie.TreeText(), u"Qualif N°1  (1)"_s);
 }
 
 } // namespace

@@ -38,8 +38,13 @@ TEST_F(ShortcutTest, TheFirstCallCreatesBothShortcutsAndLaterCallsNothing)
 {
     EXPECT_TRUE(CreateShortcuts(Applications(), Desktop(), u"/opt/korv/korv"_s, u"/opt/korv/"_s));
     const QString expected = u"[Desktop Entry]\nType=Application\nVersion=1.0\nName=Korv\n"
-                             u"Exec=\"/opt/korv/korv\"\nPath=/opt/korv/\nTerminal=false\n"_s;
+                             u"Exec=\"/opt/korv/korv\" %f\nPath=/opt/korv/\nTerminal=false\n"
+                             u"MimeType=application/x-korv-race;\n"_s;
     EXPECT_EQ(ReadText(MenuEntry()), expected);
+    const QString package = ReadText(home.path() + u"/.local/share/mime/packages/korv.xml"_s);
+    EXPECT_TRUE(package.contains(u"<mime-type type=\"application/x-korv-race\">"_s))
+        << package.toStdString();
+    EXPECT_TRUE(package.contains(u"<glob pattern=\"*.run\"/>"_s));
     EXPECT_EQ(ReadText(DesktopEntry()), expected);
     EXPECT_TRUE(QFileInfo(DesktopEntry()).isExecutable());
 
@@ -67,12 +72,12 @@ TEST(DesktopEntry, ThePathsCannotBecomeOtherCommandsOrKeys)
         QString exec;
         QString path;
     } cases[] = {
-        {u"/opt/my korv/korv"_s, u"/opt/my korv/"_s, u"Exec=\"/opt/my korv/korv\""_s,
+        {u"/opt/my korv/korv"_s, u"/opt/my korv/"_s, u"Exec=\"/opt/my korv/korv\" %f"_s,
          u"Path=/opt/my korv/"_s},
         {u"/opt/$HOME/`id`/\"q\"/100%/korv"_s, u"/opt/a\\b/"_s,
-         u"Exec=\"/opt/\\\\$HOME/\\\\`id\\\\`/\\\\\"q\\\\\"/100%%/korv\""_s,
+         u"Exec=\"/opt/\\\\$HOME/\\\\`id\\\\`/\\\\\"q\\\\\"/100%%/korv\" %f"_s,
          u"Path=/opt/a\\\\b/"_s},
-        {u"/opt/a\\b/korv"_s, u"/opt/"_s, u"Exec=\"/opt/a\\\\\\\\b/korv\""_s, u"Path=/opt/"_s},
+        {u"/opt/a\\b/korv"_s, u"/opt/"_s, u"Exec=\"/opt/a\\\\\\\\b/korv\" %f"_s, u"Path=/opt/"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.executable.toStdString());

@@ -1,11 +1,18 @@
+#include "fakes/FakeClock.h"
 #include "fakes/FakeNotifier.h"
+#include "fakes/FakeSound.h"
 #include "fakes/RecordingRegBackend.h"
 #include "fakes/TestGlobals.h"
+#include "heat/UHeatEngine.h"
 #include "model/UCourse.h"
 #include "support/Reg_.h"
 #include "support/ULang.h"
 #include "support/USettings.h"
+#include "windows/FDockPanel.h"
+#include "windows/FFichiers.h"
+#include "windows/FRaceTree.h"
 #include "windows/Main.h"
+#include "windows/UDocument.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -51,10 +58,9 @@ private:
 };
 
 // A docked window standing in for those of later issues.
-class TFakeDockView : public TDockView
+class TFakeDockPage : public TDockPage
 {
 public:
-    QWidget& Widget() override { return widget; }
     void MontrePour(const TCibleDock& cible) override { montrees.push_back(cible); }
     void StockeEdition() override
     {
@@ -63,7 +69,6 @@ public:
             surStockage();
     }
     std::function<void()> surStockage;
-    QWidget widget;
     std::vector<TCibleDock> montrees;
     int stockages = 0;
 };
@@ -77,7 +82,8 @@ protected:
         auto backend = std::make_unique<TRecordingRegBackend>();
         store = backend.get();
         reg = std::make_unique<TRegKey>(u"Software\\Korv\\"_s, std::move(backend));
-        main = std::make_unique<TFMain>(*reg, notifier, dialogs);
+        document = std::make_unique<TDocument>(notifier);
+        main = std::make_unique<TFMain>(*document, *reg, notifier, dialogs);
         main->show();
     }
     ~MainWindowTest() override
@@ -86,7 +92,19 @@ protected:
         ResetGlobals();
     }
 
-    QTreeWidgetItem* Item(const void* donnee) const { return main->ItemDe(donnee); }
+    TCourse& Course() const { return document->Course(); }
+    QAction& Action(TActionId id) const { return main->Action(id); }
+    QTreeWidgetItem* Item(const TCategorie* categorie) const
+    {
+        return main->Tree().ItemCategorie(categorie);
+    }
+    QTreeWidgetItem* Item(const TPilote* pilote) const { return main->Tree().ItemPilote(pilote); }
+    QTreeWidgetItem* Item(const TSerie* serie) const { return main->Tree().ItemSerie(serie); }
+    QTreeWidgetItem* Item(const TManche* manche) const { return main->Tree().ItemManche(manche); }
+    QTreeWidgetItem* ItemPilotes(const TCategorie* categorie) const
+    {
+        return main->Tree().ItemFixe(categorie, TNoeud::Pilotes);
+    }
     // The entry of the "Fichier" menu that opens that recent file, or null.
     QAction* RecentFile(const QString& path) const
     {
@@ -116,18 +134,19 @@ protected:
         QTest::keyClick(editeur, Qt::Key_Return);
         QCoreApplication::processEvents(); // the edit is committed after the key
     }
+    // Drops what a drag of the selected entries carries, as the tree's own drag does.
     void Drop(QTreeWidgetItem* cible, Qt::KeyboardModifiers modifiers)
     {
-        QMimeData mime;
-        mime.setData(TRaceTree::FormatPilotes(), "2");
+        const std::unique_ptr<QMimeData> mime(main->Tree().MimeSelection());
+        ASSERT_NE(mime, nullptr);
         const QPoint point = main->Tree().visualItemRect(cible).center();
         const Qt::DropActions actions = Qt::MoveAction | Qt::CopyAction;
-        QDragEnterEvent entree(point, actions, &mime, Qt::LeftButton, modifiers);
+        QDragEnterEvent entree(point, actions, mime.get(), Qt::LeftButton, modifiers);
         QCoreApplication::sendEvent(main->Tree().viewport(), &entree);
-        QDragMoveEvent survol(point, actions, &mime, Qt::LeftButton, modifiers);
+        QDragMoveEvent survol(point, actions, mime.get(), Qt::LeftButton, modifiers);
         QCoreApplication::sendEvent(main->Tree().viewport(), &survol);
         ASSERT_TRUE(survol.isAccepted());
-        QDropEvent depot(QPointF(point), actions, &mime, Qt::LeftButton, modifiers);
+        QDropEvent depot(QPointF(point), actions, mime.get(), Qt::LeftButton, modifiers);
         QCoreApplication::sendEvent(main->Tree().viewport(), &depot);
     }
     TPilote* AjoutePilote(TCategorie& categorie, const QString& nom)
@@ -149,14 +168,14 @@ protected:
         b->Libelle = u"B"_s;
         b->NouvelleSerie()->AjoutePilote(AjoutePilote(*b, u"Zoé"_s)->Id, 0);
         course.SaveToFile(path);
-        main->OpenRaceFile(path);
+        main->Fichiers().Ouvrir(path);
     }
     QStringList TreeTexts() const
     {
         QStringList textes;
         for (QTreeWidgetItemIterator it(&main->Tree()); *it != nullptr; ++it)
             textes << QString(u"%1%2 %3"_s)
-                          .arg(QString(NiveauDe(TFMain::NoeudDe(*it)), u' '), (*it)->text(0),
+                          .arg(QString(NiveauDe(TRaceTree::NoeudDe(*it)), u' '), (*it)->text(0),
                                (*it)->isExpanded() ? u"+"_s : u"-"_s);
         return textes;
     }
@@ -166,14 +185,15 @@ protected:
     TScriptedDialogs dialogs;
     TRecordingRegBackend* store = nullptr;
     std::unique_ptr<TRegKey> reg;
+    std::unique_ptr<TDocument> document;
     std::unique_ptr<TFMain> main;
 };
 
 TEST_F(MainWindowTest, NewCategoryIsEditedInPlaceAndRenamed)
 {
-    main->ActionNouvelleCategorie->trigger();
-    ASSERT_EQ(main->Course().Categories.Count(), 1);
-    TCategorie* categorie = main->Course().Categories[0];
+    Action(TActionId::NouvelleCategorie).trigger();
+    ASSERT_EQ(Course().Categories.Count(), 1);
+    TCategorie* categorie = Course().Categories[0];
     QTreeWidgetItem* item = Item(categorie);
     ASSERT_NE(item, nullptr);
     auto* editeur = main->Tree().viewport()->findChild<QLineEdit*>();
@@ -184,8 +204,8 @@ TEST_F(MainWindowTest, NewCategoryIsEditedInPlaceAndRenamed)
     QCoreApplication::processEvents(); // the edit is committed after the key
     EXPECT_EQ(categorie->Libelle, u"Buggy "_s);
     EXPECT_EQ(item->text(0), u"Buggy "_s);
-    EXPECT_TRUE(main->Course().Modifie());
-    EXPECT_TRUE(main->ActionSauverCourse->isEnabled());
+    EXPECT_TRUE(Course().Modifie());
+    EXPECT_TRUE(Action(TActionId::SauverCourse).isEnabled());
     ASSERT_EQ(item->childCount(), 4);
     EXPECT_EQ(item->child(0)->text(0), u"Piste"_s);
     EXPECT_EQ(item->child(1)->text(0), u"Pilotes (0)"_s);
@@ -195,15 +215,15 @@ TEST_F(MainWindowTest, NewCategoryIsEditedInPlaceAndRenamed)
 
 TEST_F(MainWindowTest, SeriesAreCreatedFromPilotsAndATypedCountIsCut)
 {
-    main->ActionNouvelleCategorie->trigger();
+    Action(TActionId::NouvelleCategorie).trigger();
     Valide(u"Buggy"_s);
-    TCategorie* categorie = main->Course().Categories[0];
+    TCategorie* categorie = Course().Categories[0];
     for (const QString& nom : {u"Paul"_s, u"Anne"_s, u"Marc"_s})
         AjoutePilote(*categorie, nom);
     Settings().NbPiloteMaxParSerie = 2;
-    Select(Item(&categorie->Pilotes));
-    ASSERT_TRUE(main->ActionCreerSeries->isVisible());
-    main->ActionCreerSeries->trigger();
+    Select(ItemPilotes(categorie));
+    ASSERT_TRUE(Action(TActionId::CreerSeries).isVisible());
+    Action(TActionId::CreerSeries).trigger();
     ASSERT_EQ(categorie->Series.Count(), 2);
     TSerie* serie = categorie->Series[0];
     QTreeWidgetItem* noeud = Item(serie);
@@ -222,8 +242,8 @@ TEST_F(MainWindowTest, RightClickEnablesByKind)
         course.NouvelleCategorie()->NouvelleSerie();
         course.SaveToFile(dossier.filePath(u"vide.run"_s));
     }
-    main->OpenRaceFile(dossier.filePath(u"vide.run"_s));
-    TSerie* vide = main->Course().Categories[0]->Series[0];
+    main->Fichiers().Ouvrir(dossier.filePath(u"vide.run"_s));
+    TSerie* vide = Course().Categories[0]->Series[0];
     const auto clicDroit = [this](const QPoint& point) {
         QContextMenuEvent event(QContextMenuEvent::Mouse, point,
                                 main->Tree().viewport()->mapToGlobal(point));
@@ -232,8 +252,8 @@ TEST_F(MainWindowTest, RightClickEnablesByKind)
     };
     main->Tree().expandAll();
     clicDroit(main->Tree().visualItemRect(Item(vide)).center());
-    EXPECT_TRUE(main->ActionSupprimerSerie->isEnabled());
-    EXPECT_FALSE(main->ActionAjoutManche->isEnabled()) << "a series without pilots";
+    EXPECT_TRUE(Action(TActionId::SupprimerSerie).isEnabled());
+    EXPECT_FALSE(Action(TActionId::AjoutManche).isEnabled()) << "a series without pilots";
 
     clicDroit(QPoint(5, main->Tree().viewport()->height() - 5));
     const QList<QAction*> toutes = main->MenuArbre().actions();
@@ -241,7 +261,7 @@ TEST_F(MainWindowTest, RightClickEnablesByKind)
         if (action->isSeparator())
             continue;
         EXPECT_EQ(action->isEnabled() && action->isVisible(),
-                  action == main->ActionNouvelleCategorie)
+                  action == &Action(TActionId::NouvelleCategorie))
             << action->text().toStdString();
     }
 }
@@ -250,8 +270,8 @@ TEST_F(MainWindowTest, DroppingPilotsOfAnotherCategoryCopiesThemWithNewIds)
 {
     const QString path = dossier.filePath(u"ab.run"_s);
     CourseAB(path);
-    TCategorie* a = main->Course().Categories[0];
-    TCategorie* b = main->Course().Categories[1];
+    TCategorie* a = Course().Categories[0];
+    TCategorie* b = Course().Categories[1];
     TSerie* serie = b->Series[0];
     main->Tree().expandAll();
     main->Tree().clearSelection();
@@ -269,32 +289,32 @@ TEST_F(MainWindowTest, DroppingPilotsOfAnotherCategoryCopiesThemWithNewIds)
         EXPECT_EQ(serie->FreqIndex[serie->Pilotes.indexOf(QString::number(copie->Id))], u"0"_s);
         EXPECT_NE(Item(copie), nullptr);
     }
-    EXPECT_EQ(Item(&b->Pilotes)->text(0), u"Pilotes (3)"_s);
+    EXPECT_EQ(ItemPilotes(b)->text(0), u"Pilotes (3)"_s);
     EXPECT_EQ(Item(serie)->text(0), serie->TreeText());
-    EXPECT_TRUE(main->Course().Modifie());
+    EXPECT_TRUE(Course().Modifie());
 }
 
 TEST_F(MainWindowTest, CtrlDropOnItsOwnPilotsEntryDuplicatesThePilot)
 {
     CourseAB(dossier.filePath(u"ab.run"_s));
-    TCategorie* a = main->Course().Categories[0];
+    TCategorie* a = Course().Categories[0];
     main->Tree().expandAll();
     main->Tree().clearSelection();
     TPilote* paul = a->Pilotes[1];
     ASSERT_EQ(paul->NomPilote, u"Paul"_s) << "sorted by name";
     Item(paul)->setSelected(true);
 
-    Drop(Item(&a->Pilotes), Qt::NoModifier);
+    Drop(ItemPilotes(a), Qt::NoModifier);
     EXPECT_EQ(a->Pilotes.Count(), 2) << "a move onto its own list changes nothing";
-    EXPECT_FALSE(main->Course().Modifie());
+    EXPECT_FALSE(Course().Modifie());
 
-    Drop(Item(&a->Pilotes), Qt::ControlModifier);
+    Drop(ItemPilotes(a), Qt::ControlModifier);
     ASSERT_EQ(a->Pilotes.Count(), 3);
     const TPilote* double_ = a->Pilotes[2];
     EXPECT_EQ(double_->NomPilote, u"Paul"_s);
     EXPECT_NE(double_->Id, paul->Id);
-    EXPECT_EQ(Item(&a->Pilotes)->text(0), u"Pilotes (3)"_s);
-    EXPECT_EQ(Item(&a->Pilotes)->childCount(), 3);
+    EXPECT_EQ(ItemPilotes(a)->text(0), u"Pilotes (3)"_s);
+    EXPECT_EQ(ItemPilotes(a)->childCount(), 3);
 }
 
 TEST_F(MainWindowTest, SaveThenReopenFromRecentFilesRebuildsTheSameTree)
@@ -309,18 +329,18 @@ TEST_F(MainWindowTest, SaveThenReopenFromRecentFilesRebuildsTheSameTree)
         categorie->Series.Deplie = false;
         course.SaveToFile(dossier.filePath(u"modele.run"_s));
     }
-    main->OpenRaceFile(dossier.filePath(u"modele.run"_s));
-    Renomme(Item(main->Course().Categories[0]), u"Élite B"_s);
-    ASSERT_TRUE(main->Course().Modifie());
+    main->Fichiers().Ouvrir(dossier.filePath(u"modele.run"_s));
+    Renomme(Item(Course().Categories[0]), u"Élite B"_s);
+    ASSERT_TRUE(Course().Modifie());
     const QStringList avant = TreeTexts();
 
     dialogs.reponses = {dossier.filePath(u"course.txt"_s)};
-    ASSERT_TRUE(main->ActionSauverCourse->isEnabled());
-    main->ActionSauverSous->trigger();
-    EXPECT_EQ(main->Course().NomFichier(), dossier.filePath(u"course.run"_s));
-    EXPECT_FALSE(main->Course().Modifie());
+    ASSERT_TRUE(Action(TActionId::SauverCourse).isEnabled());
+    Action(TActionId::SauverSous).trigger();
+    EXPECT_EQ(Course().NomFichier(), dossier.filePath(u"course.run"_s));
+    EXPECT_FALSE(Course().Modifie());
 
-    main->ActionNouvelleCourse->trigger();
+    Action(TActionId::NouvelleCourse).trigger();
     EXPECT_EQ(main->Tree().topLevelItemCount(), 0);
     QAction* recent = RecentFile(dossier.filePath(u"course.run"_s));
     ASSERT_NE(recent, nullptr);
@@ -337,13 +357,13 @@ TEST_F(MainWindowTest, UnreadableOrVanishedFilesLeaveTheRaceAsItWas)
     ASSERT_TRUE(abime.open(QIODevice::WriteOnly));
     abime.write("pas une course");
     abime.close();
-    main->OpenRaceFile(abime.fileName());
+    main->Fichiers().Ouvrir(abime.fileName());
     ASSERT_EQ(notifier.Affiches().size(), 1u);
     EXPECT_EQ(notifier.Affiches()[0].genre, TFakeNotifier::TAffiche::Genre::Erreur);
     EXPECT_TRUE(notifier.Affiches()[0].texte.contains(u"abime.run"_s))
         << notifier.Affiches()[0].texte.toStdString();
     EXPECT_EQ(TreeTexts(), avant);
-    EXPECT_EQ(main->Course().Categories.Count(), 2);
+    EXPECT_EQ(Course().Categories.Count(), 2);
 
     notifier.Vider();
     ASSERT_TRUE(QFile::remove(dossier.filePath(u"ab.run"_s)));
@@ -358,56 +378,56 @@ TEST_F(MainWindowTest, UnreadableOrVanishedFilesLeaveTheRaceAsItWas)
 TEST_F(MainWindowTest, DeletingARoundIsAskedAboutAtClosingAndCancelKeepsEverything)
 {
     CourseAB(dossier.filePath(u"ab.run"_s));
-    TSerie* serie = main->Course().Categories[1]->Series[0];
+    TSerie* serie = Course().Categories[1]->Series[0];
     serie->NouvelleManche();
-    main->Course().SaveToFile(main->Course().NomFichier());
-    main->OpenRaceFile(main->Course().NomFichier());
+    Course().SaveToFile(Course().NomFichier());
+    main->Fichiers().Ouvrir(Course().NomFichier());
     main->Tree().expandAll();
-    serie = main->Course().Categories[1]->Series[0];
+    serie = Course().Categories[1]->Series[0];
     Select(Item(serie->Manches[0]));
-    main->ActionSupprimerManche->trigger();
+    Action(TActionId::SupprimerManche).trigger();
     EXPECT_EQ(serie->Manches.Count(), 0);
-    EXPECT_TRUE(main->Course().Modifie());
+    EXPECT_TRUE(Course().Modifie());
 
     const std::size_t ecritures = store->Writes().size();
     EXPECT_FALSE(main->close());
     EXPECT_TRUE(main->isVisible());
     ASSERT_EQ(notifier.Textes(), QStringList{u"Voulez-vous enregistrer ?"_s});
     EXPECT_EQ(store->Writes().size(), ecritures) << "nothing written to the store";
-    EXPECT_TRUE(main->Course().Modifie());
+    EXPECT_TRUE(Course().Modifie());
 }
 
 TEST_F(MainWindowTest, CancellingTheSaveDialogAfterYesCancelsTheCommand)
 {
-    main->ActionNouvelleCategorie->trigger();
+    Action(TActionId::NouvelleCategorie).trigger();
     notifier.Repondre(TReponse::Oui);
     EXPECT_FALSE(main->close());
     EXPECT_EQ(dialogs.enregistrements, 1);
     EXPECT_TRUE(main->isVisible());
-    EXPECT_TRUE(main->Course().Modifie());
+    EXPECT_TRUE(Course().Modifie());
 
     notifier.Repondre(TReponse::Oui);
-    main->ActionNouvelleCourse->trigger();
-    EXPECT_EQ(main->Course().Categories.Count(), 1) << "the race was not thrown away";
+    Action(TActionId::NouvelleCourse).trigger();
+    EXPECT_EQ(Course().Categories.Count(), 1) << "the race was not thrown away";
 }
 
 TEST_F(MainWindowTest, AFailedSaveShowsTheErrorKeepsTheRaceModifiedAndCancelsClosing)
 {
-    main->ActionNouvelleCategorie->trigger();
+    Action(TActionId::NouvelleCategorie).trigger();
     const QString disparu = dossier.filePath(u"supprime/course.run"_s);
     dialogs.reponses = {disparu};
     notifier.Repondre(TReponse::Oui);
     EXPECT_FALSE(main->close());
     EXPECT_TRUE(main->isVisible());
-    EXPECT_TRUE(main->Course().Modifie());
+    EXPECT_TRUE(Course().Modifie());
     ASSERT_EQ(notifier.Affiches().size(), 2u);
     EXPECT_EQ(notifier.Affiches()[1].genre, TFakeNotifier::TAffiche::Genre::Erreur);
     EXPECT_FALSE(QFile::exists(disparu));
 
     // The user can then save elsewhere.
     dialogs.reponses = {dossier.filePath(u"ailleurs.run"_s)};
-    EXPECT_TRUE(main->ActionSauverSousExecute());
-    EXPECT_FALSE(main->Course().Modifie());
+    EXPECT_TRUE(main->Fichiers().SauverSous());
+    EXPECT_FALSE(Course().Modifie());
     EXPECT_TRUE(main->close());
 }
 
@@ -415,16 +435,16 @@ TEST_F(MainWindowTest, WithAutomaticSavingDeletingASeriesRewritesTheFileAtOnce)
 {
     const QString path = dossier.filePath(u"ab.run"_s);
     CourseAB(path);
-    main->Course().AutoSave = true;
+    Course().AutoSave = true;
     QFile fichier(path);
     ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
     const QByteArray avant = fichier.readAll();
     fichier.close();
     main->Tree().expandAll();
-    Select(Item(main->Course().Categories[1]->Series[0]));
-    main->ActionSupprimerSerie->trigger();
+    Select(Item(Course().Categories[1]->Series[0]));
+    Action(TActionId::SupprimerSerie).trigger();
 
-    EXPECT_FALSE(main->Course().Modifie());
+    EXPECT_FALSE(Course().Modifie());
     QFile bak(dossier.filePath(u"ab.bak"_s));
     ASSERT_TRUE(bak.open(QIODevice::ReadOnly));
     EXPECT_EQ(bak.readAll(), avant);
@@ -433,50 +453,97 @@ TEST_F(MainWindowTest, WithAutomaticSavingDeletingASeriesRewritesTheFileAtOnce)
     EXPECT_EQ(relue.Categories[1]->Series.Count(), 0);
 }
 
-TEST_F(MainWindowTest, DockedWindowsPlugInAndReportChangesThroughTheMainWindow)
+TEST_F(MainWindowTest, DockedWindowsShowTheirEntryAndLeaveWhenItIsDeleted)
 {
-    TFakeDockView vueSerie;
-    main->SetDockView(TNoeud::Serie, &vueSerie);
+    auto* vueSerie = new TFakeDockPage; // owned by the panel
+    main->Dock().AjoutePage(TNoeud::Serie, vueSerie);
     CourseAB(dossier.filePath(u"ab.run"_s));
     main->Tree().expandAll();
-    TSerie* serie = main->Course().Categories[1]->Series[0];
+    TSerie* serie = Course().Categories[1]->Series[0];
     Select(Item(serie));
-    ASSERT_EQ(vueSerie.montrees.size(), 1u);
-    EXPECT_EQ(vueSerie.montrees[0].donnee, serie);
-    EXPECT_EQ(vueSerie.montrees[0].categorie, main->Course().Categories[1]);
-    EXPECT_EQ(main->VisibleDockView(), &vueSerie);
-    EXPECT_TRUE(main->ActionPrint->isEnabled());
+    ASSERT_EQ(vueSerie->montrees.size(), 1u);
+    EXPECT_EQ(vueSerie->montrees[0].serie, serie);
+    EXPECT_EQ(vueSerie->montrees[0].categorie, Course().Categories[1]);
+    EXPECT_EQ(main->Dock().PageVisible(), vueSerie);
+    EXPECT_TRUE(vueSerie->isVisible());
+    EXPECT_TRUE(Action(TActionId::Print).isEnabled());
 
-    vueSerie.OnCourseModifiee();
-    EXPECT_TRUE(main->Course().Modifie());
-    EXPECT_TRUE(main->ActionSauverCourse->isEnabled());
+    // An edit the page stores at closing is a change of the race, asked about.
+    vueSerie->surStockage = [this, serie] {
+        document->RenommerSerie(*Course().Categories[1], *serie, u"Finale"_s);
+    };
+    EXPECT_FALSE(main->close());
+    EXPECT_EQ(vueSerie->stockages, 1);
+    EXPECT_TRUE(Course().Modifie());
+    EXPECT_EQ(Item(serie)->text(0), u"Finale (1)"_s);
+    vueSerie->surStockage = nullptr;
 
-    main->Course().SaveToFile(main->Course().NomFichier());
-    vueSerie.surStockage = [&vueSerie] { vueSerie.OnCourseModifiee(); };
-    EXPECT_FALSE(main->close()) << "an edit stored at closing is asked about";
-    EXPECT_EQ(vueSerie.stockages, 1);
-    EXPECT_TRUE(main->Course().Modifie());
-    vueSerie.surStockage = nullptr;
+    Select(Item(Course().Categories[1]));
+    EXPECT_EQ(vueSerie->stockages, 2);
+    EXPECT_EQ(main->Dock().PageVisible(), nullptr) << "a category shows the title picture";
+    EXPECT_FALSE(Action(TActionId::Print).isEnabled());
 
-    Select(Item(&main->Course().Categories[1]->Pilotes));
-    EXPECT_EQ(vueSerie.stockages, 2);
-    EXPECT_EQ(main->VisibleDockView(), nullptr) << "no pilot list yet: the title picture shows";
-    main.reset(); // the window goes before the views it hosts
+    // Deleting the series shown takes its window away without storing into it.
+    Select(Item(serie));
+    Action(TActionId::SupprimerSerie).trigger();
+    EXPECT_EQ(main->Dock().PageVisible(), nullptr);
+    EXPECT_EQ(vueSerie->stockages, 3) << "only the selection of the category stored";
+    EXPECT_EQ(Course().Categories[1]->Series.Count(), 0);
+    EXPECT_EQ(main->Tree().currentItem(), nullptr);
+}
+
+TEST_F(MainWindowTest, WhileAHeatRunsTheRoundIsKeptAndClosingStopsItFirst)
+{
+    TFakeClock clock;
+    TFakeSoundPlayer sound;
+    THeatEngine engine(clock, sound, notifier);
+    document->SetHeat(&engine);
+    for (const auto outil : {TFMain::TOutil::Training, TFMain::TOutil::BankPilote})
+        main->SetOutil(outil, [] {});
+    CourseAB(dossier.filePath(u"ab.run"_s));
+    main->Tree().expandAll();
+    TCategorie* b = Course().Categories[1];
+    TSerie* serie = b->Series[0];
+    Select(Item(serie));
+    Action(TActionId::AjoutManche).trigger();
+    ASSERT_EQ(serie->Manches.Count(), 1);
+    TManche* manche = serie->Manches[0];
+    EXPECT_EQ(main->Tree().currentItem(), Item(manche));
+    EXPECT_EQ(engine.Manche(), manche) << "a new round is opened in the heat";
+
+    document->DemarreHeat();
+    EXPECT_FALSE(Action(TActionId::Training).isEnabled()) << "training takes the LapZ link";
+    EXPECT_TRUE(Action(TActionId::BankPilote).isEnabled());
+    EXPECT_FALSE(Action(TActionId::NouvelleCourse).isEnabled());
+    engine.RecordPassage(0, clock.Now() + 0.001);
+    notifier.Vider();
+    Select(Item(manche));
+    Action(TActionId::SupprimerManche).trigger();
+    EXPECT_EQ(serie->Manches.Count(), 1) << "refused";
+    EXPECT_EQ(notifier.Textes(), QStringList{u"Une manche est en cours : arrêtez-la d'abord."_s});
+
+    notifier.Vider();
+    EXPECT_FALSE(main->close()) << "the save question is cancelled";
+    EXPECT_FALSE(document->HeatRunning());
+    EXPECT_TRUE(manche->Terminee);
+    EXPECT_EQ(manche->Tours[0], 1) << "the lap stays in the round";
+    EXPECT_EQ(notifier.Textes(), QStringList{u"Voulez-vous enregistrer ?"_s});
+    EXPECT_TRUE(Action(TActionId::Training).isEnabled());
 }
 
 TEST_F(MainWindowTest, LanguageButtonsTranslateTheWindowAndTheTree)
 {
     Lang().SetDossier(QString::fromUtf8(KORV_LANGUAGE_DIR));
     CourseAB(dossier.filePath(u"ab.run"_s));
-    main->ActionLangUs->trigger();
+    Action(TActionId::LangUs).trigger();
     EXPECT_TRUE(notifier.Affiches().empty());
-    EXPECT_EQ(main->ActionNouvelleCategorie->text(), u"New category"_s);
-    EXPECT_EQ(main->ActionNouvelleCategorie->toolTip(), u"New category"_s);
+    EXPECT_EQ(Action(TActionId::NouvelleCategorie).text(), u"New category"_s);
+    EXPECT_EQ(Action(TActionId::NouvelleCategorie).toolTip(), u"New category"_s);
     EXPECT_EQ(main->MenuFichier().title(), u"File"_s);
-    EXPECT_EQ(Item(&main->Course().Categories[0]->Pilotes)->text(0), u"Pilots (2)"_s);
-    main->ActionLangEs->trigger();
-    EXPECT_EQ(main->ActionNouvelleCategorie->text(), u"Nueva categoría"_s);
-    EXPECT_EQ(Item(main->Course().Categories[0])->child(3)->text(0), u"Clasificación"_s);
+    EXPECT_EQ(ItemPilotes(Course().Categories[0])->text(0), u"Pilots (2)"_s);
+    Action(TActionId::LangEs).trigger();
+    EXPECT_EQ(Action(TActionId::NouvelleCategorie).text(), u"Nueva categoría"_s);
+    EXPECT_EQ(Item(Course().Categories[0])->child(3)->text(0), u"Clasificación"_s);
 }
 
 } // namespace

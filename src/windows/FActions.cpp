@@ -1,0 +1,80 @@
+#include "windows/FActions.h"
+
+#include "support/ULang.h"
+
+#include <QAction>
+#include <QString>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct TDefinition
+{
+    TActionId id;
+    QString texte;
+    int numero;          // 0: not translated
+    bool bulleSuitTexte; // the tool button's hint is the current caption
+    QString bulle;       // a fixed hint
+};
+
+const TDefinition& Definition(TActionId id)
+{
+    static const TDefinition definitions[] = {
+        {TActionId::NouvelleCourse, u"Nouvelle Course"_s, 1010, true, {}},
+        {TActionId::ChargerCourse, u"Charger une course"_s, 1002, true, {}},
+        {TActionId::SauverCourse, u"Enregistrer"_s, 1003, true, {}},
+        {TActionId::SauverSous, u"Enregistrer Sous..."_s, 1005, false, {}},
+        {TActionId::NouvelleCategorie, u"Nouvelle Categorie"_s, 1000, true, {}},
+        {TActionId::RenommerCategorie, u"Renommer Categorie"_s, 1023, false, {}},
+        {TActionId::SupprimerCategorie, u"Supprimer la Categorie"_s, 1012, false, {}},
+        {TActionId::AjoutPilote, u"Ajouter un Pilote"_s, 1001, false, {}},
+        {TActionId::SupprimerPilote, u"Supprimer un Pilote"_s, 1004, false, {}},
+        {TActionId::AjoutSerie, u"Nouvelle Série"_s, 1006, false, {}},
+        {TActionId::CreerSeries, u"Créer les Séries"_s, 1009, false, {}},
+        {TActionId::RenommerSerie, u"Renommer Serie"_s, 1024, false, {}},
+        {TActionId::SupprimerSerie, u"Supprimer la Série"_s, 1007, false, {}},
+        {TActionId::AjoutManche, u"Nouvelle Manche"_s, 1021, false, {}},
+        {TActionId::SupprimerManche, u"Supprimer la Manche"_s, 1011, false, {}},
+        {TActionId::Print, u"Imprimer"_s, 0, false, u"Imprimer"_s},
+        {TActionId::Options, u"Options"_s, 1008, false, u"Options"_s},
+        {TActionId::DoubleEcran, u"Double écran"_s, 1014, false, {}},
+        {TActionId::CheckSerie, u"Série"_s, 13, false, {}},
+        {TActionId::CheckCourse, u"Course"_s, 17, false, {}},
+        {TActionId::LapRecord, u"Record du tour (webcam)"_s, 1013, true, {}},
+        {TActionId::LapRecordLapZ, u"Record du tour (LapZ)"_s, 1015, true, {}},
+        {TActionId::Training, u"Entrainement LapZ"_s, 1025, true, {}},
+        {TActionId::BankPilote, u"Editer la banque de pilote"_s, 0, false, {}},
+        {TActionId::About, u"Korv"_s, 0, false, {}},
+        {TActionId::LangUs, u"Us/Uk"_s, 0, false, u"English"_s},
+        {TActionId::LangEs, u"Es"_s, 0, false, u"Espanol"_s},
+        {TActionId::Quitter, u"Quitter"_s, 1018, false, {}},
+    };
+    static_assert(std::size(definitions) == static_cast<std::size_t>(TActionId::Nombre));
+    return definitions[static_cast<int>(id)];
+}
+
+} // namespace
+
+TActions::TActions(QObject* proprietaire)
+{
+    for (int i = 0; i < static_cast<int>(TActionId::Nombre); ++i) {
+        const TDefinition& definition = Definition(static_cast<TActionId>(i));
+        Q_ASSERT(static_cast<int>(definition.id) == i);
+        actions_[i] = new QAction(definition.texte, proprietaire); // owned by the window
+        if (!definition.bulle.isEmpty())
+            actions_[i]->setToolTip(definition.bulle);
+    }
+}
+
+void TActions::Traduit()
+{
+    for (int i = 0; i < static_cast<int>(TActionId::Nombre); ++i) {
+        const TDefinition& definition = Definition(static_cast<TActionId>(i));
+        QAction* action = actions_[i];
+        if (definition.numero != 0)
+            action->setText(Lang().Texte(definition.numero, action->text()));
+        if (definition.bulleSuitTexte)
+            action->setToolTip(action->text());
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <array>
+
+class QAction;
+class QObject;
+
+// The commands of the main window, by name.
+enum class TActionId {
+    NouvelleCourse,
+    ChargerCourse,
+    SauverCourse,
+    SauverSous,
+    NouvelleCategorie,
+    RenommerCategorie,
+    SupprimerCategorie,
+    AjoutPilote,
+    SupprimerPilote,
+    AjoutSerie,
+    CreerSeries,
+    RenommerSerie,
+    SupprimerSerie,
+    AjoutManche,
+    SupprimerManche,
+    Print,
+    Options,
+    DoubleEcran,
+    CheckSerie,
+    CheckCourse,
+    LapRecord,
+    LapRecordLapZ,
+    Training,
+    BankPilote,
+    About,
+    LangUs,
+    LangEs,
+    Quitter,
+    Nombre
+};
+
+// The actions of the main window with their French captions and language numbers. The tool
+// buttons' hints follow the captions, except those of "Imprimer" and "Options", which keep their
+// French caption.
+class TActions
+{
+public:
+    explicit TActions(QObject* proprietaire);
+
+    QAction& operator[](TActionId id) const { return *actions_[static_cast<int>(id)]; }
+    // Every caption through the language table, the current text as fallback.
+    void Traduit();
+
+private:
+    std::array<QAction*, static_cast<int>(TActionId::Nombre)> actions_{};
+};

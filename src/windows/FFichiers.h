@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QMenu;
+class QWidget;
+class TDocument;
+class TNotifier;
+class TRegKey;
+
+// The two file dialogs of the race, behind one seam so that tests can answer them. An empty
+// answer means the dialog was cancelled.
+class TFileDialogs
+{
+public:
+    virtual ~TFileDialogs() = default;
+    virtual QString Ouvrir(QWidget* parent, const QString& dossier) = 0;
+    virtual QString Enregistrer(QWidget* parent, const QString& dossier) = 0;
+};
+
+// The real dialogs: "*.run" files described as "Fichiers Korv".
+class TQtFileDialogs : public TFileDialogs
+{
+public:
+    QString Ouvrir(QWidget* parent, const QString& dossier) override;
+    QString Enregistrer(QWidget* parent, const QString& dossier) override;
+};
+
+// The file commands of the main window: new race, open, save, save as, the recent files of the
+// "Fichier" menu and the save question asked before the race is replaced or the program closed.
+class TFileCommands
+{
+public:
+    TFileCommands(TDocument& document, TNotifier& notifier, TFileDialogs& dialogs, TRegKey& reg,
+                  QMenu& menuFichier, QWidget& fenetre);
+
+    // Run before the save question: what a docked window holds unstored becomes part of the race.
+    std::function<void()> AvantQuestion;
+
+    void NouvelleCourse();
+    // The open dialog; a file that does not exist only moves the dialogs' folder.
+    void Charger();
+    // Save, or save as when the race has no file yet; false when nothing was written.
+    bool Sauver();
+    bool SauverSous();
+    // Asks to save, then reads the race from path and names it in the window's caption.
+    void Ouvrir(const QString& path);
+    // A recent file, or the file named at start: a file that is gone is said so.
+    void OuvrirFichier(const QString& path);
+    // True when the pending command may go on: nothing to save, saved, or "No".
+    bool AskSaveChanges();
+    void ConstruitFichiersRecents();
+    void EnregistreFichiersRecents();
+    const QString& Dossier() const { return dossier_; }
+
+private:
+    void AjouteFichierRecent(const QString& path);
+
+    TDocument& document_;
+    TNotifier& notifier_;
+    TFileDialogs& dialogs_;
+    TRegKey& reg_;
+    QMenu& menuFichier_;
+    QWidget& fenetre_;
+    QString dossier_;
+};

@@ -1,0 +1,521 @@
+#include "windows/UDocument.h"
+
+#include "heat/UHeatEngine.h"
+#include "reports/UClassement.h"
+#include "support/Notifier_.h"
+#include "support/ULang.h"
+#include "support/USettings.h"
+#include "windows/UMainTree.h"
+
+#include <QScopedValueRollback>
+
+#include <exception>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString TexteErreur(const std::exception& erreur)
+{
+    return QString::fromUtf8(erreur.what());
+}
+
+} // namespace
+
+TDocument::TDocument(TNotifier& notifier, TFileOps& fileOps)
+    : notifier_(notifier)
+    , fileOps_(fileOps)
+    , course_(std::make_unique<TCourse>(fileOps))
+{
+    connect(&SettingsEvents(), &TSettingsEvents::Changed, this,
+            [this] { course_->AutoSave = Settings().AutoSave; });
+}
+
+TDocument::~TDocument() = default;
+
+bool TDocument::HeatRunning() const
+{
+    return demarrage_ || (heat_ != nullptr && heat_->Running());
+}
+
+void TDocument::SignaleModifie()
+{
+    if (course_->Modifie() == modifieSignale_)
+        return;
+    modifieSignale_ = course_->Modifie();
+    emit ModifieChange(modifieSignale_);
+}
+
+void TDocument::Modifier()
+{
+    try {
+        course_->SetModified(true);
+    } catch (const std::exception& erreur) {
+        notifier_.Erreur(TexteErreur(erreur));
+    }
+    SignaleModifie();
+}
+
+bool TDocument::HeatDans(const TCategorie* categorie, const TSerie* serie,
+                         const TManche* manche) const
+{
+    return heat_ != nullptr && heat_->Loaded() &&
+           (categorie == nullptr || heat_->Categorie() == categorie) &&
+           (serie == nullptr || heat_->Serie() == serie) &&
+           (manche == nullptr || heat_->Manche() == manche);
+}
+
+bool TDocument::HeatCourtAvec(const TCategorie& categorie, std::int32_t id) const
+{
+    return HeatDans(&categorie) && heat_->Manche()->IndexOfPilote(id) >= 0;
+}
+
+bool TDocument::Refuse(bool concerne)
+{
+    if (!concerne || !HeatRunning())
+        return false;
+    notifier_.Message(Lang().Texte(1028, u"Une manche est en cours : arrêtez-la d'abord."_s));
+    return true;
+}
+
+void TDocument::LibereHeatSi(bool concerne)
+{
+    if (concerne && heat_ != nullptr)
+        heat_->UnloadRound();
+}
+
+// The race file ---------------------------------------------------------------------------
+
+void TDocument::Remplace(std::unique_ptr<TCourse> course)
+{
+    LibereHeatSi(HeatDans(nullptr));
+    pisteCourante_.clear();
+    // The old race lives until every view has let go of it.
+    const std::unique_ptr<TCourse> ancienne = std::exchange(course_, std::move(course));
+    emit CourseRemplacee();
+    SignaleModifie();
+}
+
+bool TDocument::NouvelleCourse()
+{
+    if (Refuse(HeatDans(nullptr)))
+        return false;
+    Remplace(std::make_unique<TCourse>(fileOps_));
+    return true;
+}
+
+bool TDocument::Charger(const QString& path)
+{
+    if (Refuse(HeatDans(nullptr)))
+        return false;
+    auto course = std::make_unique<TCourse>(fileOps_);
+    try {
+        course->LoadFromFile(path);
+    } catch (const std::exception& erreur) {
+        notifier_.Erreur(TexteErreur(erreur));
+        return false;
+    }
+    for (const auto& categorie : course->Categories) {
+        // Shown sorted by name; a title saved with its count shows it once.
+        categorie->Pilotes.SortByName();
+        for (const auto& serie : categorie->Series)
+            serie->CoupeLibelleAvantParenthese();
+    }
+    Remplace(std::move(course));
+    return true;
+}
+
+bool TDocument::Enregistrer(const QString& path)
+{
+    course_->TempsMiniParTour = Settings().TempsMiniParTour;
+    bool ecrit = true;
+    try {
+        course_->SaveToFile(path);
+    } catch (const std::exception& erreur) {
+        notifier_.Erreur(TexteErreur(erreur));
+        ecrit = false;
+    }
+    SignaleModifie();
+    return ecrit;
+}
+
+// Categories ------------------------------------------------------------------------------
+
+TCategorie* TDocument::NouvelleCategorie()
+{
+    TCategorie* categorie = course_->NouvelleCategorie();
+    categorie->Piste = pisteCourante_;
+    emit CategorieAjoutee(categorie);
+    Modifier();
+    return categorie;
+}
+
+bool TDocument::RenommerCategorie(TCategorie& categorie, const QString& texte)
+{
+    const QString libelle = CoupeAvantParenthese(texte);
+    if (libelle == categorie.Libelle)
+        return false;
+    categorie.Libelle = libelle;
+    emit CategorieChangee(&categorie);
+    Modifier();
+    return true;
+}
+
+bool TDocument::SupprimerCategorie(TCategorie& categorie)
+{
+    const int index = course_->Categories.IndexOf(&categorie);
+    if (index < 0 || Refuse(HeatDans(&categorie)))
+        return false;
+    LibereHeatSi(HeatDans(&categorie));
+    emit CategorieSupprimee(&categorie);
+    course_->Categories.DeleteObject(index);
+    Modifier();
+    return true;
+}
+
+bool TDocument::SetMethodeCalcul(TCategorie& categorie, std::int32_t methode)
+{
+    if (categorie.MethodeCalcul == methode)
+        return false;
+    categorie.MethodeCalcul = methode;
+    emit CategorieChangee(&categorie);
+    Modifier();
+    return true;
+}
+
+bool TDocument::SetNbMeilleuresManches(TCategorie& categorie, std::int32_t nombre)
+{
+    if (categorie.NbMeilleuresManches == nombre)
+        return false;
+    categorie.NbMeilleuresManches = nombre;
+    emit CategorieChangee(&categorie);
+    Modifier();
+    return true;
+}
+
+bool TDocument::SetPiste(TCategorie& categorie, const QString& fichier, int longueurCm)
+{
+    pisteCourante_ = fichier;
+    const std::int32_t longueur = longueurCm / 100;
+    if (categorie.Piste == fichier && course_->LongueurPiste == longueur)
+        return false;
+    categorie.Piste = fichier;
+    course_->LongueurPiste = longueur;
+    emit CategorieChangee(&categorie);
+    Modifier();
+    return true;
+}
+
+TCategorie* TDocument::GenererFinale(const TCategorie& source, const TPtLstPilote& classement,
+                                     int maxParSerie)
+{
+    if (course_->Categories.IndexOf(&source) < 0)
+        return nullptr;
+    TCategorie* finale = ::GenererFinale(*course_, source, classement, maxParSerie);
+    emit CategorieAjoutee(finale);
+    Modifier();
+    return finale;
+}
+
+// Pilots ----------------------------------------------------------------------------------
+
+bool TDocument::RenommerPilote(TCategorie& categorie, TPilote& pilote, const QString& texte)
+{
+    const QString nom = CoupeAvantParenthese(texte);
+    if (nom == pilote.NomPilote)
+        return false;
+    pilote.NomPilote = nom;
+    emit PiloteChange(&categorie, &pilote);
+    Modifier();
+    return true;
+}
+
+void TDocument::RetirePilotes(TCategorie& categorie, std::int32_t id)
+{
+    for (const auto& pilote : categorie.Pilotes)
+        if (pilote->Id == id)
+            emit PiloteSupprime(&categorie, pilote.get());
+    categorie.Pilotes.DeleteById(id);
+    emit CategorieChangee(&categorie);
+}
+
+bool TDocument::SupprimerPilote(TCategorie& categorie, std::int32_t id)
+{
+    if (categorie.Pilotes.FindById(id) == nullptr || Refuse(HeatCourtAvec(categorie, id)))
+        return false;
+    LibereHeatSi(HeatCourtAvec(categorie, id));
+    RetirePilotes(categorie, id);
+    Modifier();
+    return true;
+}
+
+TPilote* TDocument::PiloteGlisse(const TPiloteGlisse& glisse, TCategorie** categorie) const
+{
+    if (glisse.categorie < 0 || glisse.categorie >= course_->Categories.Count())
+        return nullptr;
+    *categorie = course_->Categories[glisse.categorie];
+    return (*categorie)->Pilotes.FindById(glisse.id);
+}
+
+bool TDocument::DeposePilotes(const std::vector<TPiloteGlisse>& glisses, TCategorie& cible,
+                              TSerie* serie, bool copie)
+{
+    return serie != nullptr ? DeposeSurSerie(glisses, cible, *serie)
+                            : DeposeSurPilotes(glisses, cible, copie);
+}
+
+bool TDocument::DeposeSurSerie(const std::vector<TPiloteGlisse>& glisses, TCategorie& cible,
+                               TSerie& serie)
+{
+    bool change = false;
+    for (const TPiloteGlisse& glisse : glisses) {
+        TCategorie* source = nullptr;
+        const TPilote* pilote = PiloteGlisse(glisse, &source);
+        if (pilote == nullptr)
+            continue;
+        if (source == &cible) {
+            change |= serie.IndexOfPilote(pilote->Id) < 0;
+            serie.AjoutePilote(pilote->Id, 0);
+            continue;
+        }
+        // A pilot of another category joins this one first, under a new Id.
+        TPilote& ajoute = *cible.Pilotes.Get(cible.Pilotes.Add(CopiePilote(*pilote, true)));
+        emit PiloteAjoute(&cible, &ajoute);
+        serie.AjoutePilote(ajoute.Id, 0);
+        change = true;
+    }
+    if (!change)
+        return false;
+    emit CategorieChangee(&cible);
+    emit SerieChangee(&cible, &serie);
+    Modifier();
+    return true;
+}
+
+bool TDocument::DeposeSurPilotes(const std::vector<TPiloteGlisse>& glisses, TCategorie& cible,
+                                 bool copie)
+{
+    // A move takes the pilot out of its category: never out of the running heat.
+    if (!copie)
+        for (const TPiloteGlisse& glisse : glisses) {
+            TCategorie* source = nullptr;
+            if (PiloteGlisse(glisse, &source) != nullptr && source != &cible &&
+                Refuse(HeatCourtAvec(*source, glisse.id)))
+                return false;
+        }
+    bool change = false;
+    // From the last dragged to the first.
+    for (auto it = glisses.rbegin(); it != glisses.rend(); ++it) {
+        TCategorie* source = nullptr;
+        const TPilote* pilote = PiloteGlisse(*it, &source);
+        if (pilote == nullptr)
+            continue;
+        // A move onto its own list, or onto a list that holds that pilot already (a final
+        // category), changes nothing.
+        if (!copie && (source == &cible || cible.Pilotes.FindById(pilote->Id) != nullptr))
+            continue;
+        TPilote& ajoute = *cible.Pilotes.Get(cible.Pilotes.Add(CopiePilote(*pilote, copie)));
+        if (!copie) {
+            LibereHeatSi(HeatCourtAvec(*source, ajoute.Id));
+            RetirePilotes(*source, ajoute.Id);
+        }
+        emit PiloteAjoute(&cible, &ajoute);
+        change = true;
+    }
+    if (!change)
+        return false;
+    emit CategorieChangee(&cible);
+    Modifier();
+    return true;
+}
+
+// Series ----------------------------------------------------------------------------------
+
+TSerie* TDocument::NouvelleSerie(TCategorie& categorie)
+{
+    TSerie* serie = categorie.NouvelleSerie();
+    emit SerieAjoutee(&categorie, serie);
+    Modifier();
+    return serie;
+}
+
+bool TDocument::RenommerSerie(TCategorie& categorie, TSerie& serie, const QString& texte)
+{
+    const QString libelle = CoupeAvantParenthese(texte);
+    if (libelle == serie.Libelle)
+        return false;
+    serie.Libelle = libelle;
+    emit SerieChangee(&categorie, &serie);
+    Modifier();
+    return true;
+}
+
+bool TDocument::SupprimerSerie(TCategorie& categorie, TSerie& serie)
+{
+    if (categorie.Series.IndexOf(&serie) < 0 || Refuse(HeatDans(&categorie, &serie)))
+        return false;
+    LibereHeatSi(HeatDans(&categorie, &serie));
+    emit SerieSupprimee(&categorie, &serie);
+    categorie.Series.RemoveObject(&serie);
+    Modifier();
+    return true;
+}
+
+bool TDocument::CreerSeries(TCategorie& categorie, int maxParSerie)
+{
+    if (categorie.Series.Count() > 0 || categorie.Pilotes.Count() == 0)
+        return false;
+    ::CreerSeries(categorie, maxParSerie);
+    categorie.Pilotes.SortByName();
+    emit PilotesTries(&categorie);
+    emit CategorieChangee(&categorie);
+    for (const auto& serie : categorie.Series)
+        emit SerieAjoutee(&categorie, serie.get());
+    Modifier();
+    return true;
+}
+
+bool TDocument::AjoutePiloteASerie(TCategorie& categorie, TSerie& serie, std::int32_t id,
+                                   std::int32_t freqIdx)
+{
+    if (serie.IndexOfPilote(id) >= 0)
+        return false;
+    serie.AjoutePilote(id, freqIdx);
+    emit SerieChangee(&categorie, &serie);
+    Modifier();
+    return true;
+}
+
+// Rounds ----------------------------------------------------------------------------------
+
+TManche* TDocument::NouvelleManche(TCategorie& categorie, TSerie& serie)
+{
+    if (serie.Pilotes.isEmpty())
+        return nullptr;
+    TManche* manche = serie.NouvelleManche();
+    const TRaceParam& param = Settings().RaceParam(categorie.Finale);
+    manche->Duree = param.DureeCourse;
+    manche->NbTours = param.NbTour;
+    manche->Finale = categorie.Finale;
+    emit MancheAjoutee(&serie, manche);
+    Modifier();
+    return manche;
+}
+
+bool TDocument::RenommerManche(TSerie& serie, TManche& manche, const QString& texte)
+{
+    const QString libelle = CoupeAvantParenthese(texte);
+    if (libelle == manche.Libelle)
+        return false;
+    manche.Libelle = libelle;
+    emit MancheChangee(&serie, &manche);
+    Modifier();
+    return true;
+}
+
+bool TDocument::SupprimerManche(TSerie& serie, TManche& manche)
+{
+    const int index = serie.Manches.IndexOf(&manche);
+    if (index < 0 || Refuse(HeatDans(nullptr, &serie, &manche)))
+        return false;
+    LibereHeatSi(HeatDans(nullptr, &serie, &manche));
+    emit MancheSupprimee(&serie, &manche);
+    serie.Manches.DeleteObject(index);
+    Modifier();
+    return true;
+}
+
+bool TDocument::CorrigeTours(TSerie& serie, TManche& manche, int slot, std::int32_t tours)
+{
+    const auto s = static_cast<std::size_t>(slot);
+    if (!manche.Terminee || slot < 0 || s >= manche.Tours.size() || tours < 0 ||
+        manche.Tours[s] == tours)
+        return false;
+    manche.Tours[s] = tours;
+    TTimeArray& temps = manche.TempsParTour[s];
+    if (temps.size() < static_cast<std::size_t>(tours))
+        temps.resize(static_cast<std::size_t>(tours), 0.0);
+    emit MancheChangee(&serie, &manche);
+    Modifier();
+    return true;
+}
+
+bool TDocument::CorrigeTempsTotal(TSerie& serie, TManche& manche, int slot, TDateTime total)
+{
+    const auto s = static_cast<std::size_t>(slot);
+    if (!manche.Terminee || slot < 0 || s >= manche.TempsTotal.size() ||
+        manche.TempsTotal[s] == total)
+        return false;
+    manche.TempsTotal[s] = total;
+    emit MancheChangee(&serie, &manche);
+    Modifier();
+    return true;
+}
+
+// The heat --------------------------------------------------------------------------------
+
+bool TDocument::OuvreManche(TCategorie& categorie, TSerie& serie, TManche& manche)
+{
+    if (heat_ == nullptr)
+        return true;
+    if (HeatRunning())
+        return !Refuse(heat_->Manche() != &manche);
+    heat_->LoadRound(*course_, categorie, serie, manche, MakeHeatParams(Settings(), manche.Finale));
+    return true;
+}
+
+void TDocument::DemarreHeat()
+{
+    if (heat_ == nullptr || !heat_->Loaded() || HeatRunning())
+        return;
+    {
+        // The countdown lets the program run on: the round is protected from its start.
+        const QScopedValueRollback demarrage(demarrage_, true);
+        emit HeatRunningChange(true);
+        heat_->StartHeat();
+    }
+    SignaleModifie();
+    if (!heat_->Running())
+        emit HeatRunningChange(false);
+}
+
+void TDocument::ArreteHeat()
+{
+    if (heat_ == nullptr || !heat_->Running())
+        return;
+    heat_->StopHeat();
+    emit MancheChangee(heat_->Serie(), heat_->Manche());
+    SignaleModifie();
+    emit HeatRunningChange(false);
+}
+
+// Opened and closed entries ----------------------------------------------------------------
+
+void TDocument::SetDeplie(TCategorie& categorie, bool deplie)
+{
+    categorie.Deplie = deplie;
+}
+
+void TDocument::SetPilotesDeplie(TCategorie& categorie, bool deplie)
+{
+    categorie.Pilotes.Deplie = deplie;
+}
+
+void TDocument::SetSeriesDeplie(TCategorie& categorie, bool deplie)
+{
+    categorie.Series.Deplie = deplie;
+}
+
+void TDocument::SetDeplie(TSerie& serie, bool deplie)
+{
+    serie.Deplie = deplie;
+}
+
+TCategorie* TDocument::CategorieDe(const TSerie& serie) const
+{
+    for (const auto& categorie : course_->Categories)
+        if (categorie->Series.IndexOf(&serie) >= 0)
+            return categorie.get();
+    return nullptr;
+}

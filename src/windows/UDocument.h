@@ -1,0 +1,156 @@
+#pragma once
+
+#include "model/UCourse.h"
+#include "windows/UGlisse.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class THeatEngine;
+class TNotifier;
+class TPtLstPilote;
+
+// The open race and every command that changes it. Windows call a command and redraw on the
+// signals; none of them changes the race behind the document's back.
+//
+// A command marks the race modified only when it really changed something: with automatic
+// saving each needless save would turn the real previous version kept as ".bak" into a copy of
+// the current one. A failed automatic save is shown and leaves the race modified.
+//
+// While the heat runs, a command that would delete or replace its round is refused with a
+// message and changes nothing. Outside a heat, deleting the loaded round or anything above it
+// unloads it from the heat first, so the heat never points into a freed object.
+class TDocument : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TDocument(TNotifier& notifier, TFileOps& fileOps = DiskFileOps());
+    ~TDocument() override;
+
+    TCourse& Course() const { return *course_; }
+    bool Modifie() const { return course_->Modifie(); }
+
+    // The heat engine of the program; null while there is none.
+    void SetHeat(THeatEngine* heat) { heat_ = heat; }
+    bool HeatRunning() const;
+
+    // The file of the track drawn last; each new category takes it as its track.
+    const QString& PisteCourante() const { return pisteCourante_; }
+
+    // The race file ---------------------------------------------------------------------------
+    // An empty race in place of this one.
+    bool NouvelleCourse();
+    // Reads the race from path; a file that cannot be read is shown and changes nothing.
+    bool Charger(const QString& path);
+    // Writes the race to path (".run" added), the minimum lap of the settings stamped in it.
+    bool Enregistrer(const QString& path);
+
+    // Categories ------------------------------------------------------------------------------
+    TCategorie* NouvelleCategorie();
+    bool RenommerCategorie(TCategorie& categorie, const QString& texte);
+    bool SupprimerCategorie(TCategorie& categorie);
+    bool SetMethodeCalcul(TCategorie& categorie, std::int32_t methode);
+    bool SetNbMeilleuresManches(TCategorie& categorie, std::int32_t nombre);
+    // The track drawing of the category: its file and the length of one lap in centimetres.
+    bool SetPiste(TCategorie& categorie, const QString& fichier, int longueurCm);
+    // The final category built from the ranked pilots of source; null when source is not in
+    // the race.
+    TCategorie* GenererFinale(const TCategorie& source, const TPtLstPilote& classement,
+                              int maxParSerie);
+
+    // Pilots ----------------------------------------------------------------------------------
+    bool RenommerPilote(TCategorie& categorie, TPilote& pilote, const QString& texte);
+    // Every pilot of the category with that Id.
+    bool SupprimerPilote(TCategorie& categorie, std::int32_t id);
+    // Tree pilots dropped on a series (serie set) or on the pilots of a category (serie null).
+    bool DeposePilotes(const std::vector<TPiloteGlisse>& glisses, TCategorie& cible, TSerie* serie,
+                       bool copie);
+
+    // Series ----------------------------------------------------------------------------------
+    TSerie* NouvelleSerie(TCategorie& categorie);
+    bool RenommerSerie(TCategorie& categorie, TSerie& serie, const QString& texte);
+    bool SupprimerSerie(TCategorie& categorie, TSerie& serie);
+    // The qualifying series of a category that has pilots and no series yet.
+    bool CreerSeries(TCategorie& categorie, int maxParSerie);
+    bool AjoutePiloteASerie(TCategorie& categorie, TSerie& serie, std::int32_t id,
+                            std::int32_t freqIdx);
+
+    // Rounds ----------------------------------------------------------------------------------
+    // A new round of a series that has pilots, with the race parameters of the settings (the
+    // final ones in a final category).
+    TManche* NouvelleManche(TCategorie& categorie, TSerie& serie);
+    bool RenommerManche(TSerie& serie, TManche& manche, const QString& texte);
+    bool SupprimerManche(TSerie& serie, TManche& manche);
+    // Manual corrections of a finished round: the laps of a slot (its lap list is lengthened
+    // with empty laps, never shortened) and its total time.
+    bool CorrigeTours(TSerie& serie, TManche& manche, int slot, std::int32_t tours);
+    bool CorrigeTempsTotal(TSerie& serie, TManche& manche, int slot, TDateTime total);
+
+    // The heat --------------------------------------------------------------------------------
+    // Loads the round into the heat with the parameters of the settings; refused while another
+    // round runs. Without a heat there is nothing to load.
+    bool OuvreManche(TCategorie& categorie, TSerie& serie, TManche& manche);
+    void DemarreHeat();
+    void ArreteHeat();
+
+    // Opened or closed state of the tree entries. Kept in the file, but not a change of the
+    // race: opening a branch never rewrites the file.
+    void SetDeplie(TCategorie& categorie, bool deplie);
+    void SetPilotesDeplie(TCategorie& categorie, bool deplie);
+    void SetSeriesDeplie(TCategorie& categorie, bool deplie);
+    void SetDeplie(TSerie& serie, bool deplie);
+
+    // The category of an object of the race, or null.
+    TCategorie* CategorieDe(const TSerie& serie) const;
+
+signals:
+    void CourseRemplacee();
+    void CategorieAjoutee(TCategorie* categorie);
+    void CategorieChangee(TCategorie* categorie);
+    void CategorieSupprimee(TCategorie* categorie); // about to be removed
+    void PiloteAjoute(TCategorie* categorie, TPilote* pilote);
+    void PilotesTries(TCategorie* categorie); // the list was put in name order
+    void PiloteChange(TCategorie* categorie, TPilote* pilote);
+    void PiloteSupprime(TCategorie* categorie, TPilote* pilote); // about to be removed
+    void SerieAjoutee(TCategorie* categorie, TSerie* serie);
+    void SerieChangee(TCategorie* categorie, TSerie* serie);
+    void SerieSupprimee(TCategorie* categorie, TSerie* serie); // about to be removed
+    void MancheAjoutee(TSerie* serie, TManche* manche);
+    void MancheChangee(TSerie* serie, TManche* manche);
+    void MancheSupprimee(TSerie* serie, TManche* manche); // about to be removed
+    void ModifieChange(bool modifie);
+    void HeatRunningChange(bool running);
+
+private:
+    // Marks the race modified (saving it with automatic saving) and tells who listens.
+    void Modifier();
+    void SignaleModifie();
+    // Refuses with a message when the object concerned holds the running heat's round.
+    bool Refuse(bool concerne);
+    // Unloads the heat's round when it is inside the object about to go.
+    void LibereHeatSi(bool concerne);
+    // The heat's round lies in the category, series and round given (null: any).
+    bool HeatDans(const TCategorie* categorie, const TSerie* serie = nullptr,
+                  const TManche* manche = nullptr) const;
+    // The pilot of that Id of the category has a slot of the heat's round.
+    bool HeatCourtAvec(const TCategorie& categorie, std::int32_t id) const;
+    void Remplace(std::unique_ptr<TCourse> course);
+    void RetirePilotes(TCategorie& categorie, std::int32_t id);
+    TPilote* PiloteGlisse(const TPiloteGlisse& glisse, TCategorie** categorie) const;
+    bool DeposeSurSerie(const std::vector<TPiloteGlisse>& glisses, TCategorie& cible,
+                        TSerie& serie);
+    bool DeposeSurPilotes(const std::vector<TPiloteGlisse>& glisses, TCategorie& cible, bool copie);
+
+    TNotifier& notifier_;
+    TFileOps& fileOps_;
+    std::unique_ptr<TCourse> course_;
+    THeatEngine* heat_ = nullptr;
+    QString pisteCourante_;
+    bool modifieSignale_ = false;
+    bool demarrage_ = false; // the heat is counting down to its start
+};
