@@ -25,6 +25,12 @@ public:
     // Receives the text of the series' entry in the race tree; unset when it is not shown.
     std::function<void(const QString&)> OnTreeText;
 
+    // Entry i of Pilotes and of FreqIndex as numbers (PilotPairValue); 0 beyond the lists.
+    std::int32_t PiloteId(int i) const;
+    int FreqIdx(int i) const;
+    // The first entry of Pilotes that holds id, or -1.
+    int IndexOfPilote(std::int32_t id) const;
+
     // Does nothing when the pilot is in the series already.
     void AjoutePilote(std::int32_t id, std::int32_t freqIdx);
     // A new round titled after the previous one, with this series' pilots and frequencies.
