@@ -5,7 +5,6 @@
 #include "heat/USound.h"
 #include "model/UCourse.h"
 #include "support/Time_.h"
-#include "support/USettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,8 +24,9 @@ public:
 // (the "passage" counter).
 void BM_PassageAndTables(benchmark::State& state)
 {
-    Settings().QualifParam.TypeCourse = 2;
-    Settings().QualifParam.TypeDepart = 1;
+    THeatParams params;
+    params.TypeCourse = 2;
+    params.TypeDepart = 1;
     TCourse course;
     course.LongueurPiste = 30;
     TCategorie* categorie = course.Categories.NouvelleCategorie();
@@ -48,7 +48,7 @@ void BM_PassageAndTables(benchmark::State& state)
     TSilence silence;
     TFakeNotifier quiet;
     THeatEngine engine(clock, silence, quiet);
-    engine.LoadRound(course, *categorie, *serie, *manche);
+    engine.LoadRound(course, *categorie, *serie, *manche, params);
     engine.StartHeat();
     for (int lap = 0; lap < 100; ++lap) {
         clock.Advance(10000);

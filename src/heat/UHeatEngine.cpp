@@ -4,7 +4,6 @@
 #include "model/UCourse.h"
 #include "support/Notifier_.h"
 #include "support/Time_.h"
-#include "support/USettings.h"
 
 #include <exception>
 
@@ -40,14 +39,9 @@ THeatEngine::THeatEngine(const TClock& clock, TSoundPlayer& sound, TNotifier& no
 {
 }
 
-const TRaceParam& THeatEngine::Param() const
-{
-    return Settings().RaceParam(manche_->Finale);
-}
-
 bool THeatEngine::LapsRace() const
 {
-    return Param().TypeCourse != 1;
+    return params_.TypeCourse != 1;
 }
 
 void THeatEngine::Notify(THeatChange change)
@@ -56,8 +50,10 @@ void THeatEngine::Notify(THeatChange change)
         OnChange(change);
 }
 
-void THeatEngine::LoadRound(TCourse& course, TCategorie& categorie, TSerie& serie, TManche& manche)
+void THeatEngine::LoadRound(TCourse& course, TCategorie& categorie, TSerie& serie, TManche& manche,
+                            const THeatParams& params)
 {
+    params_ = params;
     course_ = &course;
     categorie_ = &categorie;
     serie_ = &serie;
@@ -72,11 +68,8 @@ void THeatEngine::LoadRound(TCourse& course, TCategorie& categorie, TSerie& seri
     for (int slot = 0; slot < slotCount; ++slot)
         ordre_[At(slot)] = slot;
     slotPilot_.assign(At(slotCount), nullptr);
-    for (int slot = 0; slot < slotCount; ++slot) {
-        bool ok = false;
-        const int id = manche.Pilotes[slot].trimmed().toInt(&ok);
-        slotPilot_[At(slot)] = ok ? categorie.Pilotes.FindById(id) : nullptr;
-    }
+    for (int slot = 0; slot < slotCount; ++slot)
+        slotPilot_[At(slot)] = categorie.Pilotes.FindById(manche.PiloteId(slot));
 
     raceDuration_ = LapsRace() ? 0.0 : manche.Duree / 1440.0;
     // Clock labels of a round not yet run, or of one already finished.
@@ -87,6 +80,36 @@ void THeatEngine::LoadRound(TCourse& course, TCategorie& categorie, TSerie& seri
 
     RefreshHeat();
     Notify(THeatChange::Clock);
+}
+
+bool THeatEngine::UnloadRound()
+{
+    if (running_)
+        return false;
+    params_ = THeatParams();
+    course_ = nullptr;
+    categorie_ = nullptr;
+    serie_ = nullptr;
+    manche_ = nullptr;
+    longueurPiste_ = 0;
+    slotPilot_.clear();
+    lastPassage_.clear();
+    slotStart_.clear();
+    finished_.clear();
+    ordre_.clear();
+    raceDuration_ = 0;
+    roundStart_ = 0;
+    roundBestLap_ = NoRoundBestLap;
+    finishAnnounced_ = false;
+    removalMode_ = false;
+    elapsedText_.clear();
+    remainingText_.clear();
+    lapZBoxId_.clear();
+    lapZBoxNum_.clear();
+    Notify(THeatChange::Tables);
+    Notify(THeatChange::Clock);
+    Notify(THeatChange::LapZBox);
+    return true;
 }
 
 void THeatEngine::RefreshHeat()
@@ -100,7 +123,7 @@ void THeatEngine::RefreshHeat()
 
 void THeatEngine::Countdown()
 {
-    const int seconds = Settings().CptARebourds;
+    const int seconds = params_.CptARebourds;
     if (seconds <= 0)
         return;
     try {
@@ -121,8 +144,7 @@ void THeatEngine::Countdown()
 
 void THeatEngine::StartDevices()
 {
-    const TSettings& settings = Settings();
-    if (settings.LapZ && devices_.LapZ) {
+    if (params_.LapZ && devices_.LapZ) {
         try {
             devices_.LapZ->SetOnPassage(
                 [this](int id, int milliseconds) { OnLapZPassage(id, milliseconds); });
@@ -131,14 +153,14 @@ void THeatEngine::StartDevices()
             notifier_.Message(u"Erreur Init lapz"_s);
         }
     }
-    if (settings.GiroZ && devices_.GiroZ) {
+    if (params_.GiroZ && devices_.GiroZ) {
         try {
             devices_.GiroZ->StartRace();
         } catch (const std::exception&) {
             notifier_.Message(u"Erreur Init GiroZ"_s);
         }
     }
-    if (settings.Wiimote && devices_.Wiimote) {
+    if (params_.Wiimote && devices_.Wiimote) {
         try {
             devices_.Wiimote->Connect();
             if (devices_.Wiimote->Connected())
@@ -172,7 +194,7 @@ void THeatEngine::StartHeat()
     roundStart_ = clock_.Now();
     slotStart_.assign(slotStart_.size(), NotStarted);
     roundBestLap_ = NoRoundBestLap;
-    if (Settings().Sons.Start)
+    if (params_.Sons.Start)
         PlaySound(u"start"_s);
     MarkModified();
     finishAnnounced_ = false;
@@ -184,7 +206,6 @@ void THeatEngine::StopHeat()
 {
     if (!running_)
         return;
-    const TSettings& settings = Settings();
     const auto quietly = [](const auto& action) {
         try {
             action();
@@ -192,11 +213,11 @@ void THeatEngine::StopHeat()
             // A device that fails to stop must not keep the heat from ending.
         }
     };
-    if (settings.LapZ && devices_.LapZ)
+    if (params_.LapZ && devices_.LapZ)
         quietly([this] { devices_.LapZ->StopRace(); });
-    if (settings.GiroZ && devices_.GiroZ)
+    if (params_.GiroZ && devices_.GiroZ)
         quietly([this] { devices_.GiroZ->StopRace(); });
-    if (settings.Wiimote && devices_.Wiimote)
+    if (params_.Wiimote && devices_.Wiimote)
         quietly([this] {
             if (devices_.Wiimote->Connected())
                 devices_.Wiimote->SetLeds(false, false, false, false, false);
@@ -215,11 +236,10 @@ void THeatEngine::RecordPassage(int slot, TDateTime t)
 {
     if (!manche_ || slot < 0 || slot >= SlotCount())
         return;
-    const TRaceParam& param = Param();
-    const int typeDepart = param.TypeDepart;
+    const int typeDepart = params_.TypeDepart;
     if (typeDepart < 1 || typeDepart > 3)
         return;
-    const bool lapsRace = param.TypeCourse != 1;
+    const bool lapsRace = LapsRace();
     const std::size_t s = At(slot);
     TManche& m = *manche_;
 
@@ -233,7 +253,7 @@ void THeatEngine::RecordPassage(int slot, TDateTime t)
     }
 
     TDateTime start = typeDepart == 1 ? roundStart_ : slotStart_[s];
-    if (Ms(t - start - m.TempsTotal[s]) <= Ms(Settings().MinLapTime))
+    if (Ms(t - start - m.TempsTotal[s]) <= Ms(params_.MinLapTime))
         return;
     if (typeDepart == 2) {
         slotStart_[s] = roundStart_;
@@ -250,7 +270,7 @@ void THeatEngine::RecordPassage(int slot, TDateTime t)
     if (m.Tours[s] > 1 && Ms(lapTime) < Ms(m.MeilleurTour[s])) {
         m.MeilleurTour[s] = lapTime;
         if (typeDepart == 1 && Ms(m.MeilleurTour[s]) < Ms(roundBestLap_)) {
-            if (roundBestLap_ != NoRoundBestLap && Settings().Sons.BestLap) {
+            if (roundBestLap_ != NoRoundBestLap && params_.Sons.BestLap) {
                 PlaySound(u"bestlap"_s);
                 soundHold_ = 1;
             }
@@ -298,7 +318,7 @@ void THeatEngine::OnLapZPassage(int id, int milliseconds)
     if (!running_ || match < 0)
         return;
     const TDateTime instant =
-        Settings().LapZTiming ? roundStart_ + MillisecondsToDateTime(milliseconds) : clock_.Now();
+        params_.LapZTiming ? roundStart_ + MillisecondsToDateTime(milliseconds) : clock_.Now();
     RecordPassage(match, instant);
 }
 
@@ -330,7 +350,7 @@ void THeatEngine::HeatTick()
     elapsedText_ = FormatLongTime(elapsed);
     if (!finishAnnounced_ && Ms(elapsed) > Ms(raceDuration_)) {
         finishAnnounced_ = true;
-        if (raceDuration_ != 0 && Settings().Sons.End && Param().TypeDepart != 3) {
+        if (raceDuration_ != 0 && params_.Sons.End && params_.TypeDepart != 3) {
             soundHold_ = 2;
             PlaySound(u"finish"_s);
         }
@@ -344,9 +364,8 @@ void THeatEngine::WiimoteTick()
 {
     if (!running_ || !devices_.Wiimote || !devices_.Wiimote->Connected())
         return;
-    const TSettings& settings = Settings();
     for (const int lane :
-         wiimoteDetector_.Check(devices_.Wiimote->Dots(), settings.Bornes, settings.LimitY))
+         wiimoteDetector_.Check(devices_.Wiimote->Dots(), params_.Bornes, params_.LimitY))
         RecordPassage(lane, clock_.Now());
 }
 
@@ -369,7 +388,7 @@ void THeatEngine::PlaySound(const QString& name)
 
 void THeatEngine::AnnounceNumber(int number)
 {
-    if (!Settings().Sons.CarNumber)
+    if (!params_.Sons.CarNumber)
         return;
     if (Busy()) {
         soundQueue_.Push(QString::number(number));
@@ -382,7 +401,7 @@ void THeatEngine::AnnounceNumber(int number)
 
 void THeatEngine::AnnounceFinish(int number)
 {
-    if (!Settings().Sons.CarNumber)
+    if (!params_.Sons.CarNumber)
         return;
     if (Busy()) {
         soundQueue_.Push(u"terminerpour"_s);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "heat/UHeatDevices.h"
+#include "heat/UHeatParams.h"
 #include "heat/UPiles.h"
 #include "support/Types_.h"
 
@@ -18,7 +19,6 @@ class TNotifier;
 class TPilote;
 class TSerie;
 class TSoundPlayer;
-struct TRaceParam;
 
 // Keys the heat window passes on by their key code rather than their character.
 enum class THeatKey { F1, F2, F3, F4, F5, F6, F7, F8, F9, NumpadMinus, Other };
@@ -45,7 +45,14 @@ public:
     // The countdown's wait: keeps the program responsive for about that many milliseconds.
     std::function<void(int milliseconds)> Pause;
 
-    void LoadRound(TCourse& course, TCategorie& categorie, TSerie& serie, TManche& manche);
+    // Binds the engine to a round and prepares its slots. Until the next load the round runs
+    // with params, whatever the settings become (the program builds them with MakeHeatParams).
+    void LoadRound(TCourse& course, TCategorie& categorie, TSerie& serie, TManche& manche,
+                   const THeatParams& params);
+    // Forgets the round, its race, category and series and every slot, so that they may be
+    // freed; the observer hears Tables, Clock and LapZBox and finds no round. Refused while a
+    // heat runs: returns false and changes nothing. Without a round, returns true.
+    bool UnloadRound();
     void StartHeat();
     void StopHeat();
     void RecordPassage(int slot, TDateTime instant);
@@ -73,6 +80,8 @@ public:
 
     bool Loaded() const { return manche_ != nullptr; }
     bool Running() const { return running_; }
+    // The options of the loaded round, as LoadRound received them.
+    const THeatParams& Params() const { return params_; }
     int SlotCount() const { return static_cast<int>(slotPilot_.size()); }
     TCourse* Course() const { return course_; }
     TCategorie* Categorie() const { return categorie_; }
@@ -111,7 +120,6 @@ public:
     static constexpr TDateTime NotStarted = -1.0;
 
 private:
-    const TRaceParam& Param() const;
     bool LapsRace() const;
     void RefreshHeat();
     void Notify(THeatChange change);
@@ -128,6 +136,7 @@ private:
     TSoundPlayer& sound_;
     TNotifier& notifier_;
     THeatDevices devices_;
+    THeatParams params_;
 
     TCourse* course_ = nullptr;
     TCategorie* categorie_ = nullptr;

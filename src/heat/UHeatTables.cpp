@@ -5,7 +5,6 @@
 #include "model/UManche.h"
 #include "model/UPilote.h"
 #include "model/USerie.h"
-#include "support/Str_.h"
 #include "support/Time_.h"
 #include "support/ULang.h"
 
@@ -67,7 +66,7 @@ QString Frequency(const TManche& manche, const TPilote& pilote, int slot)
 {
     if (pilote.Frequences.isEmpty())
         return {};
-    const int index = slot < manche.FreqIndex.size() ? StrToIntOrZero(manche.FreqIndex[slot]) : 0;
+    const int index = manche.FreqIdx(slot);
     return pilote.Frequences[index >= 0 && index < pilote.Frequences.size() ? index : 0];
 }
 
@@ -91,7 +90,6 @@ QString GapText(const TManche& manche, int c, int r)
 
 TGrid ResultsGrid(const THeatEngine& engine)
 {
-    const TManche& manche = *engine.Manche();
     const bool speed = engine.LongueurPiste() != 0;
     const QChar decimalPoint = DecimalPoint();
     const int slotCount = engine.SlotCount();
@@ -111,7 +109,10 @@ TGrid ResultsGrid(const THeatEngine& engine)
     };
     for (int col = 0; col < grid.ColCount(); ++col)
         grid.SetCell(col, 0, headings[col]);
+    if (!engine.Loaded())
+        return grid;
 
+    const TManche& manche = *engine.Manche();
     const TIntArray& ordre = engine.Ordre();
     const int leader = ordre.empty() ? -1 : ordre.front();
     for (int place = 0; place < static_cast<int>(ordre.size()); ++place)
@@ -156,7 +157,7 @@ void TLapTimesTable::Restart(const THeatEngine& engine)
 
 const TGrid& TLapTimesTable::Update(const THeatEngine& engine)
 {
-    const TManche& manche = *engine.Manche();
+    const TManche* manche = engine.Manche(); // null only when there is no slot either
     const int slotCount = engine.SlotCount();
     // The grid follows whatever round the engine holds: every lap time shown is compared.
     if (grid_.ColCount() != slotCount + 1)
@@ -165,8 +166,8 @@ const TGrid& TLapTimesTable::Update(const THeatEngine& engine)
     int rows = 2;
     // A lap count corrected down keeps its lap times, and the grid keeps their rows.
     for (int slot = 0; slot < slotCount; ++slot)
-        rows = std::max({rows, manche.Tours[At(slot)] + 1,
-                         static_cast<int>(manche.TempsParTour[At(slot)].size()) + 1});
+        rows = std::max({rows, manche->Tours[At(slot)] + 1,
+                         static_cast<int>(manche->TempsParTour[At(slot)].size()) + 1});
     const int oldRows = grid_.RowCount();
     grid_.Resize(grid_.ColCount(), rows);
     for (int row = oldRows; row < rows; ++row)
@@ -179,8 +180,8 @@ const TGrid& TLapTimesTable::Update(const THeatEngine& engine)
     for (int slot = 0; slot < slotCount; ++slot) {
         const int col = slot + 1;
         grid_.SetCell(col, 0, PilotName(engine, slot, u"??"_s));
-        const TTimeArray& laps = manche.TempsParTour[At(slot)];
-        const int count = std::min(manche.Tours[At(slot)], static_cast<int>(laps.size()));
+        const TTimeArray& laps = manche->TempsParTour[At(slot)];
+        const int count = std::min(manche->Tours[At(slot)], static_cast<int>(laps.size()));
         TTimeArray& shown = shown_[At(slot)];
         for (int lap = count; lap < static_cast<int>(shown.size()); ++lap)
             grid_.SetCell(col, lap + 1, QString());
@@ -202,7 +203,6 @@ const TGrid& TLapTimesTable::Update(const THeatEngine& engine)
 
 TGrid OrderGrid(const THeatEngine& engine)
 {
-    const TManche& manche = *engine.Manche();
     const TIntArray& ordre = engine.Ordre();
     TGrid grid(8, static_cast<int>(ordre.size()) + 1);
     SetWidths(grid, {40, 30, 220, 70, 70, 70, 80, 64});
@@ -215,6 +215,9 @@ TGrid OrderGrid(const THeatEngine& engine)
     };
     for (int col = 0; col < 8; ++col)
         grid.SetCell(col, 0, headings[col]);
+    if (!engine.Loaded())
+        return grid;
+    const TManche& manche = *engine.Manche();
     for (int place = 0; place < static_cast<int>(ordre.size()); ++place) {
         const int row = place + 1;
         const int slot = ordre[At(place)];
@@ -246,6 +249,8 @@ QString OrderLabel(const THeatEngine& engine)
 
 QString HeatTitle(const THeatEngine& engine)
 {
+    if (!engine.Loaded())
+        return {};
     const QString& categorie = engine.Categorie()->Libelle;
     const qsizetype hyphen = categorie.indexOf(u'-');
     return (hyphen < 0 ? categorie : categorie.left(hyphen)) % u" - " % engine.Serie()->Libelle %
@@ -259,6 +264,8 @@ QStringList RunningOrderLines(const THeatEngine& engine)
     lines.reserve(static_cast<qsizetype>(engine.Ordre().size()) + 1);
     lines << u"P|N°|"_s % lang.Texte(3, u"Nom"_s) % u'|' % lang.Texte(4010, u"T"_s) % u'|' %
                  lang.Texte(6003, u"Ecart 1er"_s) % u'|' % lang.Texte(6004, u"Ecart Préc."_s);
+    if (!engine.Loaded())
+        return lines;
     const TManche& manche = *engine.Manche();
     const TIntArray& ordre = engine.Ordre();
     for (int place = 0; place < static_cast<int>(ordre.size()); ++place) {

@@ -13,7 +13,8 @@ class THeatEngine;
 class TManche;
 
 // The text of every table of the heat window, computed from the engine's round so that the
-// window only copies it. Slot s is row s + 1 and car number s + 1.
+// window only copies it. Slot s is row s + 1 and car number s + 1. An engine without a round
+// gives the headings and no car.
 
 // The gap of car c to car r ranked before it: "+laps" when c has fewer laps, otherwise the
 // difference of their total times as "nn:ss:zzz".

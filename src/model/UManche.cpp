@@ -66,13 +66,26 @@ TTimeArray ReadLaps(QIODevice& stream, std::int32_t count)
 
 } // namespace
 
+std::int32_t PilotPairValue(const QString& text)
+{
+    return StrToIntDef(text, 0);
+}
+
+int IndexOfPilotPair(const QStringList& pilotes, std::int32_t id)
+{
+    for (qsizetype i = 0; i < pilotes.size(); ++i)
+        if (PilotPairValue(pilotes[i]) == id)
+            return static_cast<int>(i);
+    return -1;
+}
+
 void WritePilotPairs(QIODevice& stream, std::int32_t tag, const QStringList& pilotes,
                      const QStringList& freqIndex)
 {
     WriteIntField(stream, tag, static_cast<std::int32_t>(pilotes.size()));
     for (qsizetype i = 0; i < pilotes.size(); ++i) {
-        WriteInt(stream, StrToIntDef(pilotes[i], 0));
-        WriteInt(stream, StrToIntDef(freqIndex.value(i), 0));
+        WriteInt(stream, PilotPairValue(pilotes[i]));
+        WriteInt(stream, PilotPairValue(freqIndex.value(i)));
     }
 }
 
@@ -87,6 +100,21 @@ void ReadPilotPairs(QIODevice& stream, QStringList& pilotes, QStringList& freqIn
         pilotes.append(QString::number(ReadInt(stream)));
         freqIndex.append(QString::number(ReadInt(stream)));
     }
+}
+
+std::int32_t TManche::PiloteId(int i) const
+{
+    return PilotPairValue(Pilotes.value(i));
+}
+
+int TManche::FreqIdx(int i) const
+{
+    return PilotPairValue(FreqIndex.value(i));
+}
+
+int TManche::IndexOfPilote(std::int32_t id) const
+{
+    return IndexOfPilotPair(Pilotes, id);
 }
 
 void TManche::SetPilotes(const QStringList& pilotes)

@@ -30,6 +30,12 @@ public:
     TTpsParTour TempsParTour;
     TIntArray Ordre; // computed by Classer: Ordre[0] is the index of the leader; not kept
 
+    // Entry i of Pilotes and of FreqIndex as numbers (PilotPairValue); 0 beyond the lists.
+    std::int32_t PiloteId(int i) const;
+    int FreqIdx(int i) const;
+    // The first entry of Pilotes that holds id, or -1.
+    int IndexOfPilote(std::int32_t id) const;
+
     // New pilots with no result: 0 laps, total 0, no lap times, best lap one hour.
     void SetPilotes(const QStringList& pilotes);
     // Ranks the pilots into Ordre: more laps first, then the shorter total time; complete ties
@@ -51,6 +57,15 @@ public:
     void SaveToStream(QIODevice& stream) const;
     void LoadFromStream(QIODevice& stream);
 };
+
+// The number an entry of Pilotes or FreqIndex (of a series or a round) holds. The program writes
+// them in decimal; blanks around the digits are ignored and any other text (empty, not a
+// number, beyond 32 bits) reads as 0, as the race file stores it: a series or a round names the
+// same pilots and frequencies before and after it is saved and read back. Ids start at 0, so
+// such a text names the pilot with Id 0 when the category has one.
+std::int32_t PilotPairValue(const QString& text);
+// The first index of pilotes whose value is id, or -1.
+int IndexOfPilotPair(const QStringList& pilotes, std::int32_t id);
 
 // The pilots of a series or a round as a counted group of pairs: Id, frequency index.
 void WritePilotPairs(QIODevice& stream, std::int32_t tag, const QStringList& pilotes,

@@ -29,19 +29,12 @@ QString TitreQualif(int number)
     return Lang().Texte(15, u"Qualif"_s) + u" N°"_s + QString::number(number);
 }
 
-int ToInt(const QString& text)
-{
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    return ok ? value : -1;
-}
-
 // Whether a pilot of the series runs on the given frequency.
 bool UsesFrequence(const TSerie& serie, const TLstPilotes& pilotes, const QString& frequence)
 {
-    for (qsizetype i = 0; i < serie.Pilotes.size(); ++i) {
-        const TPilote* autre = pilotes.FindById(ToInt(serie.Pilotes[i]));
-        const int index = ToInt(serie.FreqIndex.value(i));
+    for (int i = 0; i < serie.Pilotes.size(); ++i) {
+        const TPilote* autre = pilotes.FindById(serie.PiloteId(i));
+        const int index = serie.FreqIdx(i);
         if (autre && index >= 0 && index < autre->Frequences.size() &&
             autre->Frequences[index] == frequence)
             return true;
@@ -51,12 +44,26 @@ bool UsesFrequence(const TSerie& serie, const TLstPilotes& pilotes, const QStrin
 
 } // namespace
 
+std::int32_t TSerie::PiloteId(int i) const
+{
+    return PilotPairValue(Pilotes.value(i));
+}
+
+int TSerie::FreqIdx(int i) const
+{
+    return PilotPairValue(FreqIndex.value(i));
+}
+
+int TSerie::IndexOfPilote(std::int32_t id) const
+{
+    return IndexOfPilotPair(Pilotes, id);
+}
+
 void TSerie::AjoutePilote(std::int32_t id, std::int32_t freqIdx)
 {
-    const QString text = QString::number(id);
-    if (Pilotes.contains(text))
+    if (IndexOfPilote(id) >= 0)
         return;
-    Pilotes.append(text);
+    Pilotes.append(QString::number(id));
     FreqIndex.append(QString::number(freqIdx));
 }
 

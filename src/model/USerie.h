@@ -22,6 +22,12 @@ public:
     TLstManches Manches;
     bool Deplie = true;
 
+    // Entry i of Pilotes and of FreqIndex as numbers (PilotPairValue); 0 beyond the lists.
+    std::int32_t PiloteId(int i) const;
+    int FreqIdx(int i) const;
+    // The first entry of Pilotes that holds id, or -1.
+    int IndexOfPilote(std::int32_t id) const;
+
     // Does nothing when the pilot is in the series already.
     void AjoutePilote(std::int32_t id, std::int32_t freqIdx);
     // A new round titled after the previous one, with this series' pilots and frequencies.

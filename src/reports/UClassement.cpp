@@ -1,7 +1,6 @@
 #include "reports/UClassement.h"
 
 #include "reports/UExports.h"
-#include "support/Str_.h"
 #include "support/Time_.h"
 #include "support/ULang.h"
 
@@ -81,9 +80,8 @@ std::int32_t DerniereFrequence(const TCategorie& source, std::int32_t id)
 {
     std::int32_t freqIndex = 0;
     for (const auto& serie : source.Series)
-        for (qsizetype i = 0; i < serie->Pilotes.size(); ++i)
-            if (StrToIntDef(serie->Pilotes[i], 0) == id)
-                freqIndex = StrToIntDef(serie->FreqIndex.value(i), 0);
+        if (const int i = serie->IndexOfPilote(id); i >= 0)
+            freqIndex = serie->FreqIdx(i);
     return freqIndex;
 }
 
@@ -192,7 +190,7 @@ int Calculer(TCategorie& categorie, TMethodeCalcul methode, int nbMeilleures, TP
                 place[static_cast<std::size_t>(manche.Ordre[rang])] =
                     static_cast<std::int64_t>(rang);
             for (qsizetype p = 0; p < manche.Pilotes.size(); ++p) {
-                const std::int32_t id = StrToIntDef(manche.Pilotes[p], 0);
+                const std::int32_t id = manche.PiloteId(static_cast<int>(p));
                 int index = liste.IndexOfId(id);
                 if (index < 0)
                     index = liste.Add(std::make_unique<TPtPilote>(id, s, retenus));

@@ -18,6 +18,8 @@ struct TRaceParam
     int DureeCourse = 5; // minutes
     int NbTour = 2;
     int MethodCalcul = 0; // 0 laps and time, 1 sum of round points
+
+    bool operator==(const TRaceParam&) const = default;
 };
 
 struct TSons
@@ -26,6 +28,8 @@ struct TSons
     bool End = true;
     bool BestLap = false;
     bool CarNumber = true;
+
+    bool operator==(const TSons&) const = default;
 };
 
 // Every user option of the program, with its default. The registry store keeps them between
@@ -64,6 +68,8 @@ struct TSettings
 
     // Sets TempsMiniParTour and the MinLapTime derived from it.
     void SetTempsMiniParTour(int seconds);
+
+    bool operator==(const TSettings&) const = default;
 };
 
 // The minimum lap time as a TDateTime; large values keep their whole number of seconds.

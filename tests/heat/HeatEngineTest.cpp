@@ -41,7 +41,7 @@ class ScriptedHeat : public HeatFixture, public testing::WithParamInterface<TScr
 TEST_P(ScriptedHeat, CountsLapsFinishesRanksAndAnnounces)
 {
     const TScriptedHeat& heat = GetParam();
-    Settings().Sons.BestLap = heat.bestLapSound;
+    settings.Sons.BestLap = heat.bestLapSound;
     MakeRound(heat.cars, heat.typeCourse, heat.typeDepart, heat.duree, heat.nbTours);
     Start();
     for (const TPassage& passage : heat.passages)
@@ -373,7 +373,7 @@ TEST_F(HeatEngine, WebcamKeysTakeTheDetectionInstantsInOrder)
 
 TEST_F(HeatEngine, LapZPassageFindsTheFirstSlotCarryingTheTransponder)
 {
-    Settings().LapZ = true;
+    settings.LapZ = true;
     MakeRound(3, 2, 1, 5, 10);
     engine.SlotPilot(2)->LapZIds << u"101"_s;
     Start();
@@ -389,21 +389,24 @@ TEST_F(HeatEngine, LapZPassageFindsTheFirstSlotCarryingTheTransponder)
     EXPECT_EQ(engine.LapZBoxId(), u"7"_s);
     EXPECT_EQ(engine.LapZBoxNum(), QString());
 
-    Settings().LapZTiming = false;
-    RunTo(21000);
-    lapZ.onPassage(100, 5);
-    EXPECT_EQ(LapMs(0), std::vector<std::int64_t>{21000});
-
     engine.StopHeat();
     EXPECT_FALSE(lapZ.onPassage);
     EXPECT_EQ(lapZ.calls, (QStringList{u"StartRace"_s, u"StopRace"_s}));
+
+    // Without the receiver's clock a passage takes the instant it arrives.
+    settings.LapZTiming = false;
+    MakeRound(3, 2, 1, 5, 10);
+    Start();
+    RunTo(21000);
+    lapZ.onPassage(100, 5);
+    EXPECT_EQ(LapMs(0), std::vector<std::int64_t>{21000});
 }
 
 TEST_F(HeatEngine, GiroZAndWiimotePassages)
 {
-    Settings().GiroZ = true;
-    Settings().Wiimote = true;
-    Settings().Bornes = {0, 2, 5, 8, 15};
+    settings.GiroZ = true;
+    settings.Wiimote = true;
+    settings.Bornes = {0, 2, 5, 8, 15};
     MakeRound(3, 2, 1, 5, 10);
     Start();
     EXPECT_EQ(wiimote.calls, (QStringList{u"Connect"_s, u"LedsOn"_s}));
@@ -425,9 +428,9 @@ TEST_F(HeatEngine, GiroZAndWiimotePassages)
 
 TEST_F(HeatEngine, FailingDevicesAreReportedAndTheHeatRuns)
 {
-    Settings().LapZ = true;
-    Settings().GiroZ = true;
-    Settings().Wiimote = true;
+    settings.LapZ = true;
+    settings.GiroZ = true;
+    settings.Wiimote = true;
     lapZ.failStart = true;
     giroZ.failStart = true;
     wiimote.failConnect = true;
@@ -442,7 +445,7 @@ TEST_F(HeatEngine, FailingDevicesAreReportedAndTheHeatRuns)
 
 TEST_F(HeatEngine, CountdownPlaysOneSoundPerSecondBeforeTheStart)
 {
-    Settings().CptARebourds = 3;
+    settings.CptARebourds = 3;
     MakeRound(1, 2, 1, 5, 10);
     const TDateTime before = clock.Now();
     engine.StartHeat();
@@ -480,7 +483,7 @@ TEST_F(HeatEngine, ClockLabelsAndTheEndOfTheDuration)
     EXPECT_EQ(sound.played.count(u"finish"_s), 1);
     engine.StopHeat();
 
-    engine.LoadRound(course, *categorie, *serie, *manche);
+    engine.LoadRound(course, *categorie, *serie, *manche, Params());
     EXPECT_EQ(engine.ElapsedText(), u"00:05:00"_s);
     EXPECT_EQ(engine.RemainingText(), u"00:00:00"_s);
 }
@@ -495,6 +498,100 @@ TEST_F(HeatEngine, HighlightLastsThreeSeconds)
     EXPECT_FALSE(engine.Highlighted(1));
     RunTo(13000);
     EXPECT_FALSE(engine.Highlighted(0));
+}
+
+TEST_F(HeatEngine, OptionsChangedDuringTheHeatDoNotChangeIt)
+{
+    MakeRound(1, 2, 1, 5, 10);
+    Start();
+    PassAt(10000, 0);
+    // The options window confirmed in the middle of the heat: neither the settings the round
+    // was loaded with nor those of the program reach the running heat.
+    for (TSettings* changed : {&settings, &Settings()}) {
+        changed->SetTempsMiniParTour(30);
+        changed->QualifParam.TypeDepart = 3;
+        changed->Sons.CarNumber = false;
+    }
+    PassAt(18000, 0);
+    PassAt(26000, 0);
+    EXPECT_EQ(LapMs(0), (std::vector<std::int64_t>{10000, 8000, 8000}));
+    EXPECT_EQ(sound.played, (QStringList{u"start"_s, u"1"_s, u"1"_s, u"1"_s}));
+}
+
+TEST_F(HeatEngine, UnloadForgetsTheRoundExceptDuringAHeat)
+{
+    settings.LapZ = true;
+    MakeRound(2, 2, 1, 5, 10);
+    std::vector<THeatChange> changes;
+    engine.OnChange = [&changes](THeatChange change) { changes.push_back(change); };
+    Start();
+    PassAt(10000, 0);
+    lapZ.onPassage(100, 10000);
+    EXPECT_EQ(engine.LapZBoxNum(), u"1"_s);
+    EXPECT_FALSE(engine.UnloadRound());
+    EXPECT_EQ(engine.Manche(), manche);
+    PassAt(20000, 0);
+    EXPECT_EQ(manche->Tours[0], 2) << "the heat goes on";
+    engine.StopHeat();
+
+    changes.clear();
+    EXPECT_TRUE(engine.UnloadRound());
+    EXPECT_EQ(changes,
+              (std::vector{THeatChange::Tables, THeatChange::Clock, THeatChange::LapZBox}));
+    EXPECT_FALSE(engine.Loaded());
+    EXPECT_EQ(engine.Course(), nullptr);
+    EXPECT_EQ(engine.Categorie(), nullptr);
+    EXPECT_EQ(engine.Serie(), nullptr);
+    EXPECT_EQ(engine.SlotCount(), 0);
+    EXPECT_TRUE(engine.Ordre().empty());
+    EXPECT_EQ(engine.LongueurPiste(), 0);
+    EXPECT_EQ(engine.ElapsedText(), QString());
+    EXPECT_EQ(engine.LapZBoxNum(), QString());
+
+    // The race may go: nothing that reaches the engine afterwards touches it.
+    course.Categories.Clear();
+    engine.StartHeat();
+    EXPECT_FALSE(engine.Running());
+    engine.RecordPassage(0, clock.Now());
+    engine.RemoveLap(0);
+    engine.OnLapZPassage(100, 30000);
+    engine.OnGiroZMessage(0);
+    engine.HeatTick();
+    EXPECT_TRUE(engine.UnloadRound()) << "nothing to forget twice";
+}
+
+TEST(HeatParams, TakenFromTheOptionsOfFinalsOrOfQualifyingRounds)
+{
+    TSettings settings;
+    settings.QualifParam = {3, 2, 9, 4, 1};
+    settings.FinalParam = {2, 1, 6, 20, 0};
+    settings.SetTempsMiniParTour(75);
+    settings.CptARebourds = 4;
+    settings.LapZ = true;
+    settings.LapZTiming = false;
+    settings.GiroZ = true;
+    settings.Wiimote = true;
+    settings.Sons = {false, false, true, false};
+    settings.Bornes = {0, 2, 4, 6, 15};
+    settings.LimitY = 9;
+    THeatParams expected{2,
+                         3,
+                         settings.MinLapTime,
+                         4,
+                         true,
+                         false,
+                         true,
+                         true,
+                         {false, false, true, false},
+                         {0, 2, 4, 6, 15},
+                         9};
+    EXPECT_TRUE(MakeHeatParams(settings, false) == expected);
+    expected.TypeCourse = 1;
+    expected.TypeDepart = 2;
+    EXPECT_TRUE(MakeHeatParams(settings, true) == expected);
+    EXPECT_EQ(DateTimeToMilliseconds(expected.MinLapTime), 75000);
+    EXPECT_TRUE(MakeHeatParams(TSettings(), false) == THeatParams())
+        << "the defaults are those of the settings";
 }
 
 TEST_F(HeatEngine, ObserverHearsEveryChange)

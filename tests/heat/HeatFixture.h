@@ -15,8 +15,8 @@
 #include <memory>
 
 // A race with one category of named pilots, one series holding all of them and one round, run
-// by an engine on a fake clock. The heat clock and the sound timer fire as the real timers would
-// while the test moves time forward.
+// by an engine on a fake clock with the options of settings. The heat clock and the sound timer
+// fire as the real timers would while the test moves time forward.
 class HeatFixture : public testing::Test
 {
 protected:
@@ -35,8 +35,8 @@ protected:
     // The round of cars cars; pilots beyond named carry LapZ transponder 100 + slot.
     TManche& MakeRound(int cars, int typeCourse, int typeDepart, int duree, int nbTours)
     {
-        Settings().QualifParam.TypeCourse = typeCourse;
-        Settings().QualifParam.TypeDepart = typeDepart;
+        settings.QualifParam.TypeCourse = typeCourse;
+        settings.QualifParam.TypeDepart = typeDepart;
         categorie = course.Categories.NouvelleCategorie();
         categorie->Libelle = QStringLiteral("Mini-Z - 1/28");
         serie = categorie->NouvelleSerie();
@@ -52,9 +52,12 @@ protected:
         manche = serie->NouvelleManche();
         manche->Duree = duree;
         manche->NbTours = nbTours;
-        engine.LoadRound(course, *categorie, *serie, *manche);
+        engine.LoadRound(course, *categorie, *serie, *manche, Params());
         return *manche;
     }
+
+    // The options of the round, from settings.
+    THeatParams Params() const { return MakeHeatParams(settings, manche->Finale); }
 
     void Start()
     {
@@ -102,6 +105,7 @@ protected:
         return laps;
     }
 
+    TSettings settings;
     TFakeClock clock;
     TFakeSoundPlayer sound;
     TFakeNotifier notifier;

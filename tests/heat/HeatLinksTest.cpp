@@ -12,7 +12,7 @@ using HeatLinks = HeatFixture;
 
 TEST_F(HeatLinks, LapZFramesReachTheEngineDuringTheHeatOnly)
 {
-    Settings().LapZ = true;
+    settings.LapZ = true;
     MakeRound(2, 2, 1, 5, 10);
     TFakeSerialTransport transport;
     transport.Ports = {{1, u"/dev/ttyUSB0"_s}};
@@ -20,7 +20,7 @@ TEST_F(HeatLinks, LapZFramesReachTheEngineDuringTheHeatOnly)
     lapZ.Open();
     TLapZHeatLink link(lapZ);
     THeatEngine heat(clock, sound, notifier, {&link, nullptr, nullptr});
-    heat.LoadRound(course, *categorie, *serie, *manche);
+    heat.LoadRound(course, *categorie, *serie, *manche, Params());
     heat.StartHeat();
     ASSERT_TRUE(lapZ.OnPassage);
 

@@ -80,7 +80,7 @@ TEST_F(HeatTables, SpeedColumnWithATrackLength)
     // The system's decimal separator, and no thousands separator.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     course.LongueurPiste = 125000;
-    engine.LoadRound(course, *categorie, *serie, *manche);
+    engine.LoadRound(course, *categorie, *serie, *manche, Params());
     const TGrid german = ResultsGrid(engine);
     QLocale::setDefault(before);
     EXPECT_EQ(german.Cell(8, 2), u"45000,000"_s);
@@ -90,7 +90,7 @@ TEST_F(HeatTables, UnknownPilotShowsQuestionMarks)
 {
     RunThreeCars();
     manche->Pilotes[2] = u"9999"_s;
-    engine.LoadRound(course, *categorie, *serie, *manche);
+    engine.LoadRound(course, *categorie, *serie, *manche, Params());
     const TGrid results = ResultsGrid(engine);
     EXPECT_EQ(Row(results, 3).mid(0, 7), (QStringList{u"3"_s, u"???"_s, QString(), QString(),
                                                       QString(), QString(), QString()}));
@@ -150,7 +150,7 @@ TEST_F(HeatTables, KeptLapTimesTableFollowsEveryChangeOfTheRound)
     TSerie* other = categorie->NouvelleSerie();
     for (int slot = 0; slot < 3; ++slot)
         other->AjoutePilote(categorie->Pilotes[slot]->Id, 0);
-    engine.LoadRound(course, *categorie, *other, *other->NouvelleManche());
+    engine.LoadRound(course, *categorie, *other, *other->NouvelleManche(), Params());
     expectSameGrid(table.Update(engine), LapTimesGrid(engine), "another round of as many cars");
     MakeRound(5, 2, 1, 5, 20);
     expectSameGrid(table.Update(engine), LapTimesGrid(engine), "a round of five cars");
@@ -181,6 +181,26 @@ TEST_F(HeatTables, TitleTakesTheCategoryUpToItsHyphen)
     EXPECT_EQ(HeatTitle(engine), u"Mini - Série 1 - Manche N°1"_s);
     categorie->Libelle = u"Open"_s;
     EXPECT_EQ(HeatTitle(engine), u"Open - Série 1 - Manche N°1"_s);
+}
+
+TEST_F(HeatTables, AnEngineWithoutARoundGivesTheHeadingsOnly)
+{
+    RunThreeCars();
+    engine.StopHeat();
+    TLapTimesTable table;
+    EXPECT_EQ(table.Update(engine).ColCount(), 4);
+    ASSERT_TRUE(engine.UnloadRound());
+    course.Categories.Clear();
+
+    const TGrid results = ResultsGrid(engine);
+    EXPECT_EQ(results.RowCount(), 1);
+    EXPECT_EQ(results.Cell(1, 0), u"Nom"_s);
+    EXPECT_EQ(table.Update(engine).ColCount(), 1);
+    EXPECT_EQ(LapTimesGrid(engine).ColCount(), 1);
+    EXPECT_EQ(OrderGrid(engine).RowCount(), 1);
+    EXPECT_EQ(RunningOrderLines(engine).size(), 1);
+    EXPECT_EQ(OrderLabel(engine), QString());
+    EXPECT_EQ(HeatTitle(engine), QString());
 }
 
 TEST(CarColour, TenColoursByslot)

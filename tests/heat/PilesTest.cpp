@@ -106,8 +106,8 @@ TEST_F(SoundPacing, FinishAnnouncementFollowsTheNumberPlaying)
 
 TEST_F(SoundPacing, CarNumberOffSilencesNumbersOnly)
 {
-    Settings().Sons.CarNumber = false;
-    Settings().Sons.BestLap = true;
+    settings.Sons.CarNumber = false;
+    settings.Sons.BestLap = true;
     MakeRound(2, 2, 1, 5, 3);
     Start();
     PassAt(10000, 0);

@@ -3,6 +3,8 @@
 #include "model/USerie.h"
 #include "support/ULang.h"
 
+#include <QBuffer>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -32,8 +34,9 @@ QList<QList<int>> Placement(const TCategorie& categorie)
     QList<QList<int>> result;
     for (const auto& serie : categorie.Series) {
         QList<int> positions;
-        for (const QString& id : serie->Pilotes)
-            positions.append(categorie.Pilotes.IndexOf(categorie.Pilotes.FindById(id.toInt())) + 1);
+        for (int i = 0; i < serie->Pilotes.size(); ++i)
+            positions.append(
+                categorie.Pilotes.IndexOf(categorie.Pilotes.FindById(serie->PiloteId(i))) + 1);
         result.append(positions);
     }
     return result;
@@ -85,6 +88,53 @@ TEST_F(SerieManche, AjoutePiloteKeepsEachIdOnce)
     serie.AjoutePilote(5, 0);
     EXPECT_EQ(serie.Pilotes, QStringList({u"4"_s, u"5"_s}));
     EXPECT_EQ(serie.FreqIndex, QStringList({u"1"_s, u"0"_s}));
+}
+
+// Series, rounds and the race file read an Id or a frequency index text the same way.
+TEST_F(SerieManche, IdAndFrequencyTextsReadAsTheFileStoresThem)
+{
+    const struct
+    {
+        QString text;
+        std::int32_t value;
+    } cases[] = {
+        {u"7"_s, 7},    {u"-2"_s, -2},  {u" 12\t"_s, 12},     {u"2147483647"_s, 2147483647},
+        {QString(), 0}, {u"x"_s, 0},    {u"4x"_s, 0},         {u"1 2"_s, 0},
+        {u"1.0"_s, 0},  {u"0x10"_s, 0}, {u"2147483648"_s, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        TSerie serie;
+        serie.Pilotes = {u"55"_s, c.text};
+        serie.FreqIndex = {c.text, u"1"_s};
+        TManche manche;
+        manche.Pilotes = serie.Pilotes;
+        manche.FreqIndex = serie.FreqIndex;
+        EXPECT_EQ(serie.PiloteId(1), c.value);
+        EXPECT_EQ(serie.FreqIdx(0), c.value);
+        EXPECT_EQ(serie.IndexOfPilote(c.value), 1);
+        EXPECT_EQ(manche.PiloteId(1), c.value);
+        EXPECT_EQ(manche.FreqIdx(0), c.value);
+        EXPECT_EQ(manche.IndexOfPilote(c.value), 1);
+
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        manche.SaveToStream(buffer);
+        buffer.seek(0);
+        TManche lue;
+        lue.LoadFromStream(buffer);
+        EXPECT_EQ(lue.PiloteId(1), c.value) << "the same pilot after saving";
+        EXPECT_EQ(lue.FreqIdx(0), c.value);
+    }
+
+    TSerie serie;
+    serie.AjoutePilote(3, 2);
+    EXPECT_EQ(serie.PiloteId(1), 0) << "beyond the list";
+    EXPECT_EQ(serie.FreqIdx(1), 0);
+    EXPECT_EQ(serie.IndexOfPilote(4), -1);
+    serie.Pilotes[0] = u" 3 "_s;
+    serie.AjoutePilote(3, 0);
+    EXPECT_EQ(serie.Pilotes.size(), 1) << "the same Id, written otherwise";
 }
 
 TEST_F(SerieManche, TitlesFollowTheFirstSeriesAndThePreviousRound)

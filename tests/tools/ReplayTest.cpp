@@ -1,6 +1,7 @@
 #include "CliRun.h"
 #include "fakes/TestGlobals.h"
 #include "model/UCourse.h"
+#include "support/USettings.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -64,10 +65,16 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(script.toUtf8());
         file.close();
-        const TCliRun run = RunCli(QStringList{u"replay"_s, Path(u"race.run"_s), u"--category"_s,
-                                               u"1"_s, u"--series"_s, u"1"_s, u"--round"_s, u"1"_s,
-                                               u"--passages"_s, Path(u"passages.txt"_s)} +
-                                   options);
+        return RunArguments(QStringList{Path(u"race.run"_s), u"--category"_s, u"1"_s, u"--series"_s,
+                                        u"1"_s, u"--round"_s, u"1"_s, u"--passages"_s,
+                                        Path(u"passages.txt"_s)} +
+                            options);
+    }
+
+    // korv-cli replay with these arguments.
+    static TRun RunArguments(const QStringList& arguments)
+    {
+        const TCliRun run = RunCli(QStringList{u"replay"_s} + arguments);
         return {run.exitCode, QString::fromUtf8(run.out).split(u'\n', Qt::SkipEmptyParts),
                 QString::fromUtf8(run.err)};
     }
@@ -159,7 +166,7 @@ TEST_F(ReplayErrors, BadLinesAndIndexesAreReported)
         {u"10000 button 17\n"_s, {}, u"from 1 to 16"_s},
         {u"10000 key F12\n"_s, {}, u"unknown key F12"_s},
         {u"x key 1\n"_s, {}, u"MS EVENT"_s},
-        {u""_s, {u"--type-depart"_s, u"4"_s}, u"--type-depart must be from 1 to 3"_s},
+        {u"10000 button x\n"_s, {}, u"line 1: not a whole number: \"x\""_s},
         {u""_s, {u"--round"_s, u"2"_s}, u"there is no round 2"_s},
         {u""_s, {u"--passages"_s, u"/nonexistent/p.txt"_s}, u"cannot read /nonexistent/p.txt"_s},
     };
@@ -167,7 +174,69 @@ TEST_F(ReplayErrors, BadLinesAndIndexesAreReported)
         const TRun run = Run(c.script, c.options);
         EXPECT_EQ(run.exitCode, 1) << c.message.toStdString();
         EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(u"usage:"_s)) << run.err.toStdString();
     }
+    const TRun noRace =
+        RunArguments({Path(u"none.run"_s), u"--category"_s, u"1"_s, u"--series"_s, u"1"_s,
+                      u"--round"_s, u"1"_s, u"--passages"_s, Path(u"passages.txt"_s)});
+    EXPECT_EQ(noRace.exitCode, 1);
+    EXPECT_TRUE(noRace.err.startsWith(u"korv-cli: no race file "_s)) << noRace.err.toStdString();
+}
+
+// A wrong command line gets the usage text and exit code 2, as with every command.
+TEST_F(ReplayErrors, WrongCommandLinesShowTheUsage)
+{
+    const QString race = Path(u"race.run"_s);
+    const QString passages = Path(u"passages.txt"_s);
+    const struct
+    {
+        QStringList arguments;
+        QString message;
+    } cases[] = {
+        {{race, u"--category"_s, u"1"_s, u"--series"_s, u"1"_s, u"--round"_s, u"1"_s,
+          u"--passages"_s, passages, u"--laps"_s, u"3"_s},
+         u"unknown option --laps"_s},
+        {{race, u"--category"_s, u"1"_s, u"--series"_s, u"1"_s, u"--round"_s, u"1"_s,
+          u"--passages"_s, passages, u"--out"_s},
+         u"--out needs a value"_s},
+        {{race, u"--category"_s, u"1"_s, u"--series"_s, u"1"_s, u"--passages"_s, passages,
+          u"--duree"_s, u"2"_s},
+         u"--round is required"_s},
+        {{race, u"--category"_s, u"1"_s, u"--series"_s, u"1"_s, u"--round"_s, u"1"_s, u"--duree"_s,
+          u"2"_s},
+         u"--passages is required"_s},
+        {{race, u"--category"_s, u"1"_s, u"--series"_s, u"1"_s, u"--round"_s, u"1"_s,
+          u"--passages"_s, passages, u"--duree"_s, u"5x"_s},
+         u"--duree: not a whole number: \"5x\""_s},
+        {{race, u"--category"_s, u"1"_s, u"--series"_s, u"1"_s, u"--round"_s, u"1"_s,
+          u"--passages"_s, passages, u"--type-depart"_s, u"4"_s},
+         u"--type-depart must be from 1 to 3"_s},
+    };
+    for (const auto& c : cases) {
+        const TRun run = RunArguments(c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.message.toStdString();
+        EXPECT_TRUE(run.lines.isEmpty());
+        EXPECT_TRUE(run.err.startsWith(u"korv-cli: "_s + c.message + u"\nusage: korv-cli "_s))
+            << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(u"  korv-cli replay RACE --category I"_s));
+    }
+}
+
+TEST_F(ReplayErrors, TheSettingsAreLeftAsTheyWere)
+{
+    TSettings& settings = Settings();
+    settings.QualifParam = {2, 2, 9, 4, 1};
+    settings.SetTempsMiniParTour(11);
+    settings.LapZTiming = false;
+    settings.Wiimote = false;
+    settings.AutoSave = true;
+    const TSettings before = settings;
+    const TRun run = Run(u"10000 key 1\n20000 key 1\n"_s,
+                         {u"--type-course"_s, u"1"_s, u"--type-depart"_s, u"1"_s, u"--min-lap"_s,
+                          u"9"_s, u"--lapz-timing"_s, u"1"_s, u"--out"_s, Path(u"scored.run"_s)});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.lines.value(1), u"1;P1;;2;00:00:20;;00:10:000;1;"_s);
+    EXPECT_TRUE(Settings() == before);
 }
 
 TEST_F(ReplayErrors, OutWritesTheFinishedRound)

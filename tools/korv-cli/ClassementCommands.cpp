@@ -155,7 +155,7 @@ QStringList LignesExportManche(TCourse& course, TCategorie& categorie, const TCl
     TSilence silence;
     TStderrNotifier notifier;
     THeatEngine engine(clock, silence, notifier);
-    engine.LoadRound(course, categorie, *serie, manche);
+    engine.LoadRound(course, categorie, *serie, manche, MakeHeatParams(Settings(), manche.Finale));
     const TGrid resultats = ResultsGrid(engine);
     const TGrid tempsParTour = LapTimesGrid(engine);
     if (csv)

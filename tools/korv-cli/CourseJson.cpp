@@ -65,16 +65,16 @@ QJsonArray ListToJson(const TLstObject<T>& list, QJsonObject (*toJson)(const T&)
     return array;
 }
 
-QJsonObject PairToJson(const QString& id, const QString& freqIndex)
+QJsonObject PairToJson(std::int32_t id, int freqIndex)
 {
-    return {{u"Id"_s, id.toInt()}, {u"FreqIndex"_s, freqIndex.toInt()}};
+    return {{u"Id"_s, id}, {u"FreqIndex"_s, freqIndex}};
 }
 
 QJsonObject MancheToJson(const TManche& manche)
 {
     QJsonArray pilotes;
-    for (qsizetype i = 0; i < manche.Pilotes.size(); ++i) {
-        QJsonObject entry = PairToJson(manche.Pilotes[i], manche.FreqIndex.value(i));
+    for (int i = 0; i < manche.Pilotes.size(); ++i) {
+        QJsonObject entry = PairToJson(manche.PiloteId(i), manche.FreqIdx(i));
         const auto r = static_cast<std::size_t>(i);
         if (r < manche.Tours.size()) {
             QJsonArray laps;
@@ -103,8 +103,8 @@ QJsonObject MancheToJson(const TManche& manche)
 QJsonObject SerieToJson(const TSerie& serie)
 {
     QJsonArray pilotes;
-    for (qsizetype i = 0; i < serie.Pilotes.size(); ++i)
-        pilotes.append(PairToJson(serie.Pilotes[i], serie.FreqIndex.value(i)));
+    for (int i = 0; i < serie.Pilotes.size(); ++i)
+        pilotes.append(PairToJson(serie.PiloteId(i), serie.FreqIdx(i)));
     return {
         {u"Nom"_s, serie.Nom()},
         {u"Libelle"_s, serie.Libelle},

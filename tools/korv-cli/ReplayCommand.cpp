@@ -1,10 +1,12 @@
 #include "Cli.h"
+#include "CliOptions.h"
 #include "HeatQuiet.h"
 
 #include "heat/UHeatEngine.h"
 #include "heat/UHeatTables.h"
 #include "heat/USound.h"
 #include "model/UCourse.h"
+#include "model/UFichier.h"
 #include "reports/UGrid.h"
 #include "support/Notifier_.h"
 #include "support/Time_.h"
@@ -15,6 +17,7 @@
 #include <QTextStream>
 
 #include <map>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -68,22 +71,26 @@ const QStringList NumericOptions = {
     u"--category"_s, u"--series"_s,   u"--round"_s,   u"--type-course"_s, u"--type-depart"_s,
     u"--duree"_s,    u"--nb-tours"_s, u"--min-lap"_s, u"--lapz-timing"_s, u"--webcam"_s};
 
-int ToInt(const QString& text, const QString& what)
+std::optional<int> WholeNumber(const QString& text)
 {
     bool ok = false;
     const int value = text.toInt(&ok, 10);
-    if (!ok)
-        throw ECli(u"%1: not a whole number: \"%2\""_s.arg(what, text));
-    return value;
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+QString NotAWholeNumber(const QString& what, const QString& text)
+{
+    return u"%1: not a whole number: \"%2\""_s.arg(what, text);
 }
 
 void CheckRange(const std::map<QString, int>& values, const QString& option, int low, int high)
 {
     const auto found = values.find(option);
     if (found != values.end() && (found->second < low || found->second > high))
-        throw ECli(u"%1 must be from %2 to %3"_s.arg(option).arg(low).arg(high));
+        throw ECliUsage(u"%1 must be from %2 to %3"_s.arg(option).arg(low).arg(high));
 }
 
+// Every mistake of the command line is a usage error.
 TReplayOptions ParseOptions(const QStringList& arguments)
 {
     TReplayOptions options;
@@ -91,22 +98,24 @@ TReplayOptions ParseOptions(const QStringList& arguments)
     for (qsizetype i = 1; i < arguments.size(); i += 2) {
         const QString& name = arguments[i];
         if (i + 1 >= arguments.size())
-            throw ECli(u"%1 needs a value"_s.arg(name));
+            throw ECliUsage(u"%1 needs a value"_s.arg(name));
         const QString& value = arguments[i + 1];
         if (name == u"--passages"_s)
             options.passages = value;
         else if (name == u"--out"_s)
             options.out = value;
-        else if (NumericOptions.contains(name))
-            options.values[name] = ToInt(value, name);
+        else if (!NumericOptions.contains(name))
+            throw ECliUsage(u"unknown option %1"_s.arg(name));
+        else if (const std::optional<int> number = WholeNumber(value))
+            options.values[name] = *number;
         else
-            throw ECli(u"unknown option %1"_s.arg(name));
+            throw ECliUsage(NotAWholeNumber(name, value));
     }
     for (const QString& required : {u"--category"_s, u"--series"_s, u"--round"_s})
         if (!options.values.count(required))
-            throw ECli(u"%1 is required"_s.arg(required));
+            throw ECliUsage(u"%1 is required"_s.arg(required));
     if (options.passages.isEmpty())
-        throw ECli(u"--passages is required"_s);
+        throw ECliUsage(u"--passages is required"_s);
     options.categorie = options.values[u"--category"_s];
     options.serie = options.values[u"--series"_s];
     options.manche = options.values[u"--round"_s];
@@ -172,7 +181,12 @@ void Play(THeatEngine& engine, TScriptedWiimote& wiimote, const TEvent& event, c
         if (args.size() < low || args.size() > high)
             throw ECli(u"%1: wrong number of arguments for %2"_s.arg(where, kind));
     };
-    const auto number = [&](int index) { return ToInt(args[index], where); };
+    const auto number = [&](int index) {
+        const std::optional<int> value = WholeNumber(args[index]);
+        if (!value)
+            throw ECli(NotAWholeNumber(where, args[index]));
+        return *value;
+    };
 
     if (kind == u"key"_s) {
         need(1, 1);
@@ -256,27 +270,27 @@ void RunReplay(const QStringList& arguments, QIODevice& out)
         throw ECli(u"no race file %1"_s.arg(options.race));
     const std::vector<TEvent> events = ReadEvents(options.passages);
 
-    TSettings& settings = Settings();
+    // Read as the other commands read a race: loading it as the program does would give its
+    // minimum lap time to the settings.
     TCourse course;
-    course.LoadFromFile(options.race);
+    LoadWholeFile(options.race, [&course](QIODevice& stream) { course.LoadFromStream(stream); });
+    course.AutoSave = false;
     TCategorie& categorie = Pick(course.Categories, options.categorie, u"category"_s);
     TSerie& serie = Pick(categorie.Series, options.serie, u"series"_s);
     TManche& manche = Pick(serie.Manches, options.manche, u"round"_s);
 
-    TRaceParam& param = settings.RaceParam(manche.Finale);
     const auto given = [&options](const QString& name, int fallback) {
         const auto found = options.values.find(name);
         return found == options.values.end() ? fallback : found->second;
     };
-    param.TypeCourse = given(u"--type-course"_s, param.TypeCourse);
-    param.TypeDepart = given(u"--type-depart"_s, param.TypeDepart);
+    THeatParams params = MakeHeatParams(Settings(), manche.Finale);
+    params.TypeCourse = given(u"--type-course"_s, params.TypeCourse);
+    params.TypeDepart = given(u"--type-depart"_s, params.TypeDepart);
+    params.MinLapTime = MinLapTimeFor(given(u"--min-lap"_s, course.TempsMiniParTour));
+    params.LapZTiming = given(u"--lapz-timing"_s, 1) != 0;
+    params.Wiimote = true; // the scripted Wiimote is there only when the script moves it
     manche.Duree = given(u"--duree"_s, manche.Duree);
-    manche.NbTours = given(u"--nb-tours"_s, param.NbTour);
-    settings.SetTempsMiniParTour(given(u"--min-lap"_s, settings.TempsMiniParTour));
-    settings.LapZTiming = given(u"--lapz-timing"_s, 1) != 0;
-    settings.Wiimote = true; // the scripted Wiimote is there only when the script moves it
-    settings.AutoSave = false;
-    course.AutoSave = false;
+    manche.NbTours = given(u"--nb-tours"_s, Settings().RaceParam(manche.Finale).NbTour);
 
     // The round is scored again from nothing.
     const QStringList freqIndex = manche.FreqIndex;
@@ -292,7 +306,7 @@ void RunReplay(const QStringList& arguments, QIODevice& out)
     TScriptedWiimote wiimote;
     THeatEngine engine(clock, silence, notifier, {nullptr, nullptr, &wiimote});
     engine.SetWebcam(given(u"--webcam"_s, 0) != 0);
-    engine.LoadRound(course, categorie, serie, manche);
+    engine.LoadRound(course, categorie, serie, manche, params);
     engine.StartHeat();
     for (const TEvent& event : events) {
         clock.Set(start, event.ms);
