@@ -2,6 +2,7 @@
 
 #include "heat/USound.h"
 #include "model/UCourse.h"
+#include "support/Log_.h"
 #include "support/Notifier_.h"
 #include "support/Time_.h"
 #include "support/USettings.h"
@@ -188,8 +189,9 @@ void THeatEngine::StopHeat()
     const auto quietly = [](const auto& action) {
         try {
             action();
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
             // A device that fails to stop must not keep the heat from ending.
+            Log().Add(u"Arrêt de la manche : "_s + QString::fromUtf8(error.what()));
         }
     };
     if (settings.LapZ && devices_.LapZ)
