@@ -52,12 +52,15 @@ QString TGiroZ::LibraryFileName()
 }
 
 TGiroZ::TGiroZ(const QString& dossierProgramme, const QList<TSerialPortEntry>& ports)
-    : ports_(QStringList{u"Auto"_s} + PortNumbers(ports))
-{
+    : TDevice(u"GiroZ"_s)
+    , ports_(QStringList{u"Auto"_s} + PortNumbers(ports))
     // A full path: the library is never looked for in the current folder or the search path.
-    const QString path = QFileInfo(Join(dossierProgramme, LibraryFileName())).absoluteFilePath();
-    if (QFileInfo::exists(path)) {
-        QLibrary library(path);
+    , libraryPath_(QFileInfo(Join(dossierProgramme, LibraryFileName())).absoluteFilePath())
+{
+    if (!QFileInfo::exists(libraryPath_)) {
+        absence_ = u"bibliothèque "_s + libraryPath_ + u" absente"_s;
+    } else {
+        QLibrary library(libraryPath_);
         if (library.load()) {
             loaded_ = true;
             portName_ = Resolve<gzevent_port_name_fn>(library, "gzevent_port_name");
@@ -65,6 +68,9 @@ TGiroZ::TGiroZ(const QString& dossierProgramme, const QList<TSerialPortEntry>& p
             start_ = Resolve<gzevent_start_fn>(library, "gzevent_start");
             stop_ = Resolve<gzevent_stop_fn>(library, "gzevent_stop");
             disconnect_ = Resolve<gzevent_disconnect_fn>(library, "gzevent_disconnect");
+        } else {
+            absence_ =
+                u"bibliothèque "_s + libraryPath_ + u" non chargée : "_s + library.errorString();
         }
     }
 
@@ -81,44 +87,66 @@ TGiroZ::~TGiroZ()
         relayLink = nullptr;
 }
 
+template <typename Function, typename... Args>
+bool TGiroZ::Call(Function function, const char* nom, Args... args)
+{
+    const QString fonction = QString::fromLatin1(nom);
+    if (!function) {
+        Fail(fonction + u" indisponible : "_s +
+             (loaded_ ? u"absente de "_s + libraryPath_ : absence_));
+        return false;
+    }
+    const std::int32_t reponse = function(args...);
+    if (reponse == 1)
+        return true;
+    Fail(fonction + u" a répondu "_s + QString::number(reponse));
+    return false;
+}
+
 bool TGiroZ::SetPort(int numero)
 {
-    if (!portName_)
-        return false;
     if (numero == 0)
-        return portName_(nullptr) == 1;
+        return Call(portName_, "gzevent_port_name", static_cast<const char*>(nullptr));
     const QByteArray name = "COM" + QByteArray::number(numero);
-    return portName_(name.constData()) == 1;
+    return Call(portName_, "gzevent_port_name", name.constData());
 }
 
 bool TGiroZ::Connect()
 {
-    if (!connect_)
-        return false;
     gzevent_window* window = &relayWindow;
     std::int32_t reserved = 0;
-    const bool connected = connect_(&window, &reserved) == 1;
     // A failed second attempt leaves the library in a state of its own: still worth a
     // disconnection at the end.
-    if (connected)
-        connected_ = true;
-    return connected;
+    if (!Call(connect_, "gzevent_connect", &window, &reserved))
+        return false;
+    connected_ = true;
+    SetState(TDeviceState::Ready);
+    return true;
 }
 
 bool TGiroZ::StartRace()
 {
-    return start_ && start_() == 1;
+    if (!Call(start_, "gzevent_start"))
+        return false;
+    SetState(TDeviceState::Running);
+    return true;
 }
 
 bool TGiroZ::StopRace()
 {
-    return stop_ && stop_() == 1;
+    if (!Call(stop_, "gzevent_stop"))
+        return false;
+    SetState(TDeviceState::Ready);
+    return true;
 }
 
 bool TGiroZ::Disconnect()
 {
     connected_ = false;
-    return disconnect_ && disconnect_() == 1;
+    if (!Call(disconnect_, "gzevent_disconnect"))
+        return false;
+    SetState(TDeviceState::Closed);
+    return true;
 }
 
 void TGiroZ::HandleMessage(std::uint32_t msg, std::uintptr_t wparam, std::intptr_t /*lparam*/)

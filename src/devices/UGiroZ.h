@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/UDevice.h"
 #include "devices/USerialTransport.h"
 #include "devices/gzeventu.h"
 #include "support/Mem_.h"
@@ -15,7 +16,11 @@
 // loaded from the program folder only, once, and never unloaded; any of its five functions may
 // be missing, and every operation then reports failure. Passages posted by the library from any
 // thread reach OnPassage on the thread that created the link.
-class TGiroZ : public TMemObject
+//
+// State: Ready once connected, Running between a start and a stop the library accepted, Closed
+// after a disconnection; Failed when an operation finds the library missing or not loadable,
+// finds it without the function it needs, or gets an answer other than 1.
+class TGiroZ : public TMemObject, public TDevice
 {
 public:
     // The library's file name on this system.
@@ -50,7 +55,14 @@ private:
     friend void GiroZPost(void* target, std::uint32_t msg, std::uintptr_t wparam,
                           std::intptr_t lparam);
 
+    // Calls one library function; true when it answered 1, otherwise the link has failed.
+    template <typename Function, typename... Args>
+    bool Call(Function function, const char* nom, Args... args);
+
     QStringList ports_;
+    QString libraryPath_;
+    // Why the library's functions are missing: not found or not loadable; empty once loaded.
+    QString absence_;
     bool loaded_ = false;
     bool connected_ = false;
     gzevent_port_name_fn portName_ = nullptr;

@@ -1,6 +1,9 @@
 #include "devices/ULapZ.h"
 
+#include "support/Log_.h"
 #include "support/Str_.h"
+
+#include <exception>
 
 using namespace Qt::StringLiterals;
 
@@ -33,6 +36,9 @@ qsizetype FrameLength(char type)
     }
 }
 
+// The longest frame the receiver sends: a "#" with no "$" this close behind it starts no frame.
+constexpr qsizetype LongestFrame = 11;
+
 } // namespace
 
 int HexField(const QByteArray& field)
@@ -46,7 +52,8 @@ QByteArray WriteIdCommand(int id)
 }
 
 TLapZ::TLapZ(TSerialTransport& transport, TNotifier& notifier)
-    : transport_(transport)
+    : TDevice(u"LapZ"_s)
+    , transport_(transport)
     , notifier_(notifier)
     , portEntries_(transport.PresentPorts())
 {
@@ -73,8 +80,11 @@ void TLapZ::Open()
     const QString device =
         device_.isEmpty() ? DeviceOfPort(transport_.PresentPorts(), port_) : device_;
     QString message = u"Cannot open port '"_s + PortName() + u"'"_s;
-    if (device.isEmpty())
-        throw ESerialError(message, u"no such port"_s);
+    if (device.isEmpty()) {
+        const QString raison = u"no such port"_s;
+        Fail(message + u" : "_s + raison);
+        throw ESerialError(message, raison);
+    }
     if (device != PortName())
         message += u" ("_s + device + u")"_s;
 
@@ -82,15 +92,18 @@ void TLapZ::Open()
     try {
         transport_.Open(device, BaudRate);
     } catch (const ESerialError& error) {
+        Fail(message + u" : "_s + error.Raison());
         throw ESerialError(message, error.Raison());
     }
     open_ = true;
+    SetState(TDeviceState::Ready);
 }
 
 void TLapZ::Close()
 {
     transport_.Close();
     open_ = false;
+    SetState(TDeviceState::Closed);
 }
 
 void TLapZ::Lost(const QString& raison)
@@ -98,26 +111,39 @@ void TLapZ::Lost(const QString& raison)
     if (!open_)
         return;
     open_ = false;
+    Fail(u"récepteur déconnecté ("_s + PortName() + u") : "_s + raison);
     notifier_.Message(u"Récepteur LapZ déconnecté ("_s + PortName() + u") : "_s + raison);
 }
 
 void TLapZ::StartRace()
 {
-    if (!open_)
+    if (!open_) {
+        // Nothing is sent and nothing shown: the state tells whoever needs the race started.
+        Fail(u"départ impossible, le port "_s + PortName() + u" n'est pas ouvert"_s);
         return;
-    if (!transport_.Purge() || !transport_.Write("#S$"))
+    }
+    if (!transport_.Purge() || !transport_.Write("#S$")) {
+        Fail(u"commande de départ #S$ refusée par le port "_s + PortName());
         notifier_.Message(u"Com Port Error"_s);
+        return;
+    }
+    SetState(TDeviceState::Running);
 }
 
-void TLapZ::Send(const QByteArray& command)
+bool TLapZ::Send(const QByteArray& command)
 {
-    if (open_)
-        transport_.Write(command);
+    if (!open_)
+        return false;
+    if (transport_.Write(command))
+        return true;
+    Fail(u"commande "_s + QString::fromLatin1(command) + u" refusée par le port "_s + PortName());
+    return false;
 }
 
 void TLapZ::StopRace()
 {
-    Send("#F$");
+    if (Send("#F$"))
+        SetState(TDeviceState::Ready);
 }
 
 void TLapZ::RequestId()
@@ -145,33 +171,50 @@ void TLapZ::Receive(const QByteArray& bytes)
 
 void TLapZ::Parse()
 {
-    // Text without both marks waits, stray characters included, for the next arrival.
-    if (!buffer_.contains('#') || !buffer_.contains('$'))
-        return;
-    while (buffer_.size() >= 2) {
-        if (buffer_[0] != '#') {
-            buffer_.remove(0, 1);
+    // Bytes before `debut` can never become part of a frame; they leave the buffer together.
+    qsizetype debut = 0;
+    for (;;) {
+        debut = buffer_.indexOf('#', debut);
+        if (debut < 0) {
+            buffer_.clear();
+            return;
+        }
+        const qsizetype end = buffer_.mid(debut, LongestFrame).indexOf('$', 1);
+        if (end < 0) {
+            // A frame start still short of the longest frame waits for the next arrival.
+            if (buffer_.size() - debut < LongestFrame) {
+                buffer_.remove(0, debut);
+                return;
+            }
+            ++debut;
             continue;
         }
-        const qsizetype end = buffer_.indexOf('$', 1);
-        if (end < 0)
-            return;
         // Type letter, fields and the closing "$".
-        const QByteArray body = buffer_.mid(1, end);
+        const QByteArray body = buffer_.mid(debut + 1, end);
         const qsizetype length = FrameLength(body[0]);
         if (length == 0) {
             // Other types and the empty frame "#$".
-            buffer_.remove(0, end + 1);
+            debut += end + 1;
             continue;
         }
         // The frame leaves the buffer before its handler runs: a handler that fails never gets
         // the same frame twice, and the frames after it are still handled.
-        buffer_.remove(0, length);
+        buffer_.remove(0, debut + length);
+        debut = 0;
         try {
             Deliver(body);
+        } catch (const std::exception& error) {
+            LogHandlerFailure(body, QString::fromUtf8(error.what()));
         } catch (...) {
+            LogHandlerFailure(body, u"erreur inconnue"_s);
         }
     }
+}
+
+void TLapZ::LogHandlerFailure(const QByteArray& body, const QString& erreur)
+{
+    Log().Add(u"LapZ : le traitement de la trame #"_s + QString::fromLatin1(body) +
+              u" a échoué : "_s + erreur);
 }
 
 void TLapZ::Deliver(const QByteArray& body)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/UDevice.h"
 #include "devices/USerialTransport.h"
 #include "support/Mem_.h"
 #include "support/Notifier_.h"
@@ -19,7 +20,11 @@
 //   P id(2) time(6): a passage, time in milliseconds since the start command (24 bits)
 //   U value(6)       H id(2): id read       J: no transponder
 //   O id(2): id written                     N: write failed
-class TLapZ : public TMemObject
+//
+// State: Ready once open, Running between a start command sent and a stop command sent,
+// Failed when the port cannot be opened, goes away or refuses a command, or when a race is
+// started on a closed link.
+class TLapZ : public TMemObject, public TDevice
 {
 public:
     static constexpr int BaudRate = 19200;
@@ -57,17 +62,22 @@ public:
     std::function<void(int id)> OnIdRead;    // -1: no transponder at the receiver
     std::function<void(int id)> OnIdWritten; // -1: the write failed
 
-    // Appends bytes received to the buffer and handles every complete frame in it.
+    // Appends bytes received to the buffer and handles every complete frame in it. What cannot
+    // become a frame leaves the buffer at once, so that it never holds more than a frame's
+    // worth of bytes between arrivals. A handler that throws is logged; the next frame is
+    // still delivered.
     void Receive(const QByteArray& bytes);
     const QByteArray& Buffer() const { return buffer_; }
 
 private:
     void DataArrived();
     void Lost(const QString& raison);
-    void Send(const QByteArray& command);
+    // False when the line refused the command (the link has then failed) or the link is closed.
+    bool Send(const QByteArray& command);
     void Parse();
     // Hands a frame's fields to its handler; body is the frame after its "#", up to its "$".
     void Deliver(const QByteArray& body);
+    static void LogHandlerFailure(const QByteArray& body, const QString& erreur);
     QString PortName() const;
 
     TSerialTransport& transport_;

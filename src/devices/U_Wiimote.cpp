@@ -6,6 +6,15 @@
 using namespace Qt::StringLiterals;
 using namespace Wiimote;
 
+namespace {
+
+QString ErrorText(const THidError& erreur)
+{
+    return u"Error ( %1 ) : %2"_s.arg(erreur.Code).arg(erreur.Texte);
+}
+
+} // namespace
+
 void PauseWithEvents(int milliseconds)
 {
     if (milliseconds <= 0) {
@@ -18,7 +27,8 @@ void PauseWithEvents(int milliseconds)
 }
 
 TWiimote::TWiimote(THidDevice& hid, TPause pause)
-    : hid_(hid)
+    : TDevice(u"Wiimote"_s)
+    , hid_(hid)
     , pause_(std::move(pause))
 {
     timerStatus_.setInterval(StatusIntervalMs);
@@ -60,6 +70,7 @@ void TWiimote::Disconnect()
     timerStatus_.stop();
     // Released, so that the next connection sets a possibly restarted Wiimote up again.
     hid_.Close();
+    SetState(TDeviceState::Closed);
 }
 
 void TWiimote::SetLeds(bool led1, bool led2, bool led3, bool led4, bool rumble)
@@ -97,6 +108,7 @@ void TWiimote::CheckDevice()
         hid_.Close();
     if (!hid_.IsOpen() && hid_.Open(VendorId, ProductId)) {
         connected_ = true;
+        SetState(TDeviceState::Ready);
         if (Pause(0))
             SetUpDevice();
         if (vivant.expired())
@@ -105,8 +117,12 @@ void TWiimote::CheckDevice()
             RequestStatus();
     }
     connected_ = hid_.IsOpen();
-    if (!connected_)
+    if (!connected_) {
+        Fail(u"aucune Wiimote (%1:%2) à prendre"_s.arg(int{VendorId}, 4, 16, QLatin1Char('0'))
+                 .arg(int{ProductId}, 4, 16, QLatin1Char('0')) +
+             SystemReason());
         WarnOfLastError();
+    }
 }
 
 void TWiimote::SetUpDevice()
@@ -196,16 +212,26 @@ bool TWiimote::Send(std::initializer_list<std::uint8_t> bytes, bool warn)
     for (const std::uint8_t b : bytes)
         report[i++] = static_cast<char>(b);
     const bool ok = hid_.Write(report);
-    if (!ok && warn)
+    if (!ok && warn) {
+        Fail(u"écriture du rapport 0x%1 refusée"_s.arg(static_cast<int>(*bytes.begin()), 2, 16,
+                                                       QLatin1Char('0')) +
+             SystemReason());
         WarnOfLastError();
+    }
     return ok;
+}
+
+QString TWiimote::SystemReason() const
+{
+    const THidError erreur = hid_.LastError();
+    return erreur.Code == 0 ? QString() : u" : "_s + ErrorText(erreur);
 }
 
 void TWiimote::WarnOfLastError()
 {
     const THidError erreur = hid_.LastError();
     if (erreur.Code != 0 && OnWarning)
-        OnWarning(u"Error ( %1 ) : %2"_s.arg(erreur.Code).arg(erreur.Texte));
+        OnWarning(ErrorText(erreur));
 }
 
 bool TWiimote::Pause(int milliseconds)

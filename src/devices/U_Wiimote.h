@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/UDevice.h"
 #include "devices/UHidDevice.h"
 #include "devices/UWiimoteDetection.h"
 
@@ -17,7 +18,10 @@ void PauseWithEvents(int milliseconds);
 
 // A Wiimote watching the line with its infrared camera: takes the device when it arrives, sets
 // the camera up, keeps the last three dots it reports and refreshes status and LEDs every second.
-class TWiimote : public QObject
+//
+// State: Ready from the moment a Wiimote is taken, Closed after Disconnect; Failed when Connect
+// or a later check finds none to take, or when a write that is reported fails.
+class TWiimote : public QObject, public TDevice
 {
     Q_OBJECT
 
@@ -64,6 +68,8 @@ private:
     // gave a code for shows the warning box.
     bool Send(std::initializer_list<std::uint8_t> bytes, bool warn);
     void WarnOfLastError();
+    // " : Error ( code ) : text" of the system's last error; empty when it gave no code.
+    QString SystemReason() const;
     // Pauses; false when the Wiimote was destroyed or released meanwhile.
     bool Pause(int milliseconds);
 

@@ -2,6 +2,7 @@
 
 #include "heat/USound.h"
 #include "model/UCourse.h"
+#include "support/Log_.h"
 #include "support/Notifier_.h"
 #include "support/Time_.h"
 
@@ -209,8 +210,9 @@ void THeatEngine::StopHeat()
     const auto quietly = [](const auto& action) {
         try {
             action();
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
             // A device that fails to stop must not keep the heat from ending.
+            Log().Add(u"Arrêt de la manche : "_s + QString::fromUtf8(error.what()));
         }
     };
     if (params_.LapZ && devices_.LapZ)

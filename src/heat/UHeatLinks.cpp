@@ -17,6 +17,7 @@ void TLapZHeatLink::SetOnPassage(std::function<void(int id, int milliseconds)> h
 void TLapZHeatLink::StartRace()
 {
     lapZ_.StartRace();
+    RequireState(lapZ_, TDeviceState::Running);
 }
 
 void TLapZHeatLink::StopRace()
@@ -32,6 +33,7 @@ TGiroZHeatLink::TGiroZHeatLink(TGiroZ& giroZ)
 void TGiroZHeatLink::StartRace()
 {
     giroZ_.StartRace();
+    RequireState(giroZ_, TDeviceState::Running);
 }
 
 void TGiroZHeatLink::StopRace()
@@ -47,6 +49,7 @@ TWiimoteHeatLink::TWiimoteHeatLink(TWiimote& wiimote)
 void TWiimoteHeatLink::Connect()
 {
     wiimote_.Connect();
+    RequireState(wiimote_, TDeviceState::Ready);
 }
 
 void TWiimoteHeatLink::Disconnect()

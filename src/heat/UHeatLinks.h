@@ -6,7 +6,10 @@ class TGiroZ;
 class TLapZ;
 class TWiimote;
 
-// The program's device links as the heat engine sees them.
+// The program's device links as the heat engine sees them. A start that leaves the link anything
+// but running (LapZ, GiroZ), or a connection that leaves it anything but ready (Wiimote), throws
+// EDeviceError with the link's last error, which the link has already logged. Stops never
+// throw: a link logs its own failure to stop.
 
 class TLapZHeatLink : public THeatLapZ
 {
@@ -20,7 +23,6 @@ private:
     TLapZ& lapZ_;
 };
 
-// The link's own result is not looked at: only an exception counts as a failure to start.
 class TGiroZHeatLink : public THeatGiroZ
 {
 public:

@@ -63,6 +63,9 @@ void TLog::Finish()
 TLog& Log()
 {
     static const TSystemClock clock;
+    // The log writes its file once more when it is destroyed at exit: the Windows-1252 tables it
+    // writes with are built before it, so that they are destroyed after it.
+    [[maybe_unused]] static const QByteArray tablesFirst = ToAnsi(QString());
     static TLog log(LogFilePath(QCoreApplication::applicationFilePath()), clock);
     log.SetImmediat(true);
     return log;

@@ -1,17 +1,20 @@
 #include "devices/UGiroZ.h"
 #include "support/UChemin.h"
 
+#include "fakes/LogLines.h"
 #include "fakes/QtPrinters.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -127,6 +130,70 @@ TEST(GiroZ, MissingExportsFailWithoutACall)
     EXPECT_FALSE(giroz.Disconnect());
     EXPECT_TRUE(giroz.SetPort(2));
     EXPECT_TRUE(giroz.StartRace());
+}
+
+TEST(GiroZ, FailedConnectionSaysWhy)
+{
+    QTemporaryDir empty;
+    const auto libraryIn = [](const QString& dir) {
+        return QFileInfo(Join(dir, TGiroZ::LibraryFileName())).absoluteFilePath();
+    };
+    const struct
+    {
+        QString dir;
+        std::int32_t answer;
+        QString lastError;
+    } cases[] = {
+        {empty.path(), 1,
+         u"GiroZ : gzevent_connect indisponible : bibliothèque "_s + libraryIn(empty.path()) +
+             u" absente"_s},
+        {PartialDir, 1,
+         u"GiroZ : gzevent_connect indisponible : absente de "_s + libraryIn(PartialDir)},
+        {FullDir, 0, u"GiroZ : gzevent_connect a répondu 0"_s},
+        {FullDir, -1, u"GiroZ : gzevent_connect a répondu -1"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lastError.toStdString());
+        std::unique_ptr<TestLibrary> library;
+        if (c.dir == FullDir) {
+            library = std::make_unique<TestLibrary>(FullDir);
+            library->Answer(c.answer);
+        }
+        TGiroZ giroz(c.dir, {});
+        EXPECT_EQ(giroz.State(), TDeviceState::Closed) << giroz.LastError().toStdString();
+        const TLogMark log;
+        EXPECT_FALSE(giroz.Connect());
+        EXPECT_EQ(giroz.State(), TDeviceState::Failed);
+        EXPECT_EQ(giroz.LastError(), c.lastError);
+        EXPECT_EQ(log.Since(), QStringList{c.lastError});
+    }
+}
+
+TEST(GiroZ, StateFollowsConnectStartStopAndDisconnect)
+{
+    TestLibrary library(FullDir);
+    TGiroZ giroz(FullDir, {});
+    const struct
+    {
+        const char* step;
+        std::function<bool()> action;
+        TDeviceState state;
+    } steps[] = {
+        {"connect", [&] { return giroz.Connect(); }, TDeviceState::Ready},
+        {"start", [&] { return giroz.StartRace(); }, TDeviceState::Running},
+        {"stop", [&] { return giroz.StopRace(); }, TDeviceState::Ready},
+        {"disconnect", [&] { return giroz.Disconnect(); }, TDeviceState::Closed},
+    };
+    for (const auto& s : steps) {
+        EXPECT_TRUE(s.action()) << s.step;
+        EXPECT_EQ(giroz.State(), s.state) << s.step;
+    }
+    EXPECT_TRUE(giroz.LastError().isEmpty());
+
+    library.Answer(0);
+    EXPECT_FALSE(giroz.StartRace());
+    EXPECT_EQ(giroz.State(), TDeviceState::Failed);
+    EXPECT_EQ(giroz.LastError(), u"GiroZ : gzevent_start a répondu 0"_s);
 }
 
 TEST(GiroZ, PassagesReachTheGuiThreadWithTheLaneInTheHighBits)

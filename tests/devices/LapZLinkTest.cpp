@@ -2,6 +2,7 @@
 
 #include "fakes/FakeNotifier.h"
 #include "fakes/FakeSerialTransport.h"
+#include "fakes/LogLines.h"
 #include "fakes/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -65,13 +66,15 @@ TEST(LapZLink, FailedOpenSaysWhichPortAndLeavesTheLinkClosed)
         int port;
         QString device;
         QString message;
+        QString raison;
     } cases[] = {
-        {7, {}, u"Cannot open port 'COM7'"_s},
-        {1, {}, u"Cannot open port 'COM1' (/dev/ttyUSB0)"_s},
-        {1, u"/tmp/lapz"_s, u"Cannot open port '/tmp/lapz'"_s},
+        {7, {}, u"Cannot open port 'COM7'"_s, u"no such port"_s},
+        {1, {}, u"Cannot open port 'COM1' (/dev/ttyUSB0)"_s, u"Permission denied"_s},
+        {1, u"/tmp/lapz"_s, u"Cannot open port '/tmp/lapz'"_s, u"Permission denied"_s},
     };
     for (const auto& c : cases) {
         LinkFixture f;
+        const TLogMark log;
         f.transport.Refused = {u"/dev/ttyUSB0"_s, u"/tmp/lapz"_s};
         f.lapz->SetPort(c.port);
         f.lapz->SetDevice(c.device);
@@ -82,6 +85,10 @@ TEST(LapZLink, FailedOpenSaysWhichPortAndLeavesTheLinkClosed)
             EXPECT_EQ(QString::fromUtf8(error.what()), c.message);
         }
         EXPECT_FALSE(f.lapz->IsOpen());
+        const QString erreur = u"LapZ : "_s + c.message + u" : "_s + c.raison;
+        EXPECT_EQ(f.lapz->State(), TDeviceState::Failed);
+        EXPECT_EQ(f.lapz->LastError(), erreur);
+        EXPECT_EQ(log.Since(), QStringList{erreur});
         f.lapz->StartRace();
         EXPECT_TRUE(f.transport.Written.isEmpty());
         EXPECT_TRUE(f.notifier.Affiches().empty());
@@ -192,6 +199,56 @@ TEST(LapZLink, UnpluggedReceiverClosesTheLinkWithOneMessage)
     EXPECT_TRUE(f.lapz->IsOpen());
     f.transport.Deliver("#P0A0003E8$");
     EXPECT_EQ(passages, 1);
+}
+
+// Each step of the link's life, and the state and last error it leaves.
+TEST(LapZLink, StateFollowsTheLinkAndEveryFailureSaysWhy)
+{
+    LinkFixture f;
+    const TLogMark log;
+    EXPECT_EQ(f.lapz->State(), TDeviceState::Closed);
+    EXPECT_TRUE(f.lapz->LastError().isEmpty());
+
+    const QString notOpen = u"LapZ : départ impossible, le port COM1 n'est pas ouvert"_s;
+    const QString startRefused = u"LapZ : commande de départ #S$ refusée par le port COM1"_s;
+    const QString stopRefused = u"LapZ : commande #F$ refusée par le port COM1"_s;
+    const QString lost = u"LapZ : récepteur déconnecté (COM1) : Input/output error"_s;
+    const struct
+    {
+        const char* step;
+        std::function<void()> action;
+        TDeviceState state;
+        QString lastError;
+    } steps[] = {
+        {"start on a closed link", [&] { f.lapz->StartRace(); }, TDeviceState::Failed, notOpen},
+        {"open", [&] { f.lapz->Open(); }, TDeviceState::Ready, notOpen},
+        {"start", [&] { f.lapz->StartRace(); }, TDeviceState::Running, notOpen},
+        {"stop", [&] { f.lapz->StopRace(); }, TDeviceState::Ready, notOpen},
+        {"start refused",
+         [&] {
+             f.transport.WriteFails = true;
+             f.lapz->StartRace();
+         },
+         TDeviceState::Failed, startRefused},
+        {"stop refused", [&] { f.lapz->StopRace(); }, TDeviceState::Failed, stopRefused},
+        {"start again",
+         [&] {
+             f.transport.WriteFails = false;
+             f.lapz->StartRace();
+         },
+         TDeviceState::Running, stopRefused},
+        {"receiver unplugged", [&] { f.transport.Unplug(u"Input/output error"_s); },
+         TDeviceState::Failed, lost},
+        {"stop on the lost link", [&] { f.lapz->StopRace(); }, TDeviceState::Failed, lost},
+        {"open again", [&] { f.lapz->Open(); }, TDeviceState::Ready, lost},
+        {"close", [&] { f.lapz->Close(); }, TDeviceState::Closed, lost},
+    };
+    for (const auto& s : steps) {
+        s.action();
+        EXPECT_EQ(f.lapz->State(), s.state) << s.step;
+        EXPECT_EQ(f.lapz->LastError(), s.lastError) << s.step;
+    }
+    EXPECT_EQ(log.Since(), (QStringList{notOpen, startRefused, stopRefused, lost}));
 }
 
 TEST(LapZLink, DestroyClosesThePort)

@@ -2,12 +2,15 @@
 
 #include "fakes/FakeNotifier.h"
 #include "fakes/FakeSerialTransport.h"
+#include "fakes/LogLines.h"
 #include "fakes/QtPrinters.h"
 
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -48,8 +51,8 @@ TEST(LapZParser, DecodesFramesAsTheyArrive)
         {"frame split over two arrivals", {"#P0A00", "03E8$"}, {{}, {u"P 10 1000"_s}}, ""},
         {"two frames in one arrival", {"#H05$#P0500012C$"}, {{u"read 5"_s, u"P 5 300"_s}}, ""},
         {"stray characters before a frame", {"xy#J$"}, {{u"read -1"_s}}, ""},
-        {"text without a $ waits untouched", {"xy#P0A"}, {{}}, "xy#P0A"},
-        {"a $ alone also waits", {"ab$"}, {{}}, "ab$"},
+        {"stray text goes at once, a frame start waits", {"xy#P0A"}, {{}}, "#P0A"},
+        {"text without a # goes at once", {"ab$"}, {{}}, ""},
         {"lower-case type letter is no frame", {"#p0a0003e8$"}, {{}}, ""},
         {"lower-case hexadecimal digits", {"#P0a0003e8$"}, {{u"P 10 1000"_s}}, ""},
         {"empty frame", {"#$#J$"}, {{u"read -1"_s}}, ""},
@@ -59,7 +62,7 @@ TEST(LapZParser, DecodesFramesAsTheyArrive)
         {"non-hexadecimal digits count as 0", {"#P0G00Z3E8$"}, {{u"P 0 1000"_s}}, ""},
         {"unknown type dropped up to its $", {"#Z12$#J$"}, {{u"read -1"_s}}, ""},
         // The short frame takes the "$" into its field and the next frame's start with it.
-        {"short frame eats the next one", {"#H5$#P0A0003E8$"}, {{u"read 80"_s}}, "$"},
+        {"short frame eats the next one", {"#H5$#P0A0003E8$"}, {{u"read 80"_s}}, ""},
         {"long frame leaves its tail as stray characters",
          {"#H0512$#J$"},
          {{u"read 5"_s, u"read -1"_s}},
@@ -70,6 +73,13 @@ TEST(LapZParser, DecodesFramesAsTheyArrive)
          {{u"read -1"_s}, {u"P 10 1000"_s}},
          ""},
         {"stray bytes alone wait for a frame", {"\x01\xff", "#J$"}, {{}, {u"read -1"_s}}, ""},
+        {"longest frame waits for its $", {"#P0A0003E8", "$"}, {{}, {u"P 10 1000"_s}}, ""},
+        // However the bytes arrive: a "$" beyond the longest frame closes no frame.
+        {"a # with no $ within the longest frame starts none",
+         {"#P0A0003E8x$#J$"},
+         {{u"read -1"_s}},
+         ""},
+        {"the same, its $ arriving later", {"#P0A0003E8x", "$#J$"}, {{}, {u"read -1"_s}}, ""},
     };
     for (const ParserCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,20 +110,81 @@ TEST(LapZParser, FrameWithoutHandlerIsStillConsumed)
     EXPECT_EQ(reads, 1);
 }
 
-TEST(LapZParser, FailingHandlerLosesOnlyItsOwnFrame)
+TEST(LapZParser, FailingHandlerIsLoggedAndLosesOnlyItsOwnFrame)
 {
-    LapZFixture f;
-    QStringList passages;
-    f.lapz.OnPassage = [&](int id, int time) {
-        if (id == 1)
-            throw std::runtime_error("window gone");
-        passages << u"%1 %2"_s.arg(id).arg(time);
+    const struct
+    {
+        const char* name;
+        std::function<void()> fail;
+        QString logged;
+    } cases[] = {
+        {"standard error", [] { throw std::runtime_error("window gone"); },
+         u"LapZ : le traitement de la trame #P01000001$ a échoué : window gone"_s},
+        {"anything else", [] { throw 42; },
+         u"LapZ : le traitement de la trame #P01000001$ a échoué : erreur inconnue"_s},
     };
-    f.lapz.Receive("#P01000001$#P02000002$");
-    EXPECT_EQ(passages, QStringList{u"2 2"_s});
-    f.lapz.Receive("#P03000003$");
-    EXPECT_EQ(passages, (QStringList{u"2 2"_s, u"3 3"_s}));
-    EXPECT_TRUE(f.lapz.Buffer().isEmpty());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LapZFixture f;
+        const TLogMark log;
+        QStringList passages;
+        f.lapz.OnPassage = [&](int id, int time) {
+            if (id == 1)
+                c.fail();
+            passages << u"%1 %2"_s.arg(id).arg(time);
+        };
+        f.lapz.Receive("#P01000001$#P02000002$");
+        EXPECT_EQ(passages, QStringList{u"2 2"_s});
+        EXPECT_EQ(log.Since(), QStringList{c.logged});
+        f.lapz.Receive("#P03000003$");
+        EXPECT_EQ(passages, (QStringList{u"2 2"_s, u"3 3"_s}));
+        EXPECT_TRUE(f.lapz.Buffer().isEmpty());
+        EXPECT_EQ(log.Since().size(), 1);
+    }
+}
+
+// A noisy line never makes the buffer hold more than the longest frame (11 bytes) between
+// arrivals, and a frame sent after the noise is still decoded, whole or in pieces.
+TEST(LapZParser, BufferStaysBoundedUnderNoise)
+{
+    std::mt19937 random(7);
+    const auto randomBytes = [&random](const QByteArray& without) {
+        QByteArray bytes;
+        const int size = std::uniform_int_distribution<int>(1, 64)(random);
+        while (bytes.size() < size) {
+            const char c = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random));
+            if (!without.contains(c))
+                bytes += c;
+        }
+        return bytes;
+    };
+    const struct
+    {
+        const char* name;
+        std::function<QByteArray()> noise;
+    } cases[] = {
+        {"bytes without #", [&] { return randomBytes("#"); }},
+        {"bytes without $", [&] { return randomBytes("$"); }},
+        {"# alone", [] { return QByteArray("#"); }},
+        {"frame starts without $", [] { return QByteArray("#P0A0003E8"); }},
+        {"a long run of # at once", [] { return QByteArray(5000, '#'); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LapZFixture f;
+        qsizetype longest = 0;
+        for (int arrival = 0; arrival < 1000; ++arrival) {
+            f.lapz.Receive(c.noise());
+            longest = std::max(longest, f.lapz.Buffer().size());
+        }
+        EXPECT_LE(longest, 10);
+        EXPECT_TRUE(f.events.isEmpty()) << f.events.join(u", "_s).toStdString();
+
+        f.lapz.Receive("#P0A0003E8$");
+        f.lapz.Receive("#P0B00");
+        f.lapz.Receive("07D0$");
+        EXPECT_EQ(f.events, (QStringList{u"P 10 1000"_s, u"P 11 2000"_s}));
+    }
 }
 
 TEST(LapZParser, HandlerMayReplaceItselfWhileRunning)

@@ -1,6 +1,7 @@
 #include "devices/U_Wiimote.h"
 
 #include "fakes/FakeHidDevice.h"
+#include "fakes/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,68 @@ TEST_F(WiimoteTest, FailedWritesWarnExceptTheCameraEnableAndRegisterWrites)
     EXPECT_EQ(warnings.size(), 3);
     EXPECT_EQ(warnings.value(0), u"Error ( 5 ) : Access is denied."_s);
     EXPECT_TRUE(wiimote->Connected());
+}
+
+// What Connect leaves: Ready with a Wiimote taken, Failed with the reason otherwise.
+TEST_F(WiimoteTest, ConnectSetsTheStateAndSaysWhyItFailed)
+{
+    const QString none = u"Wiimote : aucune Wiimote (057e:0306) à prendre"_s;
+    const QString ledsRefused =
+        u"Wiimote : écriture du rapport 0x11 refusée : Error ( 5 ) : Access is denied."_s;
+    const struct
+    {
+        const char* name;
+        bool present;
+        THidError openError;
+        bool failWrites;
+        TDeviceState state;
+        QString lastError;
+        int logged;
+    } cases[] = {
+        {"taken", true, {}, false, TDeviceState::Ready, {}, 0},
+        {"none present", false, {}, false, TDeviceState::Failed, none, 1},
+        {"open refused",
+         false,
+         {13, u"Permission denied"_s},
+         false,
+         TDeviceState::Failed,
+         none + u" : Error ( 13 ) : Permission denied"_s,
+         1},
+        // Reporting mode, status request, then the LEDs: the last failure is kept, all logged.
+        {"writes refused", true, {}, true, TDeviceState::Failed, ledsRefused, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFakeHidDevice device;
+        TWiimote wiimote(device, [](int) {});
+        device.Present = c.present;
+        device.OpenError = c.openError;
+        device.FailWrites = c.failWrites;
+        EXPECT_EQ(wiimote.State(), TDeviceState::Closed);
+        const TLogMark log;
+        wiimote.Connect();
+        EXPECT_EQ(wiimote.State(), c.state);
+        EXPECT_EQ(wiimote.LastError(), c.lastError);
+        EXPECT_EQ(log.Since().size(), c.logged);
+        // The last line logged is the last error (none when nothing failed).
+        EXPECT_EQ(log.Since().value(c.logged - 1), c.lastError);
+        wiimote.Disconnect();
+        EXPECT_EQ(wiimote.State(), TDeviceState::Closed);
+    }
+}
+
+TEST_F(WiimoteTest, StateFollowsTheWiimoteComingAndGoing)
+{
+    const TLogMark log;
+    wiimote->Connect();
+    EXPECT_EQ(wiimote->State(), TDeviceState::Failed);
+    hid.Plug(true);
+    EXPECT_EQ(wiimote->State(), TDeviceState::Ready);
+    hid.Plug(false);
+    EXPECT_EQ(wiimote->State(), TDeviceState::Failed);
+    // A check that finds the same failure again does not log it again.
+    hid.Plug(false);
+    EXPECT_EQ(log.Since().size(), 2);
 }
 
 TEST_F(WiimoteTest, SetLedsSendsTheRememberedLedsAndTheStatusTimerRefreshesThem)

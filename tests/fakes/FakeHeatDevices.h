@@ -20,11 +20,17 @@ public:
         if (failStart)
             throw std::runtime_error("port closed");
     }
-    void StopRace() override { calls << QStringLiteral("StopRace"); }
+    void StopRace() override
+    {
+        calls << QStringLiteral("StopRace");
+        if (failStop)
+            throw std::runtime_error("port gone");
+    }
 
     std::function<void(int, int)> onPassage;
     QStringList calls;
     bool failStart = false;
+    bool failStop = false;
 };
 
 class TFakeHeatGiroZ : public THeatGiroZ

@@ -1,5 +1,7 @@
 #include "HeatFixture.h"
 
+#include "fakes/LogLines.h"
+
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -441,6 +443,21 @@ TEST_F(HeatEngine, FailingDevicesAreReportedAndTheHeatRuns)
                                               u"Erreur Init Wiimote"_s}));
     PassAt(10000, 0);
     EXPECT_EQ(manche->Tours[0], 1);
+}
+
+TEST_F(HeatEngine, DeviceFailingToStopIsLoggedAndTheHeatEnds)
+{
+    Settings().LapZ = true;
+    lapZ.failStop = true;
+    MakeRound(1, 2, 1, 5, 10);
+    Start();
+    const TLogMark log;
+    engine.StopHeat();
+    EXPECT_FALSE(engine.Running());
+    EXPECT_TRUE(manche->Terminee);
+    EXPECT_FALSE(lapZ.onPassage);
+    EXPECT_EQ(log.Since(), QStringList{u"Arrêt de la manche : port gone"_s});
+    EXPECT_TRUE(notifier.Textes().isEmpty());
 }
 
 TEST_F(HeatEngine, CountdownPlaysOneSoundPerSecondBeforeTheStart)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -89,6 +91,22 @@ TEST(Log, EachRunStartsANewFileAndAnEmptyRunLeavesNone)
     QFile finished(path);
     ASSERT_TRUE(finished.open(QIODevice::ReadOnly));
     EXPECT_EQ(finished.readAll(), QByteArray("62:05 Fr\xE9quence\n"));
+}
+
+// The program's log writes its file once more when the program ends, after main has returned;
+// a line with an accent then needs the Windows-1252 tables still alive.
+TEST(Log, ProgramLogIsWrittenAtExitWithoutACrash)
+{
+    // A fresh process, where nothing but this test has built anything yet.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Log().Add(u"Fréquence"_s);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 } // namespace
