@@ -447,7 +447,7 @@ TEST_F(HeatEngine, FailingDevicesAreReportedAndTheHeatRuns)
 
 TEST_F(HeatEngine, DeviceFailingToStopIsLoggedAndTheHeatEnds)
 {
-    Settings().LapZ = true;
+    settings.LapZ = true;
     lapZ.failStop = true;
     MakeRound(1, 2, 1, 5, 10);
     Start();

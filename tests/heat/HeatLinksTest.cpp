@@ -86,9 +86,9 @@ TEST_F(HeatLinks, DeviceThatCannotStartIsReportedAndTheHeatRuns)
          {u"Com Port Error"_s, u"Erreur Init lapz"_s, u"Erreur Init GiroZ"_s}},
         {"everything starts", true, false, GiroZLibraryDir, 1, true, {}},
     };
-    Settings().LapZ = true;
-    Settings().GiroZ = true;
-    Settings().Wiimote = true;
+    settings.LapZ = true;
+    settings.GiroZ = true;
+    settings.Wiimote = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         notifier.Vider();
@@ -109,7 +109,7 @@ TEST_F(HeatLinks, DeviceThatCannotStartIsReportedAndTheHeatRuns)
         TGiroZHeatLink giroZLink(giroZ);
         TWiimoteHeatLink wiimoteLink(wiimote);
         THeatEngine heat(clock, sound, notifier, {&lapZLink, &giroZLink, &wiimoteLink});
-        heat.LoadRound(course, *categorie, *serie, *manche);
+        heat.LoadRound(course, *categorie, *serie, *manche, Params());
 
         const TLogMark log;
         const TDateTime start = clock.Now();

@@ -33,7 +33,7 @@ public:
 // round) and category B (Zoé; an empty series), and a heat engine on a fake clock.
 class DocumentTest : public testing::Test
 {
-protected:
+public:
     DocumentTest()
     {
         ResetGlobals();
@@ -297,6 +297,7 @@ TEST_F(DocumentTest, DeletingWhatHoldsTheOpenRoundEmptiesTheHeat)
         [](DocumentTest& t) { return t.document.NouvelleCourse(); },
     };
     const QString path = document.Course().NomFichier();
+    Settings().AutoSave = false; // every case starts from the same file
     for (const auto& supprime : suppressions) {
         ASSERT_TRUE(document.Charger(path));
         a = document.Course().Categories[0];

@@ -487,7 +487,7 @@ TEST_F(MainWindowTest, DockedWindowsShowTheirEntryAndLeaveWhenItIsDeleted)
     Select(Item(serie));
     Action(TActionId::SupprimerSerie).trigger();
     EXPECT_EQ(main->Dock().PageVisible(), nullptr);
-    EXPECT_EQ(vueSerie->stockages, 3) << "only the selection of the category stored";
+    EXPECT_EQ(vueSerie->stockages, 2) << "nothing stored into a deleted series";
     EXPECT_EQ(Course().Categories[1]->Series.Count(), 0);
     EXPECT_EQ(main->Tree().currentItem(), nullptr);
 }
