@@ -91,6 +91,10 @@ void TFMain::ConnecteActions()
         groupe->addAction(&Action(id));
     }
     Action(TActionId::CheckCourse).setChecked(true);
+    // Only a docked window prints.
+    connect(dock_, &QStackedWidget::currentChanged, this,
+            [this] { Action(TActionId::Print).setEnabled(dock_->PageVisible() != nullptr); });
+    Action(TActionId::Print).setEnabled(false);
     connect(&dock_->BtAjoutSerie(), &QPushButton::clicked, &Action(TActionId::AjoutSerie),
             &QAction::trigger);
     connect(&dock_->BtCreerSeries(), &QPushButton::clicked, &Action(TActionId::CreerSeries),
@@ -444,11 +448,11 @@ void TFMain::OnSelection(QTreeWidgetItem* item)
     dock_->Cache();
     EnableActionsFor(item);
     const TCibleDock cible = TRaceTree::CibleDe(item);
-    const bool montre = cible.noeud != TNoeud::Aucun && cible.noeud != TNoeud::Categorie &&
-                        (cible.noeud != TNoeud::Manche ||
-                         document_.OuvreManche(*cible.categorie, *cible.serie, *cible.manche)) &&
-                        dock_->Montre(cible);
-    Action(TActionId::Print).setEnabled(montre);
+    if (cible.noeud == TNoeud::Aucun || cible.noeud == TNoeud::Categorie)
+        return;
+    if (cible.noeud != TNoeud::Manche ||
+        document_.OuvreManche(*cible.categorie, *cible.serie, *cible.manche))
+        dock_->Montre(cible);
 }
 
 void TFMain::CacheEditeurPilote()

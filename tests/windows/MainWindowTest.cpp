@@ -457,6 +457,7 @@ TEST_F(MainWindowTest, DockedWindowsShowTheirEntryAndLeaveWhenItIsDeleted)
 {
     auto* vueSerie = new TFakeDockPage; // owned by the panel
     main->Dock().AjoutePage(TNoeud::Serie, vueSerie);
+    EXPECT_FALSE(Action(TActionId::Print).isEnabled()) << "nothing to print yet";
     CourseAB(dossier.filePath(u"ab.run"_s));
     main->Tree().expandAll();
     TSerie* serie = Course().Categories[1]->Series[0];
