@@ -21,6 +21,15 @@ QString TexteErreur(const std::exception& erreur)
     return QString::fromUtf8(erreur.what());
 }
 
+// Gives the field its new value; true when that is a change.
+template <typename T> bool Change(T& champ, const T& valeur)
+{
+    if (champ == valeur)
+        return false;
+    champ = valeur;
+    return true;
+}
+
 } // namespace
 
 TDocument::TDocument(TNotifier& notifier, TFileOps& fileOps)
@@ -153,10 +162,8 @@ TCategorie* TDocument::NouvelleCategorie()
 
 bool TDocument::RenommerCategorie(TCategorie& categorie, const QString& texte)
 {
-    const QString libelle = CoupeAvantParenthese(texte);
-    if (libelle == categorie.Libelle)
+    if (!Change(categorie.Libelle, CoupeAvantParenthese(texte)))
         return false;
-    categorie.Libelle = libelle;
     emit CategorieChangee(&categorie);
     Modifier();
     return true;
@@ -176,9 +183,8 @@ bool TDocument::SupprimerCategorie(TCategorie& categorie)
 
 bool TDocument::SetMethodeCalcul(TCategorie& categorie, std::int32_t methode)
 {
-    if (categorie.MethodeCalcul == methode)
+    if (!Change(categorie.MethodeCalcul, methode))
         return false;
-    categorie.MethodeCalcul = methode;
     emit CategorieChangee(&categorie);
     Modifier();
     return true;
@@ -186,9 +192,8 @@ bool TDocument::SetMethodeCalcul(TCategorie& categorie, std::int32_t methode)
 
 bool TDocument::SetNbMeilleuresManches(TCategorie& categorie, std::int32_t nombre)
 {
-    if (categorie.NbMeilleuresManches == nombre)
+    if (!Change(categorie.NbMeilleuresManches, nombre))
         return false;
-    categorie.NbMeilleuresManches = nombre;
     emit CategorieChangee(&categorie);
     Modifier();
     return true;
@@ -222,10 +227,8 @@ TCategorie* TDocument::GenererFinale(const TCategorie& source, const TPtLstPilot
 
 bool TDocument::RenommerPilote(TCategorie& categorie, TPilote& pilote, const QString& texte)
 {
-    const QString nom = CoupeAvantParenthese(texte);
-    if (nom == pilote.NomPilote)
+    if (!Change(pilote.NomPilote, CoupeAvantParenthese(texte)))
         return false;
-    pilote.NomPilote = nom;
     emit PiloteChange(&categorie, &pilote);
     Modifier();
     return true;
@@ -342,10 +345,8 @@ TSerie* TDocument::NouvelleSerie(TCategorie& categorie)
 
 bool TDocument::RenommerSerie(TCategorie& categorie, TSerie& serie, const QString& texte)
 {
-    const QString libelle = CoupeAvantParenthese(texte);
-    if (libelle == serie.Libelle)
+    if (!Change(serie.Libelle, CoupeAvantParenthese(texte)))
         return false;
-    serie.Libelle = libelle;
     emit SerieChangee(&categorie, &serie);
     Modifier();
     return true;
@@ -405,10 +406,8 @@ TManche* TDocument::NouvelleManche(TCategorie& categorie, TSerie& serie)
 
 bool TDocument::RenommerManche(TSerie& serie, TManche& manche, const QString& texte)
 {
-    const QString libelle = CoupeAvantParenthese(texte);
-    if (libelle == manche.Libelle)
+    if (!Change(manche.Libelle, CoupeAvantParenthese(texte)))
         return false;
-    manche.Libelle = libelle;
     emit MancheChangee(&serie, &manche);
     Modifier();
     return true;
@@ -443,11 +442,10 @@ bool TDocument::CorrigeTours(TSerie& serie, TManche& manche, int slot, std::int3
 
 bool TDocument::CorrigeTempsTotal(TSerie& serie, TManche& manche, int slot, TDateTime total)
 {
-    const auto s = static_cast<std::size_t>(slot);
-    if (!manche.Terminee || slot < 0 || s >= manche.TempsTotal.size() ||
-        manche.TempsTotal[s] == total)
+    if (!manche.Terminee || slot < 0 ||
+        static_cast<std::size_t>(slot) >= manche.TempsTotal.size() ||
+        !Change(manche.TempsTotal[static_cast<std::size_t>(slot)], total))
         return false;
-    manche.TempsTotal[s] = total;
     emit MancheChangee(&serie, &manche);
     Modifier();
     return true;
@@ -510,12 +508,4 @@ void TDocument::SetSeriesDeplie(TCategorie& categorie, bool deplie)
 void TDocument::SetDeplie(TSerie& serie, bool deplie)
 {
     serie.Deplie = deplie;
-}
-
-TCategorie* TDocument::CategorieDe(const TSerie& serie) const
-{
-    for (const auto& categorie : course_->Categories)
-        if (categorie->Series.IndexOf(&serie) >= 0)
-            return categorie.get();
-    return nullptr;
 }

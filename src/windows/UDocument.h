@@ -39,9 +39,6 @@ public:
     void SetHeat(THeatEngine* heat) { heat_ = heat; }
     bool HeatRunning() const;
 
-    // The file of the track drawn last; each new category takes it as its track.
-    const QString& PisteCourante() const { return pisteCourante_; }
-
     // The race file ---------------------------------------------------------------------------
     // An empty race in place of this one.
     bool NouvelleCourse();
@@ -56,7 +53,8 @@ public:
     bool SupprimerCategorie(TCategorie& categorie);
     bool SetMethodeCalcul(TCategorie& categorie, std::int32_t methode);
     bool SetNbMeilleuresManches(TCategorie& categorie, std::int32_t nombre);
-    // The track drawing of the category: its file and the length of one lap in centimetres.
+    // The track drawing of the category: its file and the length of one lap in centimetres. The
+    // file becomes the track of every new category.
     bool SetPiste(TCategorie& categorie, const QString& fichier, int longueurCm);
     // The final category built from the ranked pilots of source; null when source is not in
     // the race.
@@ -104,9 +102,6 @@ public:
     void SetPilotesDeplie(TCategorie& categorie, bool deplie);
     void SetSeriesDeplie(TCategorie& categorie, bool deplie);
     void SetDeplie(TSerie& serie, bool deplie);
-
-    // The category of an object of the race, or null.
-    TCategorie* CategorieDe(const TSerie& serie) const;
 
 signals:
     void CourseRemplacee();

@@ -3,6 +3,7 @@
 #include "fakes/FakeSound.h"
 #include "fakes/TestGlobals.h"
 #include "heat/UHeatEngine.h"
+#include "reports/UClassement.h"
 #include "support/USettings.h"
 #include "windows/UDocument.h"
 
@@ -252,6 +253,21 @@ TEST_F(DocumentTest, ARealChangeIsSavedAtOnceWithAutomaticSaving)
     TCourse relue;
     relue.LoadFromFile(document.Course().NomFichier());
     EXPECT_EQ(relue.Categories[0]->Libelle, u"Buggy "_s);
+
+    ASSERT_TRUE(document.SetPiste(*a, u"tracks/buggy.trk"_s, 2450));
+    EXPECT_EQ(document.Course().LongueurPiste, 24);
+    EXPECT_EQ(document.NouvelleCategorie()->Piste, u"tracks/buggy.trk"_s);
+    TPtLstPilote classement;
+    classement.Add(std::make_unique<TPtPilote>(paul->Id, 0, 1));
+    TCategorie* finale = document.GenererFinale(*a, classement, 8);
+    ASSERT_NE(finale, nullptr);
+    EXPECT_EQ(changements, 2) << "the track; the final is added, not changed";
+    EXPECT_EQ(ops.ecritures, 4);
+    relue.LoadFromFile(document.Course().NomFichier());
+    ASSERT_EQ(relue.Categories.Count(), 4);
+    EXPECT_EQ(relue.Categories[3]->Series[0]->PiloteId(0), paul->Id);
+    EXPECT_EQ(document.GenererFinale(*relue.Categories[0], classement, 8), nullptr)
+        << "a category of another race";
 }
 
 TEST_F(DocumentTest, CorrectionsOfAFinishedRound)
