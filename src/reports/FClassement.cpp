@@ -57,6 +57,11 @@ void RemplitTable(QTableWidget& table, const TGrid& grille)
             }
             table.setItem(row - 1, col, item);
         }
+    // A text wider than its column (a long name, a total over an hour) widens it on screen.
+    for (int col = 0; col < grille.ColCount(); ++col) {
+        table.resizeColumnToContents(col);
+        table.setColumnWidth(col, std::max(grille.ColWidth(col), table.columnWidth(col)));
+    }
 }
 
 } // namespace
@@ -237,6 +242,8 @@ void TFrmClassement::Rafraichit(int onglet)
             tabControl_->addTab(texte);
         tabControl_->setCurrentIndex(onglet < tabControl_->count() ? onglet : 0);
     }
+    // A tab bar filled while the page is hidden does not tell the layout its new height.
+    tabControl_->updateGeometry();
     // Any value but points is counted as laps and time, and shown so.
     const bool points = MethodeDeCategorie(*categorie_) == TMethodeCalcul::Points;
     rbCalculPoint_->setChecked(points);

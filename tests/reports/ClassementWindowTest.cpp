@@ -21,6 +21,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLayout>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -261,7 +262,10 @@ TEST_F(ClassementWindow, ExportsAreThoseOfTheCommandLineAndShowingChangesNothing
     EXPECT_EQ(Control<QLabel>(u"LblInfo"_s).text(),
               u"Classement créer à partir des 2 meilleures manches"_s);
     EXPECT_EQ(Control<QLabel>(u"LblTitre"_s).text(), u"Classement - Buggy"_s);
-    EXPECT_EQ(Control<QTabBar>(u"TabControl"_s).count(), 3);
+    QTabBar& tabs = Control<QTabBar>(u"TabControl"_s);
+    EXPECT_EQ(tabs.count(), 3);
+    frm->layout()->activate();
+    EXPECT_GE(tabs.height(), tabs.sizeHint().height()) << "the tabs are not squeezed out";
     ASSERT_EQ(Grid().rowCount(), 16);
     EXPECT_EQ(Cell(1, 0), u"P1"_s);
     EXPECT_EQ(Cell(3, 0), u"1h05:00:500"_s);
