@@ -4,6 +4,8 @@
 #include "devices/UQtSerialTransport.h"
 #include "model/UFichier.h"
 #include "model/UPilote.h"
+#include "reports/FClassement.h"
+#include "reports/FSortie.h"
 #include "support/FNotifier.h"
 #include "support/Log_.h"
 #include "support/Reg_.h"
@@ -11,6 +13,7 @@
 #include "support/UChemin.h"
 #include "support/ULang.h"
 #include "support/USettings.h"
+#include "windows/FDockPanel.h"
 #include "windows/FFichiers.h"
 #include "windows/UDocument.h"
 
@@ -44,8 +47,13 @@ int main(int argc, char* argv[])
     int result = 0;
     {
         TQtFileDialogs dialogs;
+        TQtSortieTables sortieTables;
         TDocument document(notifier);
         TFMain window(document, reg, notifier, dialogs, &lapZ, &giroZ);
+        auto* classement = new TFrmClassement(document, notifier, sortieTables);
+        window.Dock().AjoutePage(TNoeud::Classement, classement);
+        QObject::connect(classement, &TFrmClassement::FinaleGeneree, &window,
+                         &TFMain::SelectionneCategorie);
         window.resize(1024, 700);
         window.show();
         // "korv FILE.run": the race a file manager or the menu entry asked for.

@@ -251,7 +251,7 @@ TGrid GrilleClassement(const TCategorie& categorie, const TPtLstPilote& liste,
         if (points)
             grille.SetCell(col++, row, QString::number(entree.TotalPoints % 1000));
         grille.SetCell(col++, row, QString::number(entree.TotalTours));
-        grille.SetCell(col++, row, FormatNnSsZzz(entree.TotalTemps));
+        grille.SetCell(col++, row, FormatDuree(entree.TotalTemps));
         grille.SetCell(col++, row, FormatNnSsZzz(entree.MeilleurTour));
         grille.SetCell(col++, row, pilote->Club);
     }

@@ -58,6 +58,18 @@ QString FormatNnSsZzz(TDateTime value)
     return QString(text, 9);
 }
 
+QString FormatDuree(TDateTime value)
+{
+    constexpr std::int64_t MSecsPerHour = 3600000;
+    const std::int64_t ms =
+        std::isfinite(value) ? std::llround(std::fabs(value) * MSecsPerDay) : std::int64_t{0};
+    const std::int64_t underHour = ms % MSecsPerHour;
+    const QString minutes = FormatNnSsZzz(MillisecondsToDateTime(underHour));
+    if (ms < MSecsPerHour)
+        return minutes;
+    return QString::number(ms / MSecsPerHour) + u'h' + minutes;
+}
+
 QString FormatLongTime(TDateTime value)
 {
     const std::int64_t ms = TimeOfDayMilliseconds(value);

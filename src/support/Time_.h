@@ -17,6 +17,10 @@ std::int64_t DateTimeToMilliseconds(TDateTime value);
 std::int64_t TimeOfDayMilliseconds(TDateTime value);
 // "nn:ss:zzz": minutes within the hour, seconds, milliseconds.
 QString FormatNnSsZzz(TDateTime value);
+// A duration that may pass the hour: "nn:ss:zzz" under one hour, otherwise the whole hours
+// before it, "1h05:00:000". The hour mark is not a colon, so the CSV time rewrite still gives
+// a readable "1h05:00.000".
+QString FormatDuree(TDateTime value);
 // Long time "HH:mm:ss".
 QString FormatLongTime(TDateTime value);
 

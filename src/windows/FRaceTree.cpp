@@ -36,11 +36,11 @@ QString TexteNoeudFixe(TNoeud noeud)
 {
     switch (noeud) {
     case TNoeud::Piste:
-        return Lang().Texte(4000, u"Piste"_s);
+        return Lang().Texte(4015, u"Piste"_s);
     case TNoeud::Series:
         return Lang().Texte(13, u"Séries"_s);
     case TNoeud::Classement:
-        return Lang().Texte(4001, u"Classement"_s);
+        return Lang().Texte(4000, u"Classement"_s);
     default:
         return {};
     }

@@ -475,6 +475,12 @@ void TFMain::NouvelleCategorie()
     tree_->editItem(item);
 }
 
+void TFMain::SelectionneCategorie(TCategorie* categorie)
+{
+    if (QTreeWidgetItem* item = tree_->ItemCategorie(categorie))
+        tree_->setCurrentItem(item);
+}
+
 void TFMain::Renommer()
 {
     const TNoeud noeud = Courante().noeud;

@@ -12,6 +12,7 @@
 class QLabel;
 class QMenu;
 class QTreeWidgetItem;
+class TCategorie;
 class TDockPanel;
 class TDocument;
 class TFileCommands;
@@ -46,6 +47,8 @@ public:
     // pilot bank, About); until then the entry stays disabled.
     enum class TOutil { Options, LapRecord, LapRecordLapZ, Training, BankPilote, About };
     void SetOutil(TOutil outil, std::function<void()> commande);
+    // Selects the category's entry of the tree (a category a window has just made).
+    void SelectionneCategorie(TCategorie* categorie);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

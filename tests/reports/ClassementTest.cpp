@@ -212,6 +212,26 @@ TEST_F(Classement, GridShowsEachTabAndUnknownPilotsByPositionOnly)
     EXPECT_EQ(points.Cell(6, 1), u"RC Club €"_s);
 }
 
+TEST_F(Classement, TotalsOfAnHourOrMoreShowTheirHours)
+{
+    const std::int32_t endurance = Pilote(u"Endurance"_s).Id;
+    const std::int32_t sprint = Pilote(u"Sprint"_s).Id;
+    TSerie& serie = *categorie_.NouvelleSerie();
+    Manche(serie, {{endurance, 120, Mn(35, 0), Mn(0, 17)}, {sprint, 20, Mn(5, 0), Mn(0, 15)}});
+    Manche(serie, {{endurance, 110, Mn(30, 0, 500), Mn(0, 16)}, {sprint, 21, Mn(5, 1)}});
+
+    Calculer(categorie_, TMethodeCalcul::ToursTemps, 2, liste_);
+    const TGrid grille = GrilleClassement(categorie_, liste_, TMethodeCalcul::ToursTemps, 0);
+    // 65 minutes: the hour is not dropped; under an hour nothing changes.
+    EXPECT_EQ(grille.Cell(3, 1), u"1h05:00:500"_s);
+    EXPECT_EQ(grille.Cell(3, 2), u"10:01:000"_s);
+    QStringList csv;
+    GridToCsv(grille, csv);
+    ASSERT_EQ(csv.size(), 3);
+    EXPECT_EQ(csv[1], u"1;Endurance;230;1h05:00.500;00:16.000;;"_s);
+    EXPECT_EQ(csv[2], u"2;Sprint;41;10:01.000;00:15.000;;"_s);
+}
+
 TEST_F(Classement, NoFinishedRoundGivesAHeadingAndOneEmptyRow)
 {
     Pilote(u"Paul"_s);
