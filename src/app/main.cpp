@@ -11,6 +11,8 @@
 #include "support/UChemin.h"
 #include "support/ULang.h"
 #include "support/USettings.h"
+#include "track/FPiste.h"
+#include "track/MainBuilder.h"
 #include "windows/FFichiers.h"
 #include "windows/UDocument.h"
 
@@ -45,7 +47,11 @@ int main(int argc, char* argv[])
     {
         TQtFileDialogs dialogs;
         TDocument document(notifier);
+        TQtTrackDialogs trackDialogs;
         TFMain window(document, reg, notifier, dialogs, &lapZ, &giroZ);
+        window.Dock().AjoutePage(TNoeud::Piste,
+                                 new TFrmPiste(document, notifier, trackDialogs,
+                                               Join(Chemin().DossierProgramme(), u"tracks\\"_s)));
         window.resize(1024, 700);
         window.show();
         // "korv FILE.run": the race a file manager or the menu entry asked for.
