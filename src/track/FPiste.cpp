@@ -53,7 +53,8 @@ void TFrmPiste::MontrePour(const TCibleDock& cible)
 void TFrmPiste::StockeEdition()
 {
     piste_.Quitte();
-    builder_->DrawTrack(false);
+    // The track put back may have another area.
+    builder_->Ajuste();
 }
 
 void TFrmPiste::Imprime()

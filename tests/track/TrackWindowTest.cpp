@@ -289,6 +289,28 @@ TEST_F(TrackWindowTest, KeysActOnTheSelectedPointAndLeavingAsksAboutTheEdit)
     EXPECT_FALSE(Course().Modifie());
 }
 
+TEST_F(TrackWindowTest, ANewTrackIsAskedAboutAtClosingAndNoPutsTheSavedOneBack)
+{
+    CourseAB();
+    const auto avant = Contenu(dossier.path());
+    Select(Course().Categories[0]);
+    trackDialogs.nouvelle = {3000, 1000, 120};
+    Builder().Action(TTrackAction::New).trigger();
+    EXPECT_EQ(Builder().Status(0).text(), u"Modifié"_s);
+    EXPECT_EQ(Builder().Status(1).text(), u"30m x 10m"_s);
+    EXPECT_NEAR(double(Image().width()) / Image().height(), 3.0, 0.02);
+
+    notifier.Repondre(TReponse::Non);
+    EXPECT_TRUE(main->close());
+    EXPECT_EQ(notifier.Textes(),
+              QStringList{u"La piste de « A » a été modifiée. Voulez-vous l'enregistrer ?"_s});
+    EXPECT_EQ(Track().Tracer().Points().Count(), 5);
+    EXPECT_EQ(Builder().Status(1).text(), u"20m x 10m"_s);
+    EXPECT_NEAR(double(Image().width()) / Image().height(), 2.0, 0.02)
+        << "fitted to the track put back";
+    EXPECT_EQ(Contenu(dossier.path()), avant);
+}
+
 TEST_F(TrackWindowTest, SavedPicturesAreTheFormatTheirNameSays)
 {
     const QString identify = Executable(u"identify"_s);
