@@ -6,7 +6,6 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
