@@ -13,6 +13,8 @@
 #include "support/UChemin.h"
 #include "support/ULang.h"
 #include "support/USettings.h"
+#include "track/FPiste.h"
+#include "track/MainBuilder.h"
 #include "windows/FDockPanel.h"
 #include "windows/FFichiers.h"
 #include "windows/UDocument.h"
@@ -49,11 +51,15 @@ int main(int argc, char* argv[])
         TQtFileDialogs dialogs;
         TQtSortieTables sortieTables;
         TDocument document(notifier);
+        TQtTrackDialogs trackDialogs;
         TFMain window(document, reg, notifier, dialogs, &lapZ, &giroZ);
         auto* classement = new TFrmClassement(document, notifier, sortieTables);
         window.Dock().AjoutePage(TNoeud::Classement, classement);
         QObject::connect(classement, &TFrmClassement::FinaleGeneree, &window,
                          &TFMain::SelectionneCategorie);
+        window.Dock().AjoutePage(TNoeud::Piste,
+                                 new TFrmPiste(document, notifier, trackDialogs,
+                                               Join(Chemin().DossierProgramme(), u"tracks\\"_s)));
         window.resize(1024, 700);
         window.show();
         // "korv FILE.run": the race a file manager or the menu entry asked for.

@@ -141,6 +141,7 @@ void TTracer::Reset()
             ClampedCentimetres(qint64(sizeY_) * corner[1] / 100), defaultWidth_));
     selected_ = -1;
     fileName_.clear();
+    modified_ = false;
 }
 
 void TTracer::MouseDown(Qt::MouseButton, int px, int py)
@@ -173,6 +174,7 @@ void TTracer::MouseDown(Qt::MouseButton, int px, int py)
     const QPoint at = ToCentimetres(px, py);
     points_.Insert(insertAt, std::make_unique<TCurvPoint>(at.x(), at.y(), defaultWidth_));
     selected_ = insertAt;
+    modified_ = true;
 }
 
 bool TTracer::MouseMove(int px, int py)
@@ -189,22 +191,28 @@ bool TTracer::MouseMove(int px, int py)
 
 void TTracer::DeleteSelected()
 {
-    if (selected_ >= 0 && points_.Count() > 4)
+    if (selected_ >= 0 && points_.Count() > 4) {
         points_.DeleteObject(selected_);
+        modified_ = true;
+    }
     selected_ = -1;
 }
 
 void TTracer::NarrowSelected()
 {
     // A track never gets narrower than one centimetre.
-    if (selected_ >= 0 && points_[selected_]->width > 1)
+    if (selected_ >= 0 && points_[selected_]->width > 1) {
         --points_[selected_]->width;
+        modified_ = true;
+    }
 }
 
 void TTracer::WidenSelected()
 {
-    if (selected_ >= 0 && points_[selected_]->width < std::numeric_limits<std::int32_t>::max())
+    if (selected_ >= 0 && points_[selected_]->width < std::numeric_limits<std::int32_t>::max()) {
         ++points_[selected_]->width;
+        modified_ = true;
+    }
 }
 
 std::int64_t TTracer::TrackLength() const
@@ -256,6 +264,7 @@ void TTracer::LoadFromFile(const QString& path)
     sizeY_ = sizeY;
     points_ = std::move(points);
     selected_ = -1;
+    modified_ = false;
 }
 
 void TTracer::SaveToFile(const QString& path)

@@ -48,10 +48,16 @@ std::int32_t SnapToStep(std::int32_t value);
 class TTracer : public TMemObject
 {
 public:
+    static constexpr std::int32_t DefaultSizeX = 1000;
+    static constexpr std::int32_t DefaultSizeY = 600;
+
     // The grass pattern is read from that bitmap file; a flat green stands in when it is missing.
     explicit TTracer(const QString& grassFile);
 
+    // Set by every edit of the points (insert, delete, width, drag); cleared by saving, loading
+    // and resetting, after which the track is what its file (or the default) holds.
     bool IsModified() const { return modified_; }
+    void MarkModified() { modified_ = true; }
     void SetSize(std::int32_t sizeX, std::int32_t sizeY);
     QSize GetSize() const { return {sizeX_, sizeY_}; }
     // A size below one pixel is made one pixel.
@@ -103,8 +109,8 @@ private:
     void LoadGrass(const QString& grassFile);
 
     bool modified_ = false;
-    std::int32_t sizeX_ = 1000;
-    std::int32_t sizeY_ = 600;
+    std::int32_t sizeX_ = DefaultSizeX;
+    std::int32_t sizeY_ = DefaultSizeY;
     TLstCurvPoints points_;
     int selected_ = -1;
     bool dragging_ = false;
@@ -135,6 +141,7 @@ public:
     const TTracer& Tracer() const { return tracer_; }
 
     bool IsModified() const { return tracer_.IsModified(); }
+    void MarkModified() { tracer_.MarkModified(); }
     void SetSize(std::int32_t sizeX, std::int32_t sizeY) { tracer_.SetSize(sizeX, sizeY); }
     QSize GetSize() const { return tracer_.GetSize(); }
     void SetViewSize(int width, int height) { tracer_.SetViewSize(width, height); }

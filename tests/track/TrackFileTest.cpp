@@ -58,7 +58,7 @@ TEST_F(TrackFile, SavingClearsTheModifiedMarkAndOverwrites)
     EXPECT_EQ(ReadBytes(path).size(), 12 + 12 * 4);
 }
 
-TEST_F(TrackFile, LoadingLeavesTheModifiedMarkAndClearsTheSelection)
+TEST_F(TrackFile, LoadingClearsTheModifiedMarkAndTheSelection)
 {
     const QString path = Path(u"five.trk"_s);
     WriteBytes(path, TrkBytes(1000, 600, FivePoints));
@@ -66,8 +66,9 @@ TEST_F(TrackFile, LoadingLeavesTheModifiedMarkAndClearsTheSelection)
     tracer.MouseMove(150, 500);
     tracer.MouseUp();
 
+    ASSERT_TRUE(tracer.IsModified());
     tracer.LoadFromFile(path);
-    EXPECT_TRUE(tracer.IsModified());
+    EXPECT_FALSE(tracer.IsModified()) << "the track is its file again";
     EXPECT_EQ(tracer.Selected(), -1);
     EXPECT_EQ(tracer.Points().Count(), 5);
 }

@@ -35,16 +35,19 @@ TEST_F(TrackModel, NewTracerHasTheDefaultTrackOf2560Centimetres)
 
 TEST_F(TrackModel, ResetUsesTheAreaAndDefaultWidthAndForgetsTheFile)
 {
+    tracer.MouseDown(Qt::LeftButton, 900, 60);
+    tracer.WidenSelected();
+    ASSERT_TRUE(tracer.IsModified());
     tracer.SetSize(1234, 567);
     tracer.SetDefaultWidth(120);
     tracer.SetFileName(u"/tmp/old.trk"_s);
-    tracer.MouseDown(Qt::LeftButton, 900, 60);
     tracer.Reset();
     const std::vector<TTrkPoint> expected = {
         {120, 123, 56}, {120, 1110, 56}, {120, 1110, 510}, {120, 123, 510}};
     EXPECT_EQ(PointsOf(tracer), expected);
     EXPECT_EQ(tracer.Selected(), -1);
     EXPECT_TRUE(tracer.FileName().isEmpty());
+    EXPECT_FALSE(tracer.IsModified()) << "the default track holds no edit";
 }
 
 TEST_F(TrackModel, TrackLengthRoundsEachSegment)
@@ -103,7 +106,7 @@ TEST_F(TrackModel, PressNearASegmentInsertsASnappedPointBetweenItsEnds)
     EXPECT_EQ(tracer.Selected(), 1);
     EXPECT_EQ(tracer.SelectedPosition(), QPoint(525, 75));
     EXPECT_EQ(tracer.Points()[1]->width, 90);
-    EXPECT_FALSE(tracer.IsModified());
+    EXPECT_TRUE(tracer.IsModified()) << "an inserted point is an edit to keep";
 }
 
 TEST_F(TrackModel, PressSevenPixelsFromASegmentInsertsNothing)
@@ -149,18 +152,22 @@ TEST_F(TrackModel, PressOnEmptyGrassDragsNothing)
 
 TEST_F(TrackModel, DeleteKeepsAtLeastFourPointsAndAlwaysClearsTheSelection)
 {
+    SetPoints({{90, 100, 60}, {90, 500, 60}, {90, 900, 60}, {90, 900, 540}, {90, 100, 540}});
+    ASSERT_FALSE(tracer.IsModified());
     tracer.MouseDown(Qt::LeftButton, 500, 60);
     tracer.MouseUp();
-    ASSERT_EQ(tracer.Points().Count(), 5);
+    ASSERT_EQ(tracer.Selected(), 1);
     tracer.DeleteSelected();
     EXPECT_EQ(PointsOf(tracer), DefaultPoints);
     EXPECT_EQ(tracer.Selected(), -1);
+    EXPECT_TRUE(tracer.IsModified()) << "a deleted point is an edit to keep";
 
+    tracer.Reset();
     tracer.MouseDown(Qt::LeftButton, 900, 60);
     tracer.DeleteSelected();
     EXPECT_EQ(PointsOf(tracer), DefaultPoints);
     EXPECT_EQ(tracer.Selected(), -1);
-    EXPECT_FALSE(tracer.IsModified());
+    EXPECT_FALSE(tracer.IsModified()) << "four points stay: nothing changed";
 }
 
 TEST_F(TrackModel, WidthChangesActOnTheSelectedPointOnly)
@@ -169,13 +176,15 @@ TEST_F(TrackModel, WidthChangesActOnTheSelectedPointOnly)
     tracer.NarrowSelected();
     EXPECT_EQ(PointsOf(tracer), DefaultPoints);
 
+    EXPECT_FALSE(tracer.IsModified());
+
     tracer.MouseDown(Qt::LeftButton, 900, 540);
     for (int i = 0; i < 5; ++i)
         tracer.WidenSelected();
     EXPECT_EQ(tracer.Points()[2]->width, 95);
+    EXPECT_TRUE(tracer.IsModified());
     tracer.NarrowSelected();
     EXPECT_EQ(tracer.Points()[2]->width, 94);
-    EXPECT_FALSE(tracer.IsModified());
 }
 
 TEST_F(TrackModel, NarrowingStopsAtOneCentimetre)
