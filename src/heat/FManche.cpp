@@ -2,6 +2,8 @@
 
 #include "heat/UHeatEngine.h"
 #include "model/UCourse.h"
+#include "reports/FPrintHtml.h"
+#include "reports/UExports.h"
 #include "support/Notifier_.h"
 #include "support/ULang.h"
 #include "windows/UDocument.h"
@@ -191,6 +193,7 @@ TFrmManche::TFrmManche(TDocument& document, THeatEngine& engine, TNotifier& noti
 
     connect(btDepart_, &QPushButton::clicked, this, &TFrmManche::BtDepartClick);
     connect(btArrivee_, &QPushButton::clicked, this, [this] { document_.ArreteHeat(); });
+    connect(btPrint_, &QPushButton::clicked, this, &TFrmManche::Imprime);
     for (int tag = 0; tag < static_cast<int>(boutons_.size()); ++tag)
         connect(boutons_[static_cast<std::size_t>(tag)], &QPushButton::clicked, this,
                 [this, tag] { engine_.CarButton(tag); });
@@ -326,6 +329,9 @@ void TFrmManche::CreeZones()
     gauche->addWidget(btDepart_);
     droite->addWidget(btArrivee_);
     droite->addStretch(1);
+    btPrint_ = new QPushButton(this);
+    btPrint_->setFocusPolicy(Qt::NoFocus);
+    droite->addWidget(btPrint_);
     droite->addWidget(lblTpsRestant_);
     bas->addLayout(gauche, 0, 0);
     bas->addLayout(droite, 0, 1);
@@ -338,6 +344,7 @@ void TFrmManche::ApplyLanguage()
     label2_->setText(lang.Texte(6000, u"Ordre : "_s));
     pageControl_->setTabText(pageControl_->indexOf(tabGrid_), lang.Texte(6001, u"Tems par tour"_s));
     pageControl_->setTabText(pageControl_->indexOf(tabGraph3_), lang.Texte(6006, u"Ordre"_s));
+    btPrint_->setText(lang.Texte(2, u"Imprimer"_s));
     btModif_->setToolTip(lang.Texte(6007, u"Correction manuelle des tours et des temps"_s));
 }
 
@@ -466,6 +473,7 @@ void TFrmManche::AppliqueEtat()
     btArrivee_->setVisible(aCourir);
     btDepart_->setEnabled(aCourir && !document_.HeatRunning());
     btModif_->setEnabled(charge && !aCourir && !document_.HeatRunning());
+    btPrint_->setEnabled(charge && !aCourir && !document_.HeatRunning());
     groupBoxLapZ_->setVisible(enCours || document_.HeatRunning());
     panelBt_->setVisible(enCours || document_.HeatRunning());
     for (int i = 0; i < static_cast<int>(boutons_.size()); ++i)
@@ -553,6 +561,16 @@ void TFrmManche::Corrige(int slot, int col, const QString& texte)
         }
     }
     RefreshHeat();
+}
+
+void TFrmManche::Imprime()
+{
+    if (!engine_.Loaded())
+        return;
+    PrintHtml(LignesManche(engine_.Categorie()->Libelle, engine_.Serie()->Libelle,
+                           engine_.Manche()->Libelle, ResultsGrid(engine_), LapTimesGrid(engine_),
+                           TSortie::Impression),
+              this);
 }
 
 void TFrmManche::showEvent(QShowEvent* event)

@@ -32,11 +32,14 @@ public:
     void MontrePour(const TCibleDock& cible) override;
     // An open correction is applied to its round before the page is left.
     void StockeEdition() override;
+    // The results and lap times of the round, through the print dialog.
+    void Imprime() override;
 
     QLabel& LblTitre() const { return *lblTitre_; }
     QLabel& LblOrdre() const { return *lblOrdre_; }
     // Manual correction of a finished round's laps and total times.
     QPushButton& BtModif() const { return *btModif_; }
+    QPushButton& BtPrint() const { return *btPrint_; }
     QTableWidget& Grid() const { return *grid_; }
     QTableWidget& Grid2() const { return *grid2_; }
     QTableWidget& GridOrdre() const { return *gridOrdre_; }
@@ -103,6 +106,7 @@ private:
     QLabel* lblTpsRestant_ = nullptr;
     QPushButton* btDepart_ = nullptr;
     QPushButton* btArrivee_ = nullptr;
+    QPushButton* btPrint_ = nullptr;
     QGroupBox* groupBoxLapZ_ = nullptr;
     QLabel* lbLapZ_ = nullptr;
     QLabel* lbLapZNum_ = nullptr;

@@ -363,6 +363,41 @@ TEST_F(HeatWindow, CorrectionsOfAFinishedRoundAreSavedAndBadTextChangesNothing)
     EXPECT_EQ(Cell(1, 4), u"00:01:05"_s);
 }
 
+TEST_F(HeatWindow, PrintingAFinishedRoundPrintsBothTables)
+{
+    TFakeClock clock;
+    clock.SetNow(46000.5);
+    Open(2, clock);
+    EXPECT_FALSE(fenetre->BtPrint().isEnabled());
+    QTest::mouseClick(&fenetre->BtDepart(), Qt::LeftButton);
+    clock.Advance(12345);
+    QTest::keyClick(&fenetre->Grid(), Qt::Key_2);
+    QTest::mouseClick(&fenetre->BtArrivee(), Qt::LeftButton);
+    ASSERT_TRUE(fenetre->BtPrint().isEnabled());
+
+    // The print dialog is answered as a user would: print to a PDF file.
+    const QString pdf = dossier.filePath(u"manche.pdf"_s);
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        auto* fichier = dialog->findChild<QLineEdit*>(u"filename"_s);
+        ASSERT_NE(fichier, nullptr);
+        fichier->setText(pdf);
+        answered = QMetaObject::invokeMethod(dialog, "accept");
+    });
+    QTest::mouseClick(&fenetre->BtPrint(), Qt::LeftButton);
+    ASSERT_TRUE(answered);
+    QProcess text;
+    text.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+    ASSERT_TRUE(text.waitForFinished(TimeoutMs));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    for (const QString& expected : {u"Mini-Z - 1/28"_s, u"Série 1 - Manche 1"_s, u"Pilote 2"_s,
+                                    u"00:00:12"_s, u"00:12:345"_s, u"Tour"_s})
+        EXPECT_TRUE(printed.contains(expected)) << expected.toStdString() << " in\n"
+                                                << printed.toStdString();
+}
+
 // A real heat: lapz-sim on a pseudo-terminal as the receiver, passages from its script.
 TEST_F(HeatWindow, ARealHeatWithLapZEqualsTheReplayOfItsPassages)
 {
