@@ -181,6 +181,14 @@ TFrmManche::TFrmManche(TDocument& document, THeatEngine& engine, TNotifier& noti
     setFont(police);
     CreeZones();
 
+    // The countdown beats on its own timer: the program never waits inside a click.
+    timerDepart_ = new QTimer(this);
+    timerDepart_->setInterval(100);
+    connect(timerDepart_, &QTimer::timeout, this, [this] {
+        document_.AvanceDepart();
+        if (!engine_.CountingDown())
+            timerDepart_->stop();
+    });
     timerCpt_ = new QTimer(this);
     timerCpt_->setInterval(1000);
     connect(timerCpt_, &QTimer::timeout, this, [this] { engine_.HeatTick(); });
@@ -505,6 +513,8 @@ void TFrmManche::BtDepartClick()
     groupBoxLapZ_->show();
     panelBt_->show();
     document_.DemarreHeat();
+    if (engine_.CountingDown())
+        timerDepart_->start();
     AppliqueEtat();
 }
 

@@ -110,6 +110,7 @@ private:
     QGroupBox* groupBoxLapZ_ = nullptr;
     QLabel* lbLapZ_ = nullptr;
     QLabel* lbLapZNum_ = nullptr;
+    QTimer* timerDepart_ = nullptr;
     QTimer* timerCpt_ = nullptr;
     QTimer* timerSon_ = nullptr;
     QTimer* timerWiimote_ = nullptr;

@@ -7,8 +7,6 @@
 #include "support/USettings.h"
 #include "windows/UMainTree.h"
 
-#include <QScopedValueRollback>
-
 #include <exception>
 #include <utility>
 
@@ -45,7 +43,7 @@ TDocument::~TDocument() = default;
 
 bool TDocument::HeatRunning() const
 {
-    return demarrage_ || (heat_ != nullptr && heat_->Running());
+    return heat_ != nullptr && (heat_->CountingDown() || heat_->Running());
 }
 
 void TDocument::SignaleModifie()
@@ -467,12 +465,23 @@ void TDocument::DemarreHeat()
 {
     if (heat_ == nullptr || !heat_->Loaded() || HeatRunning())
         return;
-    {
-        // The countdown lets the program run on: the round is protected from its start.
-        const QScopedValueRollback demarrage(demarrage_, true);
-        emit HeatRunningChange(true);
-        heat_->StartHeat();
-    }
+    emit HeatRunningChange(true);
+    heat_->StartHeat();
+    ApresDepart();
+}
+
+void TDocument::AvanceDepart()
+{
+    if (heat_ == nullptr || !heat_->CountingDown())
+        return;
+    heat_->CountdownTick();
+    ApresDepart();
+}
+
+void TDocument::ApresDepart()
+{
+    if (heat_->CountingDown())
+        return;
     SignaleModifie();
     if (!heat_->Running())
         emit HeatRunningChange(false);

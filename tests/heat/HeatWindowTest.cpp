@@ -275,6 +275,34 @@ TEST_F(HeatWindow, KeysCountLapsWhereverTheFocusIs)
     EXPECT_EQ(Laps(1), after) << "no lap after the stop";
 }
 
+TEST_F(HeatWindow, TheCountdownRunsOnATimerAndAClickDuringItChangesNothing)
+{
+    Settings().CptARebourds = 1;
+    TFakeClock clock;
+    clock.SetNow(46000.5);
+    Open(2, clock);
+    QTest::mouseClick(&fenetre->BtDepart(), Qt::LeftButton);
+    ASSERT_TRUE(engine->CountingDown()) << "the click returned before the start";
+    EXPECT_FALSE(fenetre->BtDepart().isEnabled());
+    EXPECT_FALSE(main->Tree().isEnabled());
+    QTest::mouseClick(&fenetre->BtDepart(), Qt::LeftButton);
+    QTest::mouseClick(&fenetre->Bouton(0), Qt::LeftButton);
+    QTest::keyClick(&fenetre->Grid(), Qt::Key_2);
+    EXPECT_EQ(sound.played, QStringList{u"default"_s});
+    EXPECT_EQ(Laps(1), u"0"_s);
+    EXPECT_EQ(Laps(2), u"0"_s);
+
+    clock.Advance(900);
+    QTest::mouseClick(&fenetre->BtArrivee(), Qt::LeftButton);
+    clock.Advance(200);
+    ASSERT_TRUE(WaitFor([&] { return engine->Running(); }));
+    EXPECT_EQ(sound.played, (QStringList{u"default"_s, u"start"_s}));
+    EXPECT_TRUE(fenetre->PanelBt().isVisible());
+    clock.Advance(5000);
+    QTest::mouseClick(&fenetre->Bouton(0), Qt::LeftButton);
+    EXPECT_EQ(Laps(1), u"1"_s);
+}
+
 TEST_F(HeatWindow, TheClockLabelsFollowTheHeat)
 {
     TFakeClock clock;
