@@ -1,6 +1,7 @@
 #include "heat/FManche.h"
 
 #include "heat/UHeatEngine.h"
+#include "heat/UHeatGraph.h"
 #include "model/UCourse.h"
 #include "reports/FPrintHtml.h"
 #include "reports/UExports.h"
@@ -16,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStyle>
@@ -25,6 +27,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -62,6 +65,47 @@ public:
         if (ligne != nullptr && Valide)
             Valide(index.row(), index.column(), ligne->text());
     }
+};
+
+// A graph of the round, drawn from its geometry at the size it is shown.
+class TGraphView : public QWidget
+{
+public:
+    using TSource = std::function<TGraphGeometry(QSize size, int textHeight)>;
+    TGraphView(TSource source, QWidget* parent)
+        : QWidget(parent)
+        , source_(std::move(source))
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        const TGraphGeometry graph = source_(size(), painter.fontMetrics().height());
+        painter.setPen(QPen(QColor(192, 192, 192), 1, Qt::DotLine));
+        painter.drawLines(graph.grid.data(), static_cast<int>(graph.grid.size()));
+        for (const TGraphSegment& segment : graph.segments) {
+            painter.setPen(segment.colour);
+            painter.drawLine(segment.line);
+        }
+        for (const TGraphSegment& mark : graph.marks) {
+            painter.setPen(mark.colour);
+            painter.drawRect(QRect(mark.line.p2() - QPoint(1, 1), QSize(2, 2)));
+        }
+        const int hauteur = painter.fontMetrics().height();
+        for (const TGraphText& text : graph.texts) {
+            painter.setPen(text.colour);
+            const int largeur = painter.fontMetrics().horizontalAdvance(text.text);
+            const QPoint coin = text.alignRight ? text.at - QPoint(largeur, 0) : text.at;
+            painter.drawText(QRect(coin, QSize(largeur, hauteur)), Qt::AlignLeft | Qt::AlignTop,
+                             text.text);
+        }
+    }
+
+private:
+    TSource source_;
 };
 
 const TCouleurs CouleursGrid2{{106, 206, 160}, {208, 255, 240}, {}, {}, {178, 255, 210}};
@@ -260,6 +304,14 @@ void TFrmManche::CreeZones()
     pageControl_ = new QTabWidget(splitter1_);
     tabGrid_ = new QWidget;
     pageControl_->addTab(tabGrid_, QString());
+    tabGraph_ = new TGraphView(
+        [this](QSize taille, int hauteur) { return EvolutionGraph(engine_, taille, hauteur); },
+        nullptr);
+    pageControl_->addTab(tabGraph_, QString());
+    tabGraph2_ = new TGraphView(
+        [this](QSize taille, int hauteur) { return PositionGraph(engine_, taille, hauteur); },
+        nullptr);
+    pageControl_->addTab(tabGraph2_, QString());
     tabGraph3_ = new QWidget;
     pageControl_->addTab(tabGraph3_, QString());
     pageControl_->setCurrentWidget(tabGraph3_);
@@ -351,6 +403,8 @@ void TFrmManche::ApplyLanguage()
     const TLang& lang = Lang();
     label2_->setText(lang.Texte(6000, u"Ordre : "_s));
     pageControl_->setTabText(pageControl_->indexOf(tabGrid_), lang.Texte(6001, u"Tems par tour"_s));
+    pageControl_->setTabText(pageControl_->indexOf(tabGraph_), lang.Texte(6002, u"Evolution"_s));
+    pageControl_->setTabText(pageControl_->indexOf(tabGraph2_), lang.Texte(6005, u"Position"_s));
     pageControl_->setTabText(pageControl_->indexOf(tabGraph3_), lang.Texte(6006, u"Ordre"_s));
     btPrint_->setText(lang.Texte(2, u"Imprimer"_s));
     btModif_->setToolTip(lang.Texte(6007, u"Correction manuelle des tours et des temps"_s));
@@ -388,6 +442,8 @@ void TFrmManche::OnChange(THeatChange change)
         RefreshHeat();
         if (pageControl_->currentWidget() == tabGraph3_)
             RefreshOrdre();
+        else if (pageControl_->currentWidget() != tabGrid_)
+            pageControl_->currentWidget()->update();
         break;
     case THeatChange::Clock:
         RefreshClock();

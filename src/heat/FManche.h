@@ -44,6 +44,9 @@ public:
     QTableWidget& Grid2() const { return *grid2_; }
     QTableWidget& GridOrdre() const { return *gridOrdre_; }
     QTabWidget& PageControl() const { return *pageControl_; }
+    // The evolution and position graphs.
+    QWidget& ImgGraph() const { return *tabGraph_; }
+    QWidget& ImgGraph2() const { return *tabGraph2_; }
     QPushButton& BtDepart() const { return *btDepart_; }
     QPushButton& BtArrivee() const { return *btArrivee_; }
     // Car button "1" to "16": index 0 to 15.
@@ -97,6 +100,8 @@ private:
     QTableWidget* grid_ = nullptr;
     QTabWidget* pageControl_ = nullptr;
     QWidget* tabGrid_ = nullptr;
+    QWidget* tabGraph_ = nullptr;
+    QWidget* tabGraph2_ = nullptr;
     QWidget* tabGraph3_ = nullptr;
     QTableWidget* grid2_ = nullptr;
     QTableWidget* gridOrdre_ = nullptr;
