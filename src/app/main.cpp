@@ -8,6 +8,7 @@
 #include "heat/USound.h"
 #include "model/UFichier.h"
 #include "model/UPilote.h"
+#include "reports/FExportDialog.h"
 #include "support/FNotifier.h"
 #include "support/Log_.h"
 #include "support/Reg_.h"
@@ -49,6 +50,7 @@ int main(int argc, char* argv[])
     int result = 0;
     {
         TQtFileDialogs dialogs;
+        TQtExportDialogs exports;
         // The heat outlives the document and the windows that point at it.
         TSystemClock clock;
         TQtSoundOut soundOut;
@@ -60,7 +62,7 @@ int main(int argc, char* argv[])
         TDocument document(notifier);
         document.SetHeat(&heat);
         TFMain window(document, reg, notifier, dialogs, &lapZ, &giroZ);
-        window.Dock().AjoutePage(TNoeud::Manche, new TFrmManche(document, heat, notifier));
+        window.Dock().AjoutePage(TNoeud::Manche, new TFrmManche(document, heat, notifier, exports));
         window.resize(1024, 700);
         window.show();
         // "korv FILE.run": the race a file manager or the menu entry asked for.

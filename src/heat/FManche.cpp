@@ -3,6 +3,7 @@
 #include "heat/UHeatEngine.h"
 #include "heat/UHeatGraph.h"
 #include "model/UCourse.h"
+#include "reports/FExportDialog.h"
 #include "reports/FPrintHtml.h"
 #include "reports/UExports.h"
 #include "support/Notifier_.h"
@@ -27,6 +28,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -143,8 +145,12 @@ void CopieGrille(const TGrid& grille, QTableWidget& table, const TCouleurs& coul
     const int lignes = grille.RowCount() - 1;
     if (table.columnCount() != cols) {
         table.setColumnCount(cols);
+        // Times and lap times keep their width whatever font stands in for Verdana.
+        const int temps = table.fontMetrics().horizontalAdvance(u"00:00:000"_s) + 8;
         for (int col = 0; col < cols; ++col)
-            table.setColumnWidth(col, grille.ColWidth(col));
+            table.setColumnWidth(col, grille.ColWidth(col) >= 60
+                                          ? std::max(grille.ColWidth(col), temps)
+                                          : grille.ColWidth(col));
     }
     if (table.rowCount() != lignes)
         table.setRowCount(lignes);
@@ -214,11 +220,12 @@ std::optional<QChar> CaractereManche(const QKeyEvent& key)
 } // namespace
 
 TFrmManche::TFrmManche(TDocument& document, THeatEngine& engine, TNotifier& notifier,
-                       QWidget* parent)
+                       TExportDialogs& exports, QWidget* parent)
     : TDockPage(parent)
     , document_(document)
     , engine_(engine)
     , notifier_(notifier)
+    , exports_(exports)
 {
     QFont police(u"Verdana"_s);
     police.setPixelSize(13);
@@ -246,6 +253,7 @@ TFrmManche::TFrmManche(TDocument& document, THeatEngine& engine, TNotifier& noti
     connect(btDepart_, &QPushButton::clicked, this, &TFrmManche::BtDepartClick);
     connect(btArrivee_, &QPushButton::clicked, this, [this] { document_.ArreteHeat(); });
     connect(btPrint_, &QPushButton::clicked, this, &TFrmManche::Imprime);
+    connect(btExport_, &QPushButton::clicked, this, &TFrmManche::Exporte);
     for (int tag = 0; tag < static_cast<int>(boutons_.size()); ++tag)
         connect(boutons_[static_cast<std::size_t>(tag)], &QPushButton::clicked, this,
                 [this, tag] { engine_.CarButton(tag); });
@@ -389,6 +397,9 @@ void TFrmManche::CreeZones()
     gauche->addWidget(btDepart_);
     droite->addWidget(btArrivee_);
     droite->addStretch(1);
+    btExport_ = new QPushButton(this);
+    btExport_->setFocusPolicy(Qt::NoFocus);
+    droite->addWidget(btExport_);
     btPrint_ = new QPushButton(this);
     btPrint_->setFocusPolicy(Qt::NoFocus);
     droite->addWidget(btPrint_);
@@ -406,6 +417,7 @@ void TFrmManche::ApplyLanguage()
     pageControl_->setTabText(pageControl_->indexOf(tabGraph_), lang.Texte(6002, u"Evolution"_s));
     pageControl_->setTabText(pageControl_->indexOf(tabGraph2_), lang.Texte(6005, u"Position"_s));
     pageControl_->setTabText(pageControl_->indexOf(tabGraph3_), lang.Texte(6006, u"Ordre"_s));
+    btExport_->setText(lang.Texte(1, u"Exporter"_s));
     btPrint_->setText(lang.Texte(2, u"Imprimer"_s));
     btModif_->setToolTip(lang.Texte(6007, u"Correction manuelle des tours et des temps"_s));
 }
@@ -538,6 +550,7 @@ void TFrmManche::AppliqueEtat()
     btDepart_->setEnabled(aCourir && !document_.HeatRunning());
     btModif_->setEnabled(charge && !aCourir && !document_.HeatRunning());
     btPrint_->setEnabled(charge && !aCourir && !document_.HeatRunning());
+    btExport_->setEnabled(btPrint_->isEnabled());
     groupBoxLapZ_->setVisible(enCours || document_.HeatRunning());
     panelBt_->setVisible(enCours || document_.HeatRunning());
     for (int i = 0; i < static_cast<int>(boutons_.size()); ++i)
@@ -637,6 +650,29 @@ void TFrmManche::Imprime()
                            engine_.Manche()->Libelle, ResultsGrid(engine_), LapTimesGrid(engine_),
                            TSortie::Impression),
               this);
+}
+
+void TFrmManche::Exporte()
+{
+    if (!engine_.Loaded())
+        return;
+    TExportType type = TExportType::Html;
+    const QString choisi =
+        exports_.Exporter(this, ExportTitleName(HeatTitle(engine_)) + u".html"_s, type);
+    if (choisi.isEmpty())
+        return;
+    const TGrid resultats = ResultsGrid(engine_);
+    const TGrid tempsParTour = LapTimesGrid(engine_);
+    const QStringList lignes =
+        type == TExportType::Html
+            ? LignesManche(engine_.Categorie()->Libelle, engine_.Serie()->Libelle,
+                           engine_.Manche()->Libelle, resultats, tempsParTour, TSortie::Export)
+            : LignesCsv({&resultats, &tempsParTour});
+    try {
+        SaveLines(lignes, ExportFileName(choisi, type));
+    } catch (const EExportError& erreur) {
+        notifier_.Erreur(QString::fromUtf8(erreur.what()));
+    }
 }
 
 void TFrmManche::showEvent(QShowEvent* event)

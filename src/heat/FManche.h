@@ -14,6 +14,7 @@ class QTabWidget;
 class QTableWidget;
 class QTimer;
 class TDocument;
+class TExportDialogs;
 class TNotifier;
 class THeatEngine;
 enum class THeatChange;
@@ -26,7 +27,7 @@ class TFrmManche : public TDockPage
 {
 public:
     TFrmManche(TDocument& document, THeatEngine& engine, TNotifier& notifier,
-               QWidget* parent = nullptr);
+               TExportDialogs& exports, QWidget* parent = nullptr);
     ~TFrmManche() override;
 
     void MontrePour(const TCibleDock& cible) override;
@@ -34,12 +35,15 @@ public:
     void StockeEdition() override;
     // The results and lap times of the round, through the print dialog.
     void Imprime() override;
+    // The results and lap times written as HTML or CSV to the file the dialog chose.
+    void Exporte();
 
     QLabel& LblTitre() const { return *lblTitre_; }
     QLabel& LblOrdre() const { return *lblOrdre_; }
     // Manual correction of a finished round's laps and total times.
     QPushButton& BtModif() const { return *btModif_; }
     QPushButton& BtPrint() const { return *btPrint_; }
+    QPushButton& BtExport() const { return *btExport_; }
     QTableWidget& Grid() const { return *grid_; }
     QTableWidget& Grid2() const { return *grid2_; }
     QTableWidget& GridOrdre() const { return *gridOrdre_; }
@@ -90,6 +94,7 @@ private:
     TDocument& document_;
     THeatEngine& engine_;
     TNotifier& notifier_;
+    TExportDialogs& exports_;
     TLapTimesTable tempsParTour_;
 
     QLabel* lblTitre_ = nullptr;
@@ -112,6 +117,7 @@ private:
     QPushButton* btDepart_ = nullptr;
     QPushButton* btArrivee_ = nullptr;
     QPushButton* btPrint_ = nullptr;
+    QPushButton* btExport_ = nullptr;
     QGroupBox* groupBoxLapZ_ = nullptr;
     QLabel* lbLapZ_ = nullptr;
     QLabel* lbLapZNum_ = nullptr;

@@ -331,3 +331,11 @@ std::optional<TDateTime> TotalTimeTyped(const QString& text)
     }
     return EncodeTime(values[2], values[1], values[0], 0);
 }
+
+QString ExportTitleName(const QString& titre)
+{
+    QString nom = titre;
+    for (const QChar c : QStringView(u"/\\:*?\"<>|"))
+        nom.replace(c, u'-');
+    return nom;
+}

@@ -65,5 +65,9 @@ constexpr std::int32_t MaxLapsTyped = 9999;
 std::optional<std::int32_t> LapsTyped(const QString& text);
 std::optional<TDateTime> TotalTimeTyped(const QString& text);
 
+// A heat title as a file name: the characters that would cut or break a path ("/", "\\", ":",
+// "*", "?", quotes, "<", ">", "|") become "-".
+QString ExportTitleName(const QString& titre);
+
 // The colour of a car in the graphs, by slot.
 QColor CarColour(int slot);

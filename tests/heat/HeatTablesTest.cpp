@@ -275,6 +275,14 @@ TEST(CorrectionTyped, TimesAreSecondsMinutesHoursWhateverTheLocale)
             << QString::fromUtf16(c.text).toStdString();
 }
 
+TEST(ExportTitleName, SlashesAndOtherPathBreakersBecomeHyphens)
+{
+    EXPECT_EQ(ExportTitleName(u"Mini - Série 1/2 - Manche \\3"_s),
+              u"Mini - Série 1-2 - Manche -3"_s);
+    EXPECT_EQ(ExportTitleName(u"a:b*c?d\"e<f>g|h"_s), u"a-b-c-d-e-f-g-h"_s);
+    EXPECT_EQ(ExportTitleName(u"Finale A. 1/8"_s), u"Finale A. 1-8"_s);
+}
+
 TEST(CarColour, TenColoursByslot)
 {
     EXPECT_EQ(CarColour(0), QColor(255, 0, 0));

@@ -11,6 +11,7 @@
 #include "heat/UHeatEngine.h"
 #include "heat/UHeatLinks.h"
 #include "model/UCourse.h"
+#include "reports/FExportDialog.h"
 #include "support/Reg_.h"
 #include "support/Time_.h"
 #include "support/USettings.h"
@@ -22,8 +23,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -71,6 +74,21 @@ public:
     QString Enregistrer(QWidget*, const QString&) override { return {}; }
 };
 
+// Answers the export dialog: the file and type given, and keeps the name it proposed.
+class TScriptedExports : public TExportDialogs
+{
+public:
+    QString Exporter(QWidget*, const QString& nom, TExportType& type) override
+    {
+        propose = nom;
+        type = typeChoisi;
+        return fichier;
+    }
+    QString propose;
+    QString fichier;
+    TExportType typeChoisi = TExportType::Html;
+};
+
 // A race of one category "Mini-Z - 1/28" whose pilots carry LapZ transponders 101, 102, …, one
 // series holding them all and one round not run yet, opened in the main window with the heat
 // window docked.
@@ -113,7 +131,7 @@ protected:
         reg = std::make_unique<TRegKey>(u"Software\\Korv\\"_s,
                                         std::make_unique<TRecordingRegBackend>());
         main = std::make_unique<TFMain>(*document, *reg, notifier, dialogs, lapZ);
-        fenetre = new TFrmManche(*document, *engine, notifier);
+        fenetre = new TFrmManche(*document, *engine, notifier, exports);
         main->Dock().AjoutePage(TNoeud::Manche, fenetre);
         main->resize(1024, 700);
         main->show();
@@ -161,6 +179,7 @@ protected:
     TFakeNotifier notifier;
     TFakeSoundPlayer sound;
     TNoDialogs dialogs;
+    TScriptedExports exports;
     std::unique_ptr<THeatEngine> engine;
     std::unique_ptr<TDocument> document;
     std::unique_ptr<TRegKey> reg;
@@ -424,6 +443,67 @@ TEST_F(HeatWindow, PrintingAFinishedRoundPrintsBothTables)
                                     u"00:00:12"_s, u"00:12:345"_s, u"Tour"_s})
         EXPECT_TRUE(printed.contains(expected)) << expected.toStdString() << " in\n"
                                                 << printed.toStdString();
+}
+
+TEST_F(HeatWindow, ExportWritesTheChosenTypeWithItsExtension)
+{
+    TFakeClock clock;
+    clock.SetNow(46000.5);
+    Open(2, clock);
+    EXPECT_FALSE(fenetre->BtExport().isEnabled());
+    QTest::mouseClick(&fenetre->BtDepart(), Qt::LeftButton);
+    clock.Advance(12345);
+    QTest::keyClick(&fenetre->Grid(), Qt::Key_2);
+    QTest::mouseClick(&fenetre->BtArrivee(), Qt::LeftButton);
+    ASSERT_TRUE(fenetre->BtExport().isEnabled());
+
+    exports.fichier = dossier.filePath(u"manche.txt"_s);
+    exports.typeChoisi = TExportType::Html;
+    QTest::mouseClick(&fenetre->BtExport(), Qt::LeftButton);
+    EXPECT_EQ(exports.propose, u"Mini - Série 1 - Manche 1.html"_s);
+    QFile html(dossier.filePath(u"manche.html"_s));
+    ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+    const QByteArray page = html.readAll();
+    for (const QByteArray& expected :
+         {QByteArray("<strong>Mini-Z - 1/28</strong>"), QByteArray("S\xe9rie 1 - Manche 1"),
+          QByteArray("Pilote 2"), QByteArray("00:12:345"), QByteArray("bgcolor")})
+        EXPECT_TRUE(page.contains(expected)) << expected.toStdString();
+
+    exports.typeChoisi = TExportType::Csv;
+    QTest::mouseClick(&fenetre->BtExport(), Qt::LeftButton);
+    QFile csv(dossier.filePath(u"manche.csv"_s));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = csv.readAll().split('\n');
+    ASSERT_GE(lines.size(), 5);
+    EXPECT_EQ(lines[0], "N\xb0;Nom;Fr\xe9quence;Tours;Temps;Ecart;M. Tour;Place;\r");
+    EXPECT_EQ(lines[2], "2;Pilote 2;27.145;1;00:00.12;;00:00.000;1;\r")
+        << "times as Excel reads them";
+    EXPECT_EQ(lines[3], "Tour;Pilote 1;Pilote 2;\r");
+    EXPECT_EQ(lines[4], "1;;00:12.345;\r");
+}
+
+// The real dialog: choosing "Excel" turns the proposed name into a ".csv" one in the dialog.
+TEST(ExportDialog, ChoosingTheTypeChangesTheExtensionInTheDialog)
+{
+    QTemporaryDir dossier;
+    TQtExportDialogs dialogs;
+    QString vu;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* types = dialog->findChild<QComboBox*>(u"fileTypeCombo"_s);
+        ASSERT_NE(types, nullptr);
+        types->setCurrentIndex(1);
+        QMetaObject::invokeMethod(types, "activated", Q_ARG(int, 1));
+        vu = dialog->findChild<QLineEdit*>(u"fileNameEdit"_s)->text();
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    TExportType type = TExportType::Html;
+    const QString fichier =
+        dialogs.Exporter(nullptr, dossier.filePath(u"Mini - Série 1 - Manche 1.html"_s), type);
+    EXPECT_EQ(vu, u"Mini - Série 1 - Manche 1.csv"_s);
+    EXPECT_EQ(type, TExportType::Csv);
+    EXPECT_EQ(fichier, dossier.filePath(u"Mini - Série 1 - Manche 1.csv"_s));
 }
 
 // A real heat: lapz-sim on a pseudo-terminal as the receiver, passages from its script.
