@@ -7,6 +7,8 @@
 #include "support/USettings.h"
 #include "windows/UMainTree.h"
 
+#include <QScopedValueRollback>
+
 #include <exception>
 #include <utility>
 
@@ -43,7 +45,7 @@ TDocument::~TDocument() = default;
 
 bool TDocument::HeatRunning() const
 {
-    return heat_ != nullptr && (heat_->CountingDown() || heat_->Running());
+    return demarrage_ || (heat_ != nullptr && (heat_->CountingDown() || heat_->Running()));
 }
 
 void TDocument::SignaleModifie()
@@ -465,8 +467,12 @@ void TDocument::DemarreHeat()
 {
     if (heat_ == nullptr || !heat_->Loaded() || HeatRunning())
         return;
-    emit HeatRunningChange(true);
-    heat_->StartHeat();
+    {
+        // A device that fails to start shows a message: the round is protected already.
+        const QScopedValueRollback demarrage(demarrage_, true);
+        emit HeatRunningChange(true);
+        heat_->StartHeat();
+    }
     ApresDepart();
 }
 

@@ -153,4 +153,5 @@ private:
     THeatEngine* heat_ = nullptr;
     QString pisteCourante_;
     bool modifieSignale_ = false;
+    bool demarrage_ = false; // inside the start, before the countdown or the heat runs
 };
