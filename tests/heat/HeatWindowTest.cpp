@@ -410,6 +410,37 @@ TEST_F(HeatWindow, CorrectionsOfAFinishedRoundAreSavedAndBadTextChangesNothing)
     EXPECT_EQ(Cell(1, 4), u"00:01:05"_s);
 }
 
+TEST_F(HeatWindow, AnOpenCorrectionGoesToItsRoundBeforeTheWindowIsLeft)
+{
+    TFakeClock clock;
+    clock.SetNow(46000.5);
+    Open(2, clock);
+    QTest::mouseClick(&fenetre->BtDepart(), Qt::LeftButton);
+    clock.Advance(10000);
+    QTest::keyClick(&fenetre->Grid(), Qt::Key_1);
+    QTest::mouseClick(&fenetre->BtArrivee(), Qt::LeftButton);
+    QTest::mouseClick(&fenetre->BtModif(), Qt::LeftButton);
+
+    QTableWidget& grid = fenetre->Grid();
+    grid.setCurrentCell(1, 3);
+    grid.editItem(grid.item(1, 3));
+    QLineEdit* editeur = nullptr;
+    for (QLineEdit* ouvert : grid.viewport()->findChildren<QLineEdit*>())
+        if (ouvert->isVisible())
+            editeur = ouvert;
+    ASSERT_NE(editeur, nullptr);
+    editeur->selectAll();
+    QTest::keyClicks(editeur, u"5"_s);
+
+    main->Tree().setCurrentItem(main->Tree().ItemSerie(Serie()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Manche()->Tours[1], 5) << "the typed laps went to the round being corrected";
+    EXPECT_EQ(Manche()->Tours[0], 1);
+    main->Tree().setCurrentItem(main->Tree().ItemManche(Manche()));
+    EXPECT_EQ(Cell(2, 3), u"5"_s);
+    EXPECT_FALSE(fenetre->BtModif().isChecked());
+}
+
 TEST_F(HeatWindow, PrintingAFinishedRoundPrintsBothTables)
 {
     TFakeClock clock;
