@@ -2,14 +2,20 @@
 #include "devices/UGiroZ.h"
 #include "devices/ULapZ.h"
 #include "devices/UQtSerialTransport.h"
+#include "heat/FManche.h"
+#include "heat/UHeatEngine.h"
+#include "heat/UHeatLinks.h"
+#include "heat/USound.h"
 #include "model/UFichier.h"
 #include "model/UPilote.h"
 #include "reports/FClassement.h"
+#include "reports/FExportDialog.h"
 #include "reports/FSortie.h"
 #include "support/FNotifier.h"
 #include "support/Log_.h"
 #include "support/Reg_.h"
 #include "support/Shortcut_.h"
+#include "support/Time_.h"
 #include "support/UChemin.h"
 #include "support/ULang.h"
 #include "support/USettings.h"
@@ -50,9 +56,20 @@ int main(int argc, char* argv[])
     {
         TQtFileDialogs dialogs;
         TQtSortieTables sortieTables;
-        TDocument document(notifier);
+        TQtExportDialogs exports;
         TQtTrackDialogs trackDialogs;
+        // The heat outlives the document and the windows that point at it.
+        TSystemClock clock;
+        TQtSoundOut soundOut;
+        TSoundFilePlayer sound(soundOut, DossierSons());
+        TLapZHeatLink lapZLink(lapZ);
+        TGiroZHeatLink giroZLink(giroZ);
+        THeatEngine heat(clock, sound, notifier, {&lapZLink, &giroZLink, nullptr});
+        giroZ.OnPassage = [&heat](int lane) { heat.OnGiroZPassage(lane); };
+        TDocument document(notifier);
+        document.SetHeat(&heat);
         TFMain window(document, reg, notifier, dialogs, &lapZ, &giroZ);
+        window.Dock().AjoutePage(TNoeud::Manche, new TFrmManche(document, heat, notifier, exports));
         auto* classement = new TFrmClassement(document, notifier, sortieTables);
         window.Dock().AjoutePage(TNoeud::Classement, classement);
         QObject::connect(classement, &TFrmClassement::FinaleGeneree, &window,
@@ -67,6 +84,7 @@ int main(int argc, char* argv[])
         if (arguments.size() > 1)
             window.Fichiers().OuvrirFichier(arguments.at(1));
         result = QApplication::exec();
+        giroZ.OnPassage = nullptr;
     }
     SaveSettings(reg);
     try {

@@ -85,7 +85,7 @@ void THeatEngine::LoadRound(TCourse& course, TCategorie& categorie, TSerie& seri
 
 bool THeatEngine::UnloadRound()
 {
-    if (running_)
+    if (running_ || countingDown_)
         return false;
     params_ = THeatParams();
     course_ = nullptr;
@@ -122,25 +122,29 @@ void THeatEngine::RefreshHeat()
     Notify(THeatChange::Tables);
 }
 
-void THeatEngine::Countdown()
+bool THeatEngine::CountdownBeep()
 {
-    const int seconds = params_.CptARebourds;
-    if (seconds <= 0)
-        return;
     try {
-        const std::uint32_t t0 = clock_.Tick();
-        do {
-            PlaySound(u"default"_s);
-            const std::uint32_t played = clock_.Tick();
-            while (clock_.Tick() - played <= 1000) {
-                if (!Pause)
-                    return;
-                Pause(static_cast<int>(1001 - (clock_.Tick() - played)));
-            }
-        } while (clock_.Tick() - t0 <= static_cast<std::uint32_t>(seconds) * 1000);
+        PlaySound(u"default"_s);
     } catch (const std::exception&) {
         notifier_.Message(u"Erreur Cpt a rebourds"_s);
+        return false;
     }
+    countdownBeep_ = clock_.Tick();
+    return true;
+}
+
+void THeatEngine::CountdownTick()
+{
+    if (!countingDown_ || clock_.Tick() - countdownBeep_ <= 1000)
+        return;
+    const auto length = static_cast<std::uint32_t>(params_.CptARebourds) * 1000;
+    // Counting down -> counting down: the countdown is not over, one more beep a second on.
+    if (clock_.Tick() - countdownStart_ <= length && CountdownBeep())
+        return;
+    // Counting down -> running: the countdown is over (or its sound failed).
+    countingDown_ = false;
+    BeginHeat();
 }
 
 void THeatEngine::StartDevices()
@@ -186,9 +190,24 @@ void THeatEngine::MarkModified()
 
 void THeatEngine::StartHeat()
 {
-    if (!manche_ || running_)
+    if (!manche_ || running_ || countingDown_)
         return;
-    Countdown();
+    // Idle -> running, when there is no countdown or its first beep fails.
+    if (params_.CptARebourds <= 0) {
+        BeginHeat();
+        return;
+    }
+    countdownStart_ = clock_.Tick();
+    if (!CountdownBeep()) {
+        BeginHeat();
+        return;
+    }
+    // Idle -> counting down: CountdownTick goes on from here.
+    countingDown_ = true;
+}
+
+void THeatEngine::BeginHeat()
+{
     StartDevices();
     soundSpan_ = 300;
     lastSoundTick_ = clock_.Tick();

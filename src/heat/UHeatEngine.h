@@ -42,8 +42,6 @@ public:
                 THeatDevices devices = {});
 
     std::function<void(THeatChange)> OnChange;
-    // The countdown's wait: keeps the program responsive for about that many milliseconds.
-    std::function<void(int milliseconds)> Pause;
 
     // Binds the engine to a round and prepares its slots. Until the next load the round runs
     // with params, whatever the settings become (the program builds them with MakeHeatParams).
@@ -51,9 +49,14 @@ public:
                    const THeatParams& params);
     // Forgets the round, its race, category and series and every slot, so that they may be
     // freed; the observer hears Tables, Clock and LapZBox and finds no round. Refused while a
-    // heat runs: returns false and changes nothing. Without a round, returns true.
+    // heat runs or counts down: returns false and changes nothing. Without a round, returns true.
     bool UnloadRound();
+    // Starts the heat at once, or, with a countdown, counts down first: the countdown then
+    // advances on CountdownTick and the heat starts there. A start while counting is ignored.
     void StartHeat();
+    // The countdown's timer beat (every 100 ms or so): a beep each second, then the start.
+    void CountdownTick();
+    bool CountingDown() const { return countingDown_; }
     void StopHeat();
     void RecordPassage(int slot, TDateTime instant);
     void RemoveLap(int slot);
@@ -124,7 +127,9 @@ private:
     void RefreshHeat();
     void Notify(THeatChange change);
     void CarKey(int slot);
-    void Countdown();
+    void BeginHeat();
+    // One beep of the countdown; false when it could not be played.
+    bool CountdownBeep();
     void StartDevices();
     void MarkModified();
     bool Busy() const;
@@ -144,6 +149,9 @@ private:
     TManche* manche_ = nullptr;
     std::vector<TPilote*> slotPilot_;
     bool running_ = false;
+    bool countingDown_ = false;
+    std::uint32_t countdownStart_ = 0;
+    std::uint32_t countdownBeep_ = 0;
     TDateTime roundStart_ = 0;
     TTimeArray slotStart_;
     TDateTime raceDuration_ = 0;

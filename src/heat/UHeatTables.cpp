@@ -291,3 +291,51 @@ QColor CarColour(int slot)
     };
     return colours[At(((slot % 10) + 10) % 10)];
 }
+
+int ResultsRowHeight(int dataHeight, int slotCount)
+{
+    constexpr int Lowest = 20;
+    constexpr int Highest = 83;
+    if (slotCount <= 0)
+        return Lowest;
+    return std::clamp(dataHeight / slotCount - 1, Lowest, Highest);
+}
+
+std::optional<std::int32_t> LapsTyped(const QString& text)
+{
+    bool ok = false;
+    const int laps = text.trimmed().toInt(&ok, 10);
+    if (!ok || laps < 0 || laps > MaxLapsTyped)
+        return std::nullopt;
+    return laps;
+}
+
+std::optional<TDateTime> TotalTimeTyped(const QString& text)
+{
+    const QStringList parts = text.trimmed().split(u':');
+    if (parts.size() > 3)
+        return std::nullopt;
+    // Seconds last, then minutes, then hours.
+    constexpr int Limits[] = {60, 60, 24};
+    int values[] = {0, 0, 0};
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString& part = parts[parts.size() - 1 - i];
+        const bool digits = !part.isEmpty() && std::all_of(part.begin(), part.end(), [](QChar c) {
+            return c >= u'0' && c <= u'9';
+        });
+        if (!digits || part.size() > 2)
+            return std::nullopt;
+        values[i] = part.toInt();
+        if (values[i] >= Limits[i])
+            return std::nullopt;
+    }
+    return EncodeTime(values[2], values[1], values[0], 0);
+}
+
+QString ExportTitleName(const QString& titre)
+{
+    QString nom = titre;
+    for (const QChar c : QStringView(u"/\\:*?\"<>|"))
+        nom.replace(c, u'-');
+    return nom;
+}

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 class THeatEngine;
@@ -51,6 +53,21 @@ QString HeatTitle(const THeatEngine& engine);
 // The running order for the second screen, fields separated by "|": a heading line, then one
 // line per place.
 QStringList RunningOrderLines(const THeatEngine& engine);
+
+// The height of a results row: the data area shared among the slots, one pixel of each left for
+// the line, kept from 20 to 83 pixels. A round without slots has no row to share it.
+int ResultsRowHeight(int dataHeight, int slotCount);
+
+// Manual correction of a finished round, as typed in the results grid. Laps: a whole number
+// from 0 to 9999. Total time: "s", "m:s" or "h:m:s", whole numbers, minutes and seconds under
+// 60, hours under 24, read the same way whatever the locale. Anything else reads as nothing.
+constexpr std::int32_t MaxLapsTyped = 9999;
+std::optional<std::int32_t> LapsTyped(const QString& text);
+std::optional<TDateTime> TotalTimeTyped(const QString& text);
+
+// A heat title as a file name: the characters that would cut or break a path ("/", "\\", ":",
+// "*", "?", quotes, "<", ">", "|") become "-".
+QString ExportTitleName(const QString& titre);
 
 // The colour of a car in the graphs, by slot.
 QColor CarColour(int slot);

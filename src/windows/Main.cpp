@@ -296,6 +296,9 @@ void TFMain::ConnecteDocument()
         tree_->setEnabled(true);
     });
     connect(&document_, &TDocument::HeatRunningChange, this, &TFMain::UpdateOutils);
+    // From the countdown to the stop the tree keeps the running round selected.
+    connect(&document_, &TDocument::HeatRunningChange, this,
+            [this](bool running) { tree_->setEnabled(!running); });
     // A window never goes on showing an object the race is about to free.
     connect(&document_, &TDocument::CategorieSupprimee, this, [this](TCategorie* categorie) {
         if (dock_->CibleVisible().categorie == categorie)

@@ -45,7 +45,7 @@ TDocument::~TDocument() = default;
 
 bool TDocument::HeatRunning() const
 {
-    return demarrage_ || (heat_ != nullptr && heat_->Running());
+    return demarrage_ || (heat_ != nullptr && (heat_->CountingDown() || heat_->Running()));
 }
 
 void TDocument::SignaleModifie()
@@ -468,11 +468,26 @@ void TDocument::DemarreHeat()
     if (heat_ == nullptr || !heat_->Loaded() || HeatRunning())
         return;
     {
-        // The countdown lets the program run on: the round is protected from its start.
+        // A device that fails to start shows a message: the round is protected already.
         const QScopedValueRollback demarrage(demarrage_, true);
         emit HeatRunningChange(true);
         heat_->StartHeat();
     }
+    ApresDepart();
+}
+
+void TDocument::AvanceDepart()
+{
+    if (heat_ == nullptr || !heat_->CountingDown())
+        return;
+    heat_->CountdownTick();
+    ApresDepart();
+}
+
+void TDocument::ApresDepart()
+{
+    if (heat_->CountingDown())
+        return;
     SignaleModifie();
     if (!heat_->Running())
         emit HeatRunningChange(false);

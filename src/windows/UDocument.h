@@ -93,7 +93,11 @@ public:
     // Loads the round into the heat with the parameters of the settings; refused while another
     // round runs. Without a heat there is nothing to load.
     bool OuvreManche(TCategorie& categorie, TSerie& serie, TManche& manche);
+    // Starts the loaded round; with a countdown the round is protected from its first beep and
+    // the heat starts on a later AvanceDepart.
     void DemarreHeat();
+    // The countdown's timer beat.
+    void AvanceDepart();
     void ArreteHeat();
 
     // Opened or closed state of the tree entries. Kept in the file, but not a change of the
@@ -127,6 +131,8 @@ private:
     void SignaleModifie();
     // Refuses with a message when the object concerned holds the running heat's round.
     bool Refuse(bool concerne);
+    // Once the countdown is over: the start marked the race modified.
+    void ApresDepart();
     // Unloads the heat's round when it is inside the object about to go.
     void LibereHeatSi(bool concerne);
     // The heat's round lies in the category, series and round given (null: any).
@@ -147,5 +153,5 @@ private:
     THeatEngine* heat_ = nullptr;
     QString pisteCourante_;
     bool modifieSignale_ = false;
-    bool demarrage_ = false; // the heat is counting down to its start
+    bool demarrage_ = false; // inside the start, before the countdown or the heat runs
 };

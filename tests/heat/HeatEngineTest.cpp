@@ -466,8 +466,25 @@ TEST_F(HeatEngine, CountdownPlaysOneSoundPerSecondBeforeTheStart)
     MakeRound(1, 2, 1, 5, 10);
     const TDateTime before = clock.Now();
     engine.StartHeat();
+    EXPECT_TRUE(engine.CountingDown());
+    EXPECT_FALSE(engine.Running());
+    EXPECT_EQ(sound.played, QStringList{u"default"_s}) << "the first beep at once";
+    EXPECT_FALSE(engine.UnloadRound()) << "the round is held from the countdown on";
+
+    // Nothing counts before the start, and a second start changes nothing.
+    clock.Advance(500);
+    engine.KeyPress(u'1');
+    engine.CarButton(0);
+    engine.StartHeat();
+    EXPECT_EQ(manche->Tours[0], 0);
+    EXPECT_EQ(sound.played.size(), 1);
+
+    CountDown();
+    EXPECT_FALSE(engine.CountingDown());
+    EXPECT_TRUE(engine.Running());
     EXPECT_EQ(sound.played, (QStringList{u"default"_s, u"default"_s, u"default"_s, u"start"_s}));
     EXPECT_GT(Ms(engine.RoundStart() - before), 3000);
+    EXPECT_LT(Ms(engine.RoundStart() - before), 3500);
 }
 
 TEST_F(HeatEngine, StopMarksTheRoundFinishedAndTheRaceModified)

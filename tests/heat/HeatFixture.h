@@ -28,7 +28,6 @@ protected:
         ResetGlobals();
         clock.SetNow(Day);
         clock.SetTick(FirstTick);
-        engine.Pause = [this](int ms) { clock.Advance(static_cast<std::uint32_t>(ms)); };
     }
     ~HeatFixture() override { ResetGlobals(); }
 
@@ -59,9 +58,19 @@ protected:
     // The options of the round, from settings.
     THeatParams Params() const { return MakeHeatParams(settings, manche->Finale); }
 
+    // The countdown's timer beats every 100 ms until the heat runs.
+    void CountDown()
+    {
+        while (engine.CountingDown()) {
+            clock.Advance(100);
+            engine.CountdownTick();
+        }
+    }
+
     void Start()
     {
         engine.StartHeat();
+        CountDown();
         start = clock.Now();
         startTick = clock.Tick();
         elapsedMs = 0;

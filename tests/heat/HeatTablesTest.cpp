@@ -203,6 +203,86 @@ TEST_F(HeatTables, AnEngineWithoutARoundGivesTheHeadingsOnly)
     EXPECT_EQ(HeatTitle(engine), QString());
 }
 
+TEST(ResultsRowHeight, SharesTheHeightWithinItsBounds)
+{
+    const struct
+    {
+        int height;
+        int slotCount;
+        int expected;
+    } cases[] = {
+        {400, 4, 83},                 // few cars: capped
+        {400, 10, 39},                // 40 each, one pixel for the line
+        {168, 2, 83},  {100, 10, 20}, // many cars: never under 20, the grid scrolls
+        {400, 0, 20},                 // a round without slots shows the heading only
+        {0, 3, 20},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ResultsRowHeight(c.height, c.slotCount), c.expected)
+            << c.height << " px, " << c.slotCount << " slots";
+}
+
+TEST(CorrectionTyped, LapsAreAWholeNumberUpTo9999)
+{
+    const struct
+    {
+        const char16_t* text;
+        std::optional<std::int32_t> laps;
+    } cases[] = {
+        {u"7", 7},
+        {u" 12 ", 12},
+        {u"0", 0},
+        {u"9999", 9999},
+        {u"10000", {}},
+        {u"-1", {}},
+        {u"abc", {}},
+        {u"", {}},
+        {u"7.5", {}},
+        {u"0x10", {}},
+        {u"99999999999", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LapsTyped(QString::fromUtf16(c.text)), c.laps)
+            << QString::fromUtf16(c.text).toStdString();
+}
+
+TEST(CorrectionTyped, TimesAreSecondsMinutesHoursWhateverTheLocale)
+{
+    const struct
+    {
+        const char16_t* text;
+        std::optional<TDateTime> time;
+    } cases[] = {
+        {u"1:05", EncodeTime(0, 1, 5, 0)},
+        {u"42", EncodeTime(0, 0, 42, 0)},
+        {u"1:02:03", EncodeTime(1, 2, 3, 0)},
+        {u"00:05:00", EncodeTime(0, 5, 0, 0)},
+        {u"0", 0.0},
+        {u"60", {}}, // seconds under 60
+        {u"1:60", {}},
+        {u"24:00:00", {}},
+        {u"abc", {}},
+        {u"", {}},
+        {u"1::5", {}},
+        {u"1:2:3:4", {}},
+        {u"1:05 PM", {}}, // no 12-hour clock
+        {u"-1:05", {}},
+        {u"1.5", {}},
+        {u"123:00", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TotalTimeTyped(QString::fromUtf16(c.text)), c.time)
+            << QString::fromUtf16(c.text).toStdString();
+}
+
+TEST(ExportTitleName, SlashesAndOtherPathBreakersBecomeHyphens)
+{
+    EXPECT_EQ(ExportTitleName(u"Mini - Série 1/2 - Manche \\3"_s),
+              u"Mini - Série 1-2 - Manche -3"_s);
+    EXPECT_EQ(ExportTitleName(u"a:b*c?d\"e<f>g|h"_s), u"a-b-c-d-e-f-g-h"_s);
+    EXPECT_EQ(ExportTitleName(u"Finale A. 1/8"_s), u"Finale A. 1-8"_s);
+}
+
 TEST(CarColour, TenColoursByslot)
 {
     EXPECT_EQ(CarColour(0), QColor(255, 0, 0));

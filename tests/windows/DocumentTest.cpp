@@ -54,7 +54,6 @@ public:
         document.Course().AutoSave = true;
         EXPECT_TRUE(document.Enregistrer(dossier.filePath(u"course.run"_s)));
         ops.ecritures = 0;
-        engine.Pause = [this](int ms) { clock.Advance(static_cast<std::uint32_t>(ms)); };
         document.SetHeat(&engine);
     }
     ~DocumentTest() override { ResetGlobals(); }
@@ -364,6 +363,40 @@ TEST_F(DocumentTest, WhileTheHeatRunsWhatWouldTakeItsRoundIsRefused)
     EXPECT_FALSE(document.HeatRunning());
     EXPECT_TRUE(manche->Terminee);
     EXPECT_TRUE(document.SupprimerManche(*qualif, *manche));
+}
+
+TEST_F(DocumentTest, TheCountdownHoldsTheRoundAndStartsTheHeatOnItsTimer)
+{
+    Settings().CptARebourds = 2;
+    ASSERT_TRUE(document.OuvreManche(*a, *qualif, *manche));
+    document.Course().AutoSave = false;
+    document.Course().SetModified(false);
+    QStringList annonces;
+    QObject::connect(&document, &TDocument::HeatRunningChange,
+                     [&](bool running) { annonces << (running ? u"on"_s : u"off"_s); });
+    document.DemarreHeat();
+    EXPECT_TRUE(document.HeatRunning());
+    EXPECT_FALSE(engine.Running());
+    EXPECT_EQ(annonces, QStringList{u"on"_s}) << "protected from the first beep";
+    EXPECT_FALSE(document.SupprimerManche(*qualif, *manche));
+    document.DemarreHeat();
+    EXPECT_EQ(sound.played, QStringList{u"default"_s}) << "a second start is ignored";
+
+    int beats = 0;
+    while (!engine.Running() && beats < 100) {
+        clock.Advance(100);
+        document.AvanceDepart();
+        ++beats;
+        EXPECT_TRUE(document.HeatRunning());
+    }
+    EXPECT_TRUE(engine.Running());
+    EXPECT_GT(beats, 20);
+    EXPECT_LT(beats, 25);
+    EXPECT_TRUE(document.Modifie()) << "the start marks the race";
+    EXPECT_EQ(annonces, QStringList{u"on"_s});
+    document.AvanceDepart();
+    document.ArreteHeat();
+    EXPECT_EQ(annonces, (QStringList{u"on"_s, u"off"_s}));
 }
 
 TEST_F(DocumentTest, LoadingCutsCountedSeriesTitlesAndKeepsTheRaceOnFailure)

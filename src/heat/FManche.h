@@ -1,0 +1,129 @@
+#pragma once
+
+#include "heat/UHeatTables.h"
+#include "windows/FDockPanel.h"
+
+#include <array>
+
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class QTableWidget;
+class QTimer;
+class TDocument;
+class TExportDialogs;
+class TNotifier;
+class THeatEngine;
+enum class THeatChange;
+
+// The heat window: the round loaded in the heat engine, its results, lap times and running
+// order, the start and stop buttons, the car buttons, the clocks and the LapZ box. It draws what
+// the engine and its tables say and passes every click, key and timer beat on; it starts and
+// stops the heat through the race document.
+class TFrmManche : public TDockPage
+{
+public:
+    TFrmManche(TDocument& document, THeatEngine& engine, TNotifier& notifier,
+               TExportDialogs& exports, QWidget* parent = nullptr);
+    ~TFrmManche() override;
+
+    void MontrePour(const TCibleDock& cible) override;
+    // An open correction is applied to its round before the page is left.
+    void StockeEdition() override;
+    // The results and lap times of the round, through the print dialog.
+    void Imprime() override;
+    // The results and lap times written as HTML or CSV to the file the dialog chose.
+    void Exporte();
+
+    QLabel& LblTitre() const { return *lblTitre_; }
+    QLabel& LblOrdre() const { return *lblOrdre_; }
+    // Manual correction of a finished round's laps and total times.
+    QPushButton& BtModif() const { return *btModif_; }
+    QPushButton& BtPrint() const { return *btPrint_; }
+    QPushButton& BtExport() const { return *btExport_; }
+    QTableWidget& Grid() const { return *grid_; }
+    QTableWidget& Grid2() const { return *grid2_; }
+    QTableWidget& GridOrdre() const { return *gridOrdre_; }
+    QTabWidget& PageControl() const { return *pageControl_; }
+    // The evolution and position graphs.
+    QWidget& ImgGraph() const { return *tabGraph_; }
+    QWidget& ImgGraph2() const { return *tabGraph2_; }
+    QPushButton& BtDepart() const { return *btDepart_; }
+    QPushButton& BtArrivee() const { return *btArrivee_; }
+    // Car button "1" to "16": index 0 to 15.
+    QPushButton& Bouton(int index) const { return *boutons_.at(static_cast<std::size_t>(index)); }
+    QWidget& PanelBt() const { return *panelBt_; }
+    QLabel& LblTpsEcoule() const { return *lblTpsEcoule_; }
+    QLabel& LblTpsRestant() const { return *lblTpsRestant_; }
+    QGroupBox& GroupBoxLapZ() const { return *groupBoxLapZ_; }
+    QLabel& LbLapZ() const { return *lbLapZ_; }
+    QLabel& LbLapZNum() const { return *lbLapZNum_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void CreeZones();
+    void ApplyLanguage();
+    void OnChange(THeatChange change);
+    void RefreshHeat();
+    void RefreshOrdre();
+    void RefreshClock();
+    void RefreshLapZ();
+    // Heights of the results rows for the grid's present height.
+    void AjusteLignes();
+    // Highlight colours of the passages and finished cars; renewed by a plain repaint.
+    void Colore();
+    void AppliqueEtat();
+    void OnRunning(bool running);
+    void BtDepartClick();
+    void BtModifToggled(bool on);
+    // A cell of "Tours" (col 3) or "Temps" (col 4) edited by hand; the grid then shows what the
+    // round holds, corrected or not.
+    void Corrige(int slot, int col, const QString& texte);
+    // The key if the heat takes it: true when it was for the heat.
+    bool CleManche(const QKeyEvent& key, bool transmettre);
+
+    TDocument& document_;
+    THeatEngine& engine_;
+    TNotifier& notifier_;
+    TExportDialogs& exports_;
+    TLapTimesTable tempsParTour_;
+
+    QLabel* lblTitre_ = nullptr;
+    QLabel* label2_ = nullptr;
+    QLabel* lblOrdre_ = nullptr;
+    QPushButton* btModif_ = nullptr;
+    QSplitter* splitter1_ = nullptr;
+    QTableWidget* grid_ = nullptr;
+    QTabWidget* pageControl_ = nullptr;
+    QWidget* tabGrid_ = nullptr;
+    QWidget* tabGraph_ = nullptr;
+    QWidget* tabGraph2_ = nullptr;
+    QWidget* tabGraph3_ = nullptr;
+    QTableWidget* grid2_ = nullptr;
+    QTableWidget* gridOrdre_ = nullptr;
+    QWidget* panelBt_ = nullptr;
+    std::array<QPushButton*, 16> boutons_{};
+    QLabel* lblTpsEcoule_ = nullptr;
+    QLabel* lblTpsRestant_ = nullptr;
+    QPushButton* btDepart_ = nullptr;
+    QPushButton* btArrivee_ = nullptr;
+    QPushButton* btPrint_ = nullptr;
+    QPushButton* btExport_ = nullptr;
+    QGroupBox* groupBoxLapZ_ = nullptr;
+    QLabel* lbLapZ_ = nullptr;
+    QLabel* lbLapZNum_ = nullptr;
+    QTimer* timerDepart_ = nullptr;
+    QTimer* timerCpt_ = nullptr;
+    QTimer* timerSon_ = nullptr;
+    QTimer* timerWiimote_ = nullptr;
+    bool filtreInstalle_ = false;
+};

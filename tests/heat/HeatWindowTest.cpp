@@ -1,0 +1,622 @@
+// The heat window in the main window, as the organiser uses it: the round opened from the tree,
+// Start, keys, car buttons and devices, Stop.
+#include "devices/ULapZ.h"
+#include "devices/UQtSerialTransport.h"
+#include "fakes/FakeClock.h"
+#include "fakes/FakeNotifier.h"
+#include "fakes/FakeSound.h"
+#include "fakes/RecordingRegBackend.h"
+#include "fakes/TestGlobals.h"
+#include "heat/FManche.h"
+#include "heat/UHeatEngine.h"
+#include "heat/UHeatLinks.h"
+#include "model/UCourse.h"
+#include "reports/FExportDialog.h"
+#include "support/Reg_.h"
+#include "support/Time_.h"
+#include "support/USettings.h"
+#include "windows/FDockPanel.h"
+#include "windows/FFichiers.h"
+#include "windows/FRaceTree.h"
+#include "windows/Main.h"
+#include "windows/UDocument.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int TimeoutMs = 15000;
+
+bool WaitFor(const std::function<bool()>& condition)
+{
+    const QDeadlineTimer deadline(TimeoutMs);
+    QTimer wake;
+    wake.start(10);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+class TNoDialogs : public TFileDialogs
+{
+public:
+    QString Ouvrir(QWidget*, const QString&) override { return {}; }
+    QString Enregistrer(QWidget*, const QString&) override { return {}; }
+};
+
+// Answers the export dialog: the file and type given, and keeps the name it proposed.
+class TScriptedExports : public TExportDialogs
+{
+public:
+    QString Exporter(QWidget*, const QString& nom, TExportType& type) override
+    {
+        propose = nom;
+        type = typeChoisi;
+        return fichier;
+    }
+    QString propose;
+    QString fichier;
+    TExportType typeChoisi = TExportType::Html;
+};
+
+// A race of one category "Mini-Z - 1/28" whose pilots carry LapZ transponders 101, 102, …, one
+// series holding them all and one round not run yet, opened in the main window with the heat
+// window docked.
+class HeatWindow : public testing::Test
+{
+protected:
+    HeatWindow() { ResetGlobals(); }
+    ~HeatWindow() override
+    {
+        main.reset();
+        document.reset();
+        engine.reset();
+        ResetGlobals();
+    }
+
+    void Open(int cars, const TClock& clock, THeatDevices devices = {}, TLapZ* lapZ = nullptr)
+    {
+        {
+            TCourse course;
+            TCategorie* categorie = course.NouvelleCategorie();
+            categorie->Libelle = u"Mini-Z - 1/28"_s;
+            TSerie* serie = categorie->NouvelleSerie();
+            serie->Libelle = u"Série 1"_s;
+            for (int car = 1; car <= cars; ++car) {
+                auto pilote = std::make_unique<TPilote>();
+                pilote->NomPilote = u"Pilote %1"_s.arg(car);
+                pilote->LapZIds = {QString::number(100 + car)};
+                pilote->Frequences = {u"27.145"_s};
+                serie->AjoutePilote(pilote->Id, 0);
+                categorie->Pilotes.Add(std::move(pilote));
+            }
+            TManche* manche = serie->NouvelleManche();
+            manche->Libelle = u"Manche 1"_s;
+            manche->Duree = 5;
+            course.SaveToFile(Path());
+        }
+        engine = std::make_unique<THeatEngine>(clock, sound, notifier, devices);
+        document = std::make_unique<TDocument>(notifier);
+        document->SetHeat(engine.get());
+        reg = std::make_unique<TRegKey>(u"Software\\Korv\\"_s,
+                                        std::make_unique<TRecordingRegBackend>());
+        main = std::make_unique<TFMain>(*document, *reg, notifier, dialogs, lapZ);
+        fenetre = new TFrmManche(*document, *engine, notifier, exports);
+        main->Dock().AjoutePage(TNoeud::Manche, fenetre);
+        main->resize(1024, 700);
+        main->show();
+        main->Fichiers().Ouvrir(Path());
+        main->Tree().expandAll();
+        main->Tree().setCurrentItem(main->Tree().ItemManche(Manche()));
+    }
+
+    QString Path() const { return dossier.filePath(u"course.run"_s); }
+    TSerie* Serie() const { return document->Course().Categories[0]->Series[0]; }
+    TManche* Manche() const { return Serie()->Manches[0]; }
+    // What the results grid shows in a car's row.
+    QString Cell(int car, int col) const
+    {
+        const QTableWidgetItem* item = fenetre->Grid().item(car - 1, col);
+        return item != nullptr ? item->text() : u"<none>"_s;
+    }
+    QString Laps(int car) const { return Cell(car, 3); }
+    // The results grid as korv-cli replay writes it: heading, then one line per car.
+    QString ResultsCsv() const
+    {
+        const QTableWidget& grid = fenetre->Grid();
+        QString csv;
+        for (int col = 0; col < grid.columnCount(); ++col)
+            csv += grid.horizontalHeaderItem(col)->text() + u';';
+        csv += u'\n';
+        for (int row = 0; row < grid.rowCount(); ++row) {
+            for (int col = 0; col < grid.columnCount(); ++col)
+                csv += grid.item(row, col)->text() + u';';
+            csv += u'\n';
+        }
+        return csv;
+    }
+    QStringList LapTimes(int car) const
+    {
+        QStringList times;
+        for (int row = 0; row < fenetre->Grid2().rowCount(); ++row)
+            if (const QTableWidgetItem* item = fenetre->Grid2().item(row, car);
+                item != nullptr && !item->text().isEmpty())
+                times << item->text();
+        return times;
+    }
+
+    QTemporaryDir dossier;
+    TFakeNotifier notifier;
+    TFakeSoundPlayer sound;
+    TNoDialogs dialogs;
+    TScriptedExports exports;
+    std::unique_ptr<THeatEngine> engine;
+    std::unique_ptr<TDocument> document;
+    std::unique_ptr<TRegKey> reg;
+    std::unique_ptr<TFMain> main;
+    TFrmManche* fenetre = nullptr;
+};
+
+TEST_F(HeatWindow, OpeningARoundShowsItReadyToStart)
+{
+    TFakeClock clock;
+    Open(20, clock);
+    ASSERT_EQ(main->Dock().PageVisible(), fenetre);
+    EXPECT_EQ(fenetre->LblTitre().text(), u"Mini - Série 1 - Manche 1"_s);
+    EXPECT_EQ(fenetre->Grid().rowCount(), 20);
+    EXPECT_EQ(fenetre->Grid().columnCount(), 8) << "no track length, no speed";
+    EXPECT_EQ(Cell(1, 1), u"Pilote 1"_s);
+    EXPECT_EQ(Cell(20, 3), u"0"_s);
+    EXPECT_EQ(fenetre->LblTpsEcoule().text(), u"00:00:00"_s);
+    EXPECT_EQ(fenetre->LblTpsRestant().text(), u"00:05:00"_s);
+    EXPECT_TRUE(fenetre->BtDepart().isVisible());
+    EXPECT_TRUE(fenetre->BtDepart().isEnabled());
+    EXPECT_FALSE(fenetre->PanelBt().isVisible());
+    EXPECT_FALSE(fenetre->GroupBoxLapZ().isVisible());
+    EXPECT_EQ(fenetre->PageControl().currentWidget(), fenetre->GridOrdre().parentWidget());
+
+    QTest::mouseClick(&fenetre->BtDepart(), Qt::LeftButton);
+    ASSERT_TRUE(engine->Running());
+    EXPECT_TRUE(fenetre->PanelBt().isVisible());
+    for (int i = 0; i < 16; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(fenetre->Bouton(i).isVisible()) << "cars 17 to 20 have keys only";
+        EXPECT_EQ(fenetre->Bouton(i).focusPolicy(), Qt::NoFocus);
+    }
+    EXPECT_FALSE(fenetre->BtDepart().isEnabled());
+    EXPECT_FALSE(main->Tree().isEnabled()) << "the running round stays selected";
+
+    QTest::mouseClick(&fenetre->BtArrivee(), Qt::LeftButton);
+    EXPECT_FALSE(engine->Running());
+    EXPECT_TRUE(Manche()->Terminee);
+    EXPECT_TRUE(main->Tree().isEnabled());
+    EXPECT_FALSE(fenetre->BtDepart().isVisible()) << "a finished round cannot run again";
+    EXPECT_FALSE(fenetre->PanelBt().isVisible() && fenetre->Bouton(0).isVisible());
+}
+
+TEST_F(HeatWindow, RoundWithoutSlotsShowsItsHeadingAndTitle)
+{
+    TFakeClock clock;
+    Open(0, clock);
+    ASSERT_EQ(main->Dock().PageVisible(), fenetre);
+    EXPECT_EQ(fenetre->Grid().rowCount(), 0);
+    EXPECT_EQ(fenetre->Grid().horizontalHeaderItem(1)->text(), u"Nom"_s);
+    EXPECT_EQ(fenetre->LblTitre().text(), u"Mini - Série 1 - Manche 1"_s);
+    fenetre->resize(fenetre->width(), fenetre->height() + 50);
+    QTest::mouseClick(&fenetre->BtDepart(), Qt::LeftButton);
+    QTest::keyClick(&fenetre->Grid(), Qt::Key_1);
+    EXPECT_FALSE(fenetre->Bouton(0).isVisible());
+    EXPECT_EQ(fenetre->LblOrdre().text(), QString());
+}
+
+// Keys reach the heat whatever has the focus; a held key counts once; Backspace then a car
+// takes a lap off.
+TEST_F(HeatWindow, KeysCountLapsWhereverTheFocusIs)
+{
+    TFakeClock clock;
+    clock.SetNow(46000.5);
+    Open(12, clock);
+    QTest::mouseClick(&fenetre->BtDepart(), Qt::LeftButton);
+    ASSERT_TRUE(engine->Running());
+
+    QWidget* focus[] = {&fenetre->Grid(), fenetre->PageControl().tabBar()};
+    for (QWidget* widget : focus) {
+        SCOPED_TRACE(widget->metaObject()->className());
+        widget->setFocus();
+        const auto press = [&](Qt::Key key) {
+            clock.Advance(10000);
+            QTest::keyClick(widget, key);
+        };
+        const QString before1 = Laps(1);
+        const QString before10 = Laps(10);
+        const QString before11 = Laps(11);
+        press(Qt::Key_1);
+        EXPECT_EQ(Laps(1).toInt(), before1.toInt() + 1);
+        press(Qt::Key_A);
+        press(Qt::Key_0);
+        EXPECT_EQ(Laps(10).toInt(), before10.toInt() + 2) << "\"A\" and \"0\" are both car 10";
+        press(Qt::Key_F1);
+        EXPECT_EQ(Laps(11).toInt(), before11.toInt() + 1);
+        press(Qt::Key_Backspace);
+        press(Qt::Key_1);
+        EXPECT_EQ(Laps(1), before1) << "Backspace then 1 takes car 1's lap off";
+
+        clock.Advance(10000);
+        QKeyEvent held(QEvent::KeyPress, Qt::Key_2, Qt::NoModifier, u"2"_s, true);
+        QCoreApplication::sendEvent(widget, &held);
+        EXPECT_EQ(Laps(2), u"0"_s) << "auto-repeat is ignored";
+    }
+    EXPECT_EQ(fenetre->LblOrdre().text().split(u' ').first(), u"10"_s);
+    EXPECT_EQ(LapTimes(10).mid(0, 2), (QStringList{u"00:20:000"_s, u"00:10:000"_s}));
+
+    clock.Advance(10000);
+    QTest::mouseClick(&fenetre->Bouton(1), Qt::LeftButton);
+    EXPECT_EQ(Laps(2), u"1"_s) << "car button 2";
+    clock.Advance(10000);
+    QTest::keyClick(&fenetre->Grid(), Qt::Key_Space);
+    QTest::keyClick(&fenetre->Grid(), Qt::Key_Return);
+    EXPECT_EQ(Laps(2), u"1"_s) << "Space and Enter never click a car button";
+
+    QTest::mouseClick(&fenetre->BtArrivee(), Qt::LeftButton);
+    const QString after = Laps(1);
+    clock.Advance(10000);
+    QTest::keyClick(&fenetre->Grid(), Qt::Key_1);
+    EXPECT_EQ(Laps(1), after) << "no lap after the stop";
+}
+
+TEST_F(HeatWindow, TheCountdownRunsOnATimerAndAClickDuringItChangesNothing)
+{
+    Settings().CptARebourds = 1;
+    TFakeClock clock;
+    clock.SetNow(46000.5);
+    Open(2, clock);
+    QTest::mouseClick(&fenetre->BtDepart(), Qt::LeftButton);
+    ASSERT_TRUE(engine->CountingDown()) << "the click returned before the start";
+    EXPECT_FALSE(fenetre->BtDepart().isEnabled());
+    EXPECT_FALSE(main->Tree().isEnabled());
+    QTest::mouseClick(&fenetre->BtDepart(), Qt::LeftButton);
+    QTest::mouseClick(&fenetre->Bouton(0), Qt::LeftButton);
+    QTest::keyClick(&fenetre->Grid(), Qt::Key_2);
+    EXPECT_EQ(sound.played, QStringList{u"default"_s});
+    EXPECT_EQ(Laps(1), u"0"_s);
+    EXPECT_EQ(Laps(2), u"0"_s);
+
+    clock.Advance(900);
+    QTest::mouseClick(&fenetre->BtArrivee(), Qt::LeftButton);
+    clock.Advance(200);
+    ASSERT_TRUE(WaitFor([&] { return engine->Running(); }));
+    EXPECT_EQ(sound.played, (QStringList{u"default"_s, u"start"_s}));
+    EXPECT_TRUE(fenetre->PanelBt().isVisible());
+    clock.Advance(5000);
+    QTest::mouseClick(&fenetre->Bouton(0), Qt::LeftButton);
+    EXPECT_EQ(Laps(1), u"1"_s);
+}
+
+TEST_F(HeatWindow, TheClockLabelsFollowTheHeat)
+{
+    TFakeClock clock;
+    clock.SetNow(46000.5);
+    Open(2, clock);
+    QTest::mouseClick(&fenetre->BtDepart(), Qt::LeftButton);
+    clock.Advance(65000);
+    ASSERT_TRUE(WaitFor([&] { return fenetre->LblTpsEcoule().text() == u"00:01:05"_s; }))
+        << fenetre->LblTpsEcoule().text().toStdString();
+    EXPECT_EQ(fenetre->LblTpsRestant().text(), u"00:03:55"_s);
+    QTest::mouseClick(&fenetre->BtArrivee(), Qt::LeftButton);
+
+    main->Tree().setCurrentItem(main->Tree().ItemSerie(Serie()));
+    main->Tree().setCurrentItem(main->Tree().ItemManche(Manche()));
+    EXPECT_EQ(fenetre->LblTpsEcoule().text(), u"00:05:00"_s) << "a finished round";
+    EXPECT_EQ(fenetre->LblTpsRestant().text(), u"00:00:00"_s);
+}
+
+// Types into a results cell as a user does once the correction button is down: the editor
+// opens on the cell, the text replaces what it held, Enter ends the edit.
+void Tape(QTableWidget& grid, int row, int col, const QString& texte)
+{
+    grid.setCurrentCell(row, col);
+    grid.editItem(grid.item(row, col));
+    QLineEdit* editeur = nullptr;
+    for (QLineEdit* ouvert : grid.viewport()->findChildren<QLineEdit*>())
+        if (ouvert->isVisible())
+            editeur = ouvert;
+    ASSERT_NE(editeur, nullptr) << "no editor on the cell";
+    editeur->selectAll();
+    QTest::keyClicks(editeur, texte);
+    QTest::keyClick(editeur, Qt::Key_Return);
+    // Enter commits through a queued call, and a message follows the commit the same way.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+TEST_F(HeatWindow, CorrectionsOfAFinishedRoundAreSavedAndBadTextChangesNothing)
+{
+    TFakeClock clock;
+    clock.SetNow(46000.5);
+    Open(2, clock);
+    EXPECT_FALSE(fenetre->BtModif().isEnabled()) << "a round not run cannot be corrected";
+    QTest::mouseClick(&fenetre->BtDepart(), Qt::LeftButton);
+    for (int lap = 0; lap < 9; ++lap) {
+        clock.Advance(10000);
+        QTest::keyClick(&fenetre->Grid(), Qt::Key_1);
+    }
+    EXPECT_FALSE(fenetre->BtModif().isEnabled());
+    QTest::mouseClick(&fenetre->BtArrivee(), Qt::LeftButton);
+    main->Action(TActionId::SauverCourse).trigger();
+    ASSERT_FALSE(document->Modifie());
+
+    ASSERT_TRUE(fenetre->BtModif().isEnabled());
+    QTest::mouseClick(&fenetre->BtModif(), Qt::LeftButton);
+    ASSERT_TRUE(fenetre->BtModif().isChecked());
+    EXPECT_FALSE(fenetre->Grid().item(0, 1)->flags().testFlag(Qt::ItemIsEditable));
+
+    for (const QString& bad : {u"abc"_s, u"10000"_s}) {
+        SCOPED_TRACE(bad.toStdString());
+        notifier.Vider();
+        Tape(fenetre->Grid(), 0, 3, bad);
+        EXPECT_EQ(Cell(1, 3), u"9"_s) << "the stored laps come back";
+        EXPECT_EQ(notifier.Textes().size(), 1)
+            << "a message says why: " << notifier.Textes().join(u'|').toStdString();
+    }
+    Tape(fenetre->Grid(), 0, 4, u"abc"_s);
+    Tape(fenetre->Grid(), 0, 4, u"1:05 PM"_s);
+    EXPECT_EQ(Cell(1, 4), u"00:01:30"_s);
+    Tape(fenetre->Grid(), 0, 3, u"9"_s);
+    EXPECT_FALSE(document->Modifie()) << "nothing changed";
+
+    Tape(fenetre->Grid(), 0, 3, u"7"_s);
+    Tape(fenetre->Grid(), 0, 4, u"1:05"_s);
+    EXPECT_EQ(Cell(1, 3), u"7"_s);
+    EXPECT_EQ(Cell(1, 4), u"00:01:05"_s);
+    EXPECT_TRUE(document->Modifie());
+    EXPECT_EQ(LapTimes(1).size(), 7) << "the lap-time grid shows 7 laps";
+    main->Action(TActionId::SauverCourse).trigger();
+
+    main->Fichiers().Ouvrir(Path());
+    main->Tree().expandAll();
+    main->Tree().setCurrentItem(main->Tree().ItemManche(Manche()));
+    EXPECT_FALSE(fenetre->BtModif().isChecked()) << "released for every round";
+    EXPECT_EQ(Cell(1, 3), u"7"_s);
+    EXPECT_EQ(Cell(1, 4), u"00:01:05"_s);
+}
+
+TEST_F(HeatWindow, AnOpenCorrectionGoesToItsRoundBeforeTheWindowIsLeft)
+{
+    TFakeClock clock;
+    clock.SetNow(46000.5);
+    Open(2, clock);
+    QTest::mouseClick(&fenetre->BtDepart(), Qt::LeftButton);
+    clock.Advance(10000);
+    QTest::keyClick(&fenetre->Grid(), Qt::Key_1);
+    QTest::mouseClick(&fenetre->BtArrivee(), Qt::LeftButton);
+    QTest::mouseClick(&fenetre->BtModif(), Qt::LeftButton);
+
+    QTableWidget& grid = fenetre->Grid();
+    grid.setCurrentCell(1, 3);
+    grid.editItem(grid.item(1, 3));
+    QLineEdit* editeur = nullptr;
+    for (QLineEdit* ouvert : grid.viewport()->findChildren<QLineEdit*>())
+        if (ouvert->isVisible())
+            editeur = ouvert;
+    ASSERT_NE(editeur, nullptr);
+    editeur->selectAll();
+    QTest::keyClicks(editeur, u"5"_s);
+
+    main->Tree().setCurrentItem(main->Tree().ItemSerie(Serie()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Manche()->Tours[1], 5) << "the typed laps went to the round being corrected";
+    EXPECT_EQ(Manche()->Tours[0], 1);
+    main->Tree().setCurrentItem(main->Tree().ItemManche(Manche()));
+    EXPECT_EQ(Cell(2, 3), u"5"_s);
+    EXPECT_FALSE(fenetre->BtModif().isChecked());
+}
+
+TEST_F(HeatWindow, PrintingAFinishedRoundPrintsBothTables)
+{
+    TFakeClock clock;
+    clock.SetNow(46000.5);
+    Open(2, clock);
+    EXPECT_FALSE(fenetre->BtPrint().isEnabled());
+    QTest::mouseClick(&fenetre->BtDepart(), Qt::LeftButton);
+    clock.Advance(12345);
+    QTest::keyClick(&fenetre->Grid(), Qt::Key_2);
+    QTest::mouseClick(&fenetre->BtArrivee(), Qt::LeftButton);
+    ASSERT_TRUE(fenetre->BtPrint().isEnabled());
+
+    // The print dialog is answered as a user would: print to a PDF file.
+    const QString pdf = dossier.filePath(u"manche.pdf"_s);
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        auto* fichier = dialog->findChild<QLineEdit*>(u"filename"_s);
+        ASSERT_NE(fichier, nullptr);
+        fichier->setText(pdf);
+        answered = QMetaObject::invokeMethod(dialog, "accept");
+    });
+    QTest::mouseClick(&fenetre->BtPrint(), Qt::LeftButton);
+    ASSERT_TRUE(answered);
+    QProcess text;
+    text.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+    ASSERT_TRUE(text.waitForFinished(TimeoutMs));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    for (const QString& expected : {u"Mini-Z - 1/28"_s, u"Série 1 - Manche 1"_s, u"Pilote 2"_s,
+                                    u"00:00:12"_s, u"00:12:345"_s, u"Tour"_s})
+        EXPECT_TRUE(printed.contains(expected)) << expected.toStdString() << " in\n"
+                                                << printed.toStdString();
+}
+
+TEST_F(HeatWindow, ExportWritesTheChosenTypeWithItsExtension)
+{
+    TFakeClock clock;
+    clock.SetNow(46000.5);
+    Open(2, clock);
+    EXPECT_FALSE(fenetre->BtExport().isEnabled());
+    QTest::mouseClick(&fenetre->BtDepart(), Qt::LeftButton);
+    clock.Advance(12345);
+    QTest::keyClick(&fenetre->Grid(), Qt::Key_2);
+    QTest::mouseClick(&fenetre->BtArrivee(), Qt::LeftButton);
+    ASSERT_TRUE(fenetre->BtExport().isEnabled());
+
+    exports.fichier = dossier.filePath(u"manche.txt"_s);
+    exports.typeChoisi = TExportType::Html;
+    QTest::mouseClick(&fenetre->BtExport(), Qt::LeftButton);
+    EXPECT_EQ(exports.propose, u"Mini - Série 1 - Manche 1.html"_s);
+    QFile html(dossier.filePath(u"manche.html"_s));
+    ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+    const QByteArray page = html.readAll();
+    for (const QByteArray& expected :
+         {QByteArray("<strong>Mini-Z - 1/28</strong>"), QByteArray("S\xe9rie 1 - Manche 1"),
+          QByteArray("Pilote 2"), QByteArray("00:12:345"), QByteArray("bgcolor")})
+        EXPECT_TRUE(page.contains(expected)) << expected.toStdString();
+
+    exports.typeChoisi = TExportType::Csv;
+    QTest::mouseClick(&fenetre->BtExport(), Qt::LeftButton);
+    QFile csv(dossier.filePath(u"manche.csv"_s));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = csv.readAll().split('\n');
+    ASSERT_GE(lines.size(), 5);
+    EXPECT_EQ(lines[0], "N\xb0;Nom;Fr\xe9quence;Tours;Temps;Ecart;M. Tour;Place;\r");
+    EXPECT_EQ(lines[2], "2;Pilote 2;27.145;1;00:00.12;;00:00.000;1;\r")
+        << "times as Excel reads them";
+    EXPECT_EQ(lines[3], "Tour;Pilote 1;Pilote 2;\r");
+    EXPECT_EQ(lines[4], "1;;00:12.345;\r");
+}
+
+// The real dialog: choosing "Excel" turns the proposed name into a ".csv" one in the dialog.
+TEST(ExportDialog, ChoosingTheTypeChangesTheExtensionInTheDialog)
+{
+    QTemporaryDir dossier;
+    TQtExportDialogs dialogs;
+    QString vu;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* types = dialog->findChild<QComboBox*>(u"fileTypeCombo"_s);
+        ASSERT_NE(types, nullptr);
+        types->setCurrentIndex(1);
+        QMetaObject::invokeMethod(types, "activated", Q_ARG(int, 1));
+        vu = dialog->findChild<QLineEdit*>(u"fileNameEdit"_s)->text();
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    TExportType type = TExportType::Html;
+    const QString fichier =
+        dialogs.Exporter(nullptr, dossier.filePath(u"Mini - Série 1 - Manche 1.html"_s), type);
+    EXPECT_EQ(vu, u"Mini - Série 1 - Manche 1.csv"_s);
+    EXPECT_EQ(type, TExportType::Csv);
+    EXPECT_EQ(fichier, dossier.filePath(u"Mini - Série 1 - Manche 1.csv"_s));
+}
+
+// A real heat: lapz-sim on a pseudo-terminal as the receiver, passages from its script.
+TEST_F(HeatWindow, ARealHeatWithLapZEqualsTheReplayOfItsPassages)
+{
+    QTemporaryDir simDir;
+    const QString script = dossier.filePath(u"lapz.txt"_s);
+    const QString replay = dossier.filePath(u"replay.txt"_s);
+    const struct
+    {
+        int ms;
+        int id;
+    } passages[] = {{100, 101}, {180, 102}, {260, 103}, {420, 101}, {470, 102},
+                    {520, 109}, {700, 101}, {730, 103}, {900, 102}, {990, 101}};
+    {
+        QFile lapz(script);
+        QFile cli(replay);
+        ASSERT_TRUE(lapz.open(QIODevice::WriteOnly) && cli.open(QIODevice::WriteOnly));
+        for (const auto& p : passages) {
+            lapz.write(u"%1 %2\n"_s.arg(p.ms).arg(p.id).toUtf8());
+            cli.write(u"%1 lapz %2\n"_s.arg(p.ms).arg(p.id).toUtf8());
+        }
+    }
+    QProcess sim;
+    sim.setProgram(QString::fromUtf8(LAPZ_SIM));
+    sim.setArguments({u"--link"_s, simDir.filePath(u"lapz"_s), u"--script"_s, script});
+    sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    sim.start();
+    ASSERT_TRUE(sim.waitForStarted(TimeoutMs) && sim.waitForReadyRead(TimeoutMs));
+    const QString device = QString::fromLocal8Bit(sim.readLine().trimmed());
+
+    Settings().LapZ = true;
+    Settings().LapZDevice = device;
+    Settings().SetTempsMiniParTour(0);
+    TSystemClock clock;
+    TQtSerialTransport transport;
+    TLapZ lapZ(transport, notifier);
+    TLapZHeatLink link(lapZ);
+    Open(3, clock, {&link, nullptr, nullptr}, &lapZ);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get())) << "the LapZ link opens at activation";
+    ASSERT_EQ(lapZ.State(), TDeviceState::Ready) << lapZ.LastError().toStdString();
+
+    QTest::mouseClick(&fenetre->BtDepart(), Qt::LeftButton);
+    ASSERT_TRUE(engine->Running());
+    EXPECT_TRUE(fenetre->GroupBoxLapZ().isVisible());
+    ASSERT_TRUE(WaitFor([&] { return Laps(1) == u"4"_s; })) << Laps(1).toStdString();
+    QTest::mouseClick(&fenetre->BtArrivee(), Qt::LeftButton);
+    sim.terminate();
+    sim.waitForFinished(TimeoutMs);
+
+    EXPECT_EQ((QStringList{Laps(1), Laps(2), Laps(3)}), (QStringList{u"4"_s, u"3"_s, u"2"_s}));
+    EXPECT_EQ((QStringList{Cell(1, 7), Cell(2, 7), Cell(3, 7)}),
+              (QStringList{u"1"_s, u"2"_s, u"3"_s}));
+    EXPECT_EQ(fenetre->LblOrdre().text(), u"1 2 3 "_s);
+    EXPECT_EQ(LapTimes(1),
+              (QStringList{u"00:00:100"_s, u"00:00:320"_s, u"00:00:280"_s, u"00:00:290"_s}));
+    EXPECT_EQ(fenetre->LbLapZ().text(), u"101"_s);
+    EXPECT_EQ(fenetre->LbLapZNum().text(), u"1"_s);
+    EXPECT_TRUE(notifier.Textes().isEmpty()) << notifier.Textes().join(u'|').toStdString();
+
+    // The same passages through korv-cli replay, from the round as it was before the heat.
+    QProcess cli;
+    cli.start(QString::fromUtf8(KORV_CLI_PATH),
+              {u"replay"_s, Path(), u"--category"_s, u"1"_s, u"--series"_s, u"1"_s, u"--round"_s,
+               u"1"_s, u"--passages"_s, replay, u"--min-lap"_s, u"0"_s});
+    ASSERT_TRUE(cli.waitForFinished(TimeoutMs));
+    EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(cli.readAllStandardOutput()), ResultsCsv());
+
+    main->Action(TActionId::SauverCourse).trigger();
+    QProcess dump;
+    dump.start(QString::fromUtf8(KORV_CLI_PATH), {u"dump"_s, Path()});
+    ASSERT_TRUE(dump.waitForFinished(TimeoutMs));
+    const QJsonObject manche = QJsonDocument::fromJson(dump.readAllStandardOutput())
+                                   .object()[u"Categories"_s][0][u"Series"_s][0][u"Manches"_s][0]
+                                   .toObject();
+    EXPECT_TRUE(manche[u"Terminee"_s].toBool());
+    const QJsonArray pilotes = manche[u"Pilotes"_s].toArray();
+    ASSERT_EQ(pilotes.size(), 3);
+    EXPECT_EQ(pilotes[0][u"Tours"_s].toInt(), 4);
+    EXPECT_EQ(pilotes[2][u"Tours"_s].toInt(), 2);
+}
+
+} // namespace
