@@ -4,7 +4,7 @@
 #include "heat/UHeatEngine.h"
 #include "heat/USound.h"
 #include "model/UCourse.h"
-#include "reports/FExportDialog.h"
+#include "reports/FSortie.h"
 #include "support/Time_.h"
 #include "support/USettings.h"
 #include "windows/UDocument.h"
@@ -53,8 +53,8 @@ void BM_PassageWindow(benchmark::State& state)
     TSilence silence;
     THeatEngine engine(clock, silence, quiet);
     document.SetHeat(&engine);
-    TQtExportDialogs exports;
-    TFrmManche fenetre(document, engine, quiet, exports);
+    TQtSortieTables sortie;
+    TFrmManche fenetre(document, engine, quiet, sortie);
     fenetre.resize(1024, 700);
     fenetre.show();
     document.OuvreManche(*categorie, *serie, *manche);

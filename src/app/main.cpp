@@ -9,7 +9,6 @@
 #include "model/UFichier.h"
 #include "model/UPilote.h"
 #include "reports/FClassement.h"
-#include "reports/FExportDialog.h"
 #include "reports/FSortie.h"
 #include "support/FNotifier.h"
 #include "support/Log_.h"
@@ -56,7 +55,6 @@ int main(int argc, char* argv[])
     {
         TQtFileDialogs dialogs;
         TQtSortieTables sortieTables;
-        TQtExportDialogs exports;
         TQtTrackDialogs trackDialogs;
         // The heat outlives the document and the windows that point at it.
         TSystemClock clock;
@@ -69,7 +67,8 @@ int main(int argc, char* argv[])
         TDocument document(notifier);
         document.SetHeat(&heat);
         TFMain window(document, reg, notifier, dialogs, &lapZ, &giroZ);
-        window.Dock().AjoutePage(TNoeud::Manche, new TFrmManche(document, heat, notifier, exports));
+        window.Dock().AjoutePage(TNoeud::Manche,
+                                 new TFrmManche(document, heat, notifier, sortieTables));
         auto* classement = new TFrmClassement(document, notifier, sortieTables);
         window.Dock().AjoutePage(TNoeud::Classement, classement);
         QObject::connect(classement, &TFrmClassement::FinaleGeneree, &window,

@@ -3,14 +3,15 @@
 #include "heat/UHeatEngine.h"
 #include "heat/UHeatGraph.h"
 #include "model/UCourse.h"
-#include "reports/FExportDialog.h"
 #include "reports/FPrintHtml.h"
+#include "reports/FSortie.h"
 #include "reports/UExports.h"
 #include "support/Notifier_.h"
 #include "support/ULang.h"
 #include "windows/UDocument.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -220,12 +221,12 @@ std::optional<QChar> CaractereManche(const QKeyEvent& key)
 } // namespace
 
 TFrmManche::TFrmManche(TDocument& document, THeatEngine& engine, TNotifier& notifier,
-                       TExportDialogs& exports, QWidget* parent)
+                       TSortieTables& sortie, QWidget* parent)
     : TDockPage(parent)
     , document_(document)
     , engine_(engine)
     , notifier_(notifier)
-    , exports_(exports)
+    , sortie_(sortie)
 {
     QFont police(u"Verdana"_s);
     police.setPixelSize(13);
@@ -656,11 +657,13 @@ void TFrmManche::Exporte()
 {
     if (!engine_.Loaded())
         return;
-    TExportType type = TExportType::Html;
-    const QString choisi =
-        exports_.Exporter(this, ExportTitleName(HeatTitle(engine_)) + u".html"_s, type);
-    if (choisi.isEmpty())
+    const QString& fichierCourse = engine_.Course()->NomFichier();
+    const auto choix = sortie_.ChoisitExport(
+        this, ExportTitleName(HeatTitle(engine_)) + u".html"_s,
+        fichierCourse.isEmpty() ? QString() : QFileInfo(fichierCourse).absolutePath());
+    if (!choix)
         return;
+    const TExportType type = choix->type;
     const TGrid resultats = ResultsGrid(engine_);
     const TGrid tempsParTour = LapTimesGrid(engine_);
     const QStringList lignes =
@@ -669,7 +672,7 @@ void TFrmManche::Exporte()
                            engine_.Manche()->Libelle, resultats, tempsParTour, TSortie::Export)
             : LignesCsv({&resultats, &tempsParTour});
     try {
-        SaveLines(lignes, ExportFileName(choisi, type));
+        SaveLines(lignes, choix->fichier);
     } catch (const EExportError& erreur) {
         notifier_.Erreur(QString::fromUtf8(erreur.what()));
     }

@@ -14,7 +14,7 @@ class QTabWidget;
 class QTableWidget;
 class QTimer;
 class TDocument;
-class TExportDialogs;
+class TSortieTables;
 class TNotifier;
 class THeatEngine;
 enum class THeatChange;
@@ -26,8 +26,8 @@ enum class THeatChange;
 class TFrmManche : public TDockPage
 {
 public:
-    TFrmManche(TDocument& document, THeatEngine& engine, TNotifier& notifier,
-               TExportDialogs& exports, QWidget* parent = nullptr);
+    TFrmManche(TDocument& document, THeatEngine& engine, TNotifier& notifier, TSortieTables& sortie,
+               QWidget* parent = nullptr);
     ~TFrmManche() override;
 
     void MontrePour(const TCibleDock& cible) override;
@@ -94,7 +94,7 @@ private:
     TDocument& document_;
     THeatEngine& engine_;
     TNotifier& notifier_;
-    TExportDialogs& exports_;
+    TSortieTables& sortie_;
     TLapTimesTable tempsParTour_;
 
     QLabel* lblTitre_ = nullptr;

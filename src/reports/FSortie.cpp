@@ -3,7 +3,7 @@
 #include "reports/FPrintHtml.h"
 
 #include <QFileDialog>
-#include <QFileInfo>
+#include <QLineEdit>
 
 using namespace Qt::StringLiterals;
 
@@ -28,16 +28,19 @@ TQtSortieTables::ChoisitExport(QWidget* parent, const QString& nomPropose, const
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters({FiltreHtml, FiltreCsv});
+    dialog.setDefaultSuffix(u"html"_s);
     if (!dossier.isEmpty())
         dialog.setDirectory(dossier);
     dialog.selectFile(nomPropose);
-    QObject::connect(
-        &dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filtre) {
-            const QString tape = dialog.selectedFiles().value(0);
-            if (tape.isEmpty())
-                return;
-            dialog.selectFile(QFileInfo(ExportFileName(tape, TypeDuFiltre(filtre))).fileName());
-        });
+    // The name in the dialog takes the extension of the chosen type, so that the dialog's own
+    // overwrite question is about the file really written.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString& filtre) {
+                         const TExportType type = TypeDuFiltre(filtre);
+                         dialog.setDefaultSuffix(type == TExportType::Csv ? u"csv"_s : u"html"_s);
+                         if (auto* nom = dialog.findChild<QLineEdit*>(u"fileNameEdit"_s))
+                             nom->setText(ExportFileName(nom->text(), type));
+                     });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const TExportType type = TypeDuFiltre(dialog.selectedNameFilter());

@@ -11,7 +11,7 @@
 #include "heat/UHeatEngine.h"
 #include "heat/UHeatLinks.h"
 #include "model/UCourse.h"
-#include "reports/FExportDialog.h"
+#include "reports/FSortie.h"
 #include "support/Reg_.h"
 #include "support/Time_.h"
 #include "support/USettings.h"
@@ -74,16 +74,17 @@ public:
     QString Enregistrer(QWidget*, const QString&) override { return {}; }
 };
 
-// Answers the export dialog: the file and type given, and keeps the name it proposed.
-class TScriptedExports : public TExportDialogs
+// Answers the export dialog as the real one does: the file given with the extension of the type
+// given; keeps the name it proposed. The window prints through its own dialog.
+class TScriptedExports : public TSortieTables
 {
 public:
-    QString Exporter(QWidget*, const QString& nom, TExportType& type) override
+    std::optional<TChoixExport> ChoisitExport(QWidget*, const QString& nom, const QString&) override
     {
         propose = nom;
-        type = typeChoisi;
-        return fichier;
+        return TChoixExport{ExportFileName(fichier, typeChoisi), typeChoisi};
     }
+    void Imprime(QWidget*, const QStringList&) override { ADD_FAILURE() << "not its printer"; }
     QString propose;
     QString fichier;
     TExportType typeChoisi = TExportType::Html;
@@ -517,7 +518,7 @@ TEST_F(HeatWindow, ExportWritesTheChosenTypeWithItsExtension)
 TEST(ExportDialog, ChoosingTheTypeChangesTheExtensionInTheDialog)
 {
     QTemporaryDir dossier;
-    TQtExportDialogs dialogs;
+    TQtSortieTables dialogs;
     QString vu;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -529,12 +530,12 @@ TEST(ExportDialog, ChoosingTheTypeChangesTheExtensionInTheDialog)
         vu = dialog->findChild<QLineEdit*>(u"fileNameEdit"_s)->text();
         QMetaObject::invokeMethod(dialog, "accept");
     });
-    TExportType type = TExportType::Html;
-    const QString fichier =
-        dialogs.Exporter(nullptr, dossier.filePath(u"Mini - Série 1 - Manche 1.html"_s), type);
+    const auto choix =
+        dialogs.ChoisitExport(nullptr, u"Mini - Série 1 - Manche 1.html"_s, dossier.path());
     EXPECT_EQ(vu, u"Mini - Série 1 - Manche 1.csv"_s);
-    EXPECT_EQ(type, TExportType::Csv);
-    EXPECT_EQ(fichier, dossier.filePath(u"Mini - Série 1 - Manche 1.csv"_s));
+    ASSERT_TRUE(choix.has_value());
+    EXPECT_EQ(choix->type, TExportType::Csv);
+    EXPECT_EQ(choix->fichier, dossier.filePath(u"Mini - Série 1 - Manche 1.csv"_s));
 }
 
 // A real heat: lapz-sim on a pseudo-terminal as the receiver, passages from its script.
