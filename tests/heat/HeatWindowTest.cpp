@@ -6,6 +6,7 @@
 #include "fakes/FakeNotifier.h"
 #include "fakes/FakeSound.h"
 #include "fakes/RecordingRegBackend.h"
+#include "fakes/ScriptedFileDialogs.h"
 #include "fakes/TestGlobals.h"
 #include "heat/FManche.h"
 #include "heat/UHeatEngine.h"
@@ -66,13 +67,6 @@ bool WaitFor(const std::function<bool()>& condition)
     }
     return true;
 }
-
-class TNoDialogs : public TFileDialogs
-{
-public:
-    QString Ouvrir(QWidget*, const QString&) override { return {}; }
-    QString Enregistrer(QWidget*, const QString&) override { return {}; }
-};
 
 // Answers the export dialog as the real one does: the file given with the extension of the type
 // given; keeps the name it proposed. The window prints through its own dialog.
@@ -179,7 +173,7 @@ protected:
     QTemporaryDir dossier;
     TFakeNotifier notifier;
     TFakeSoundPlayer sound;
-    TNoDialogs dialogs;
+    TScriptedFileDialogs dialogs;
     TScriptedExports exports;
     std::unique_ptr<THeatEngine> engine;
     std::unique_ptr<TDocument> document;

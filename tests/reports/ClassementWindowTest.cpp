@@ -2,6 +2,7 @@
 #include "fakes/FakeNotifier.h"
 #include "fakes/QtPrinters.h"
 #include "fakes/RecordingRegBackend.h"
+#include "fakes/ScriptedFileDialogs.h"
 #include "fakes/TestGlobals.h"
 #include "reports/FClassement.h"
 #include "reports/FPrintHtml.h"
@@ -67,13 +68,6 @@ public:
     QStringList proposes;
     std::vector<QStringList> imprimees;
     QString pdf;
-};
-
-class TFileDialogsAbsents : public TFileDialogs
-{
-public:
-    QString Ouvrir(QWidget*, const QString&) override { return {}; }
-    QString Enregistrer(QWidget*, const QString&) override { return {}; }
 };
 
 QJsonObject Pilote(int id, const QString& nom)
@@ -241,7 +235,7 @@ protected:
 
     QTemporaryDir dossier;
     TFakeNotifier notifier;
-    TFileDialogsAbsents dialogs;
+    TScriptedFileDialogs dialogs;
     TScriptedSortie sortie;
     std::unique_ptr<TRegKey> reg;
     std::unique_ptr<TDocument> document;

@@ -1,6 +1,7 @@
 #include "fakes/FakeNotifier.h"
 #include "fakes/QtPrinters.h"
 #include "fakes/RecordingRegBackend.h"
+#include "fakes/ScriptedFileDialogs.h"
 #include "fakes/TestGlobals.h"
 #include "model/UCourse.h"
 #include "support/Reg_.h"
@@ -34,25 +35,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Answers the race file dialogs from a script; an empty answer is a cancelled dialog.
-class TScriptedDialogs : public TFileDialogs
-{
-public:
-    QString Ouvrir(QWidget*, const QString&) override { return Suivante(); }
-    QString Enregistrer(QWidget*, const QString&) override { return Suivante(); }
-    std::deque<QString> reponses;
-
-private:
-    QString Suivante()
-    {
-        if (reponses.empty())
-            return {};
-        QString reponse = reponses.front();
-        reponses.pop_front();
-        return reponse;
-    }
-};
 
 // Answers the track builder's dialogs: the next name, and a printer that writes a PDF.
 class TScriptedTrackDialogs : public TTrackDialogs
@@ -197,7 +179,7 @@ protected:
     QTemporaryDir dossier;
     QString pistes;
     TFakeNotifier notifier;
-    TScriptedDialogs dialogs;
+    TScriptedFileDialogs dialogs;
     TScriptedTrackDialogs trackDialogs;
     std::unique_ptr<TRegKey> reg;
     std::unique_ptr<TDocument> document;

@@ -2,6 +2,7 @@
 #include "fakes/FakeNotifier.h"
 #include "fakes/FakeSound.h"
 #include "fakes/RecordingRegBackend.h"
+#include "fakes/ScriptedFileDialogs.h"
 #include "fakes/TestGlobals.h"
 #include "heat/UHeatEngine.h"
 #include "model/UCourse.h"
@@ -32,30 +33,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Answers the file dialogs from a script; an empty answer is a cancelled dialog.
-class TScriptedDialogs : public TFileDialogs
-{
-public:
-    QString Ouvrir(QWidget*, const QString&) override { return Suivante(); }
-    QString Enregistrer(QWidget*, const QString&) override
-    {
-        ++enregistrements;
-        return Suivante();
-    }
-    std::deque<QString> reponses;
-    int enregistrements = 0;
-
-private:
-    QString Suivante()
-    {
-        if (reponses.empty())
-            return {};
-        QString reponse = reponses.front();
-        reponses.pop_front();
-        return reponse;
-    }
-};
 
 // A docked window standing in for those of later issues.
 class TFakeDockPage : public TDockPage
@@ -182,7 +159,7 @@ protected:
 
     QTemporaryDir dossier;
     TFakeNotifier notifier;
-    TScriptedDialogs dialogs;
+    TScriptedFileDialogs dialogs;
     TRecordingRegBackend* store = nullptr;
     std::unique_ptr<TRegKey> reg;
     std::unique_ptr<TDocument> document;
