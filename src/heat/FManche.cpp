@@ -113,6 +113,56 @@ private:
 
 const TCouleurs CouleursGrid2{{106, 206, 160}, {208, 255, 240}, {}, {}, {178, 255, 210}};
 
+// Heading of the lap-time table, 30 px high: each car's column number in small type, its pilot's
+// name below it; the texts wrap instead of being cut at the column's edge.
+class TEnteteTempsParTour : public QHeaderView
+{
+public:
+    static constexpr int Hauteur = 30;
+    static constexpr int RetraitNumero = 32;
+    static constexpr int HautNom = 16;
+
+    explicit TEnteteTempsParTour(QWidget* parent)
+        : QHeaderView(Qt::Horizontal, parent)
+    {
+        setSectionResizeMode(QHeaderView::Fixed);
+        setHighlightSections(false);
+        setFixedHeight(Hauteur);
+    }
+
+    QSize sizeHint() const override { return {QHeaderView::sizeHint().width(), Hauteur}; }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        painter->save();
+        painter->fillRect(rect, CouleursGrid2.fixe);
+        painter->setPen(Qt::gray);
+        painter->drawLine(rect.topRight(), rect.bottomRight());
+        painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+        painter->setPen(Qt::black);
+        const QString texte = model()->headerData(logicalIndex, orientation()).toString();
+        QFont gras = font();
+        gras.setBold(true);
+        if (logicalIndex == 0) {
+            painter->setFont(gras);
+            painter->drawText(rect.adjusted(1, 1, -1, -1), Qt::AlignCenter | Qt::TextWordWrap,
+                              texte);
+        } else {
+            QFont petit = font();
+            petit.setPointSize(8);
+            painter->setFont(petit);
+            painter->drawText(rect.adjusted(RetraitNumero, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                              QString::number(logicalIndex));
+            gras.setPointSize(8);
+            painter->setFont(gras);
+            painter->drawText(rect.adjusted(1, HautNom, -1, 0),
+                              Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, texte);
+        }
+        painter->restore();
+    }
+};
+
 QString Rgb(const QColor& couleur)
 {
     return u"rgb(%1, %2, %3)"_s.arg(couleur.red()).arg(couleur.green()).arg(couleur.blue());
@@ -325,6 +375,7 @@ void TFrmManche::CreeZones()
     pageControl_->addTab(tabGraph3_, QString());
     pageControl_->setCurrentWidget(tabGraph3_);
     grid2_ = CreeTable(CouleursGrid2, tabGrid_);
+    grid2_->setHorizontalHeader(new TEnteteTempsParTour(grid2_));
     grid2_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid2_->setSelectionMode(QAbstractItemView::SingleSelection);
     (new QVBoxLayout(tabGrid_))->addWidget(grid2_);

@@ -234,6 +234,44 @@ TEST_F(HeatWindow, RoundWithoutSlotsShowsItsHeadingAndTitle)
     EXPECT_EQ(fenetre->LblOrdre().text(), QString());
 }
 
+// Each car's heading in the lap-time table: its column number in small type from 32 px, the
+// pilot's name in the lower half.
+TEST_F(HeatWindow, TheLapTimeHeadingShowsTheCarNumberAboveItsPilot)
+{
+    TFakeClock clock;
+    Open(3, clock);
+    fenetre->PageControl().setCurrentWidget(fenetre->Grid2().parentWidget());
+    QHeaderView& entete = *fenetre->Grid2().horizontalHeader();
+    ASSERT_TRUE(entete.isVisible());
+    EXPECT_EQ(entete.height(), 30);
+    EXPECT_EQ(fenetre->Grid2().horizontalHeaderItem(0)->text(), u"Tour"_s);
+    EXPECT_EQ(fenetre->Grid2().horizontalHeaderItem(2)->text(), u"Pilote 2"_s);
+
+    const QImage image = entete.grab().toImage();
+    const auto encre = [&](int gauche, int droite, int haut, int bas) {
+        int points = 0;
+        for (int y = haut; y < bas; ++y)
+            for (int x = gauche; x < droite; ++x)
+                if (qGray(image.pixel(x, y)) < 90)
+                    ++points;
+        return points;
+    };
+    const qreal echelle = image.devicePixelRatio();
+    for (int car = 1; car <= 3; ++car) {
+        SCOPED_TRACE(car);
+        const int gauche = static_cast<int>(entete.sectionViewportPosition(car) * echelle);
+        const int largeur = static_cast<int>(entete.sectionSize(car) * echelle);
+        const int milieu = static_cast<int>(16 * echelle);
+        EXPECT_EQ(encre(gauche + 1, gauche + static_cast<int>(31 * echelle), 1, milieu - 2), 0)
+            << "nothing left of the number";
+        EXPECT_GT(
+            encre(gauche + static_cast<int>(32 * echelle), gauche + largeur - 1, 1, milieu - 2), 0)
+            << "the number";
+        EXPECT_GT(encre(gauche + 1, gauche + largeur - 1, milieu, image.height() - 1), 0)
+            << "the name";
+    }
+}
+
 // Keys reach the heat whatever has the focus; a held key counts once; Backspace then a car
 // takes a lap off.
 TEST_F(HeatWindow, KeysCountLapsWhereverTheFocusIs)
