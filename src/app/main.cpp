@@ -1,7 +1,10 @@
 #include "windows/Main.h"
 #include "devices/UGiroZ.h"
+#include "devices/UHidApi.h"
 #include "devices/ULapZ.h"
 #include "devices/UQtSerialTransport.h"
+#include "devices/U_Wiimote.h"
+#include "devices/U_Wiimote_constantes.h"
 #include "heat/FManche.h"
 #include "heat/UHeatEngine.h"
 #include "heat/UHeatLinks.h"
@@ -62,7 +65,12 @@ int main(int argc, char* argv[])
         TSoundFilePlayer sound(soundOut, DossierSons());
         TLapZHeatLink lapZLink(lapZ);
         TGiroZHeatLink giroZLink(giroZ);
-        THeatEngine heat(clock, sound, notifier, {&lapZLink, &giroZLink, nullptr});
+        // The Wiimote is taken only when a heat starts with the "Wiimote" setting on.
+        THidApiDevice hid(Wiimote::OutputReportLength);
+        TWiimote wiimote(hid);
+        wiimote.OnWarning = [&notifier](const QString& texte) { notifier.Message(texte); };
+        TWiimoteHeatLink wiimoteLink(wiimote);
+        THeatEngine heat(clock, sound, notifier, {&lapZLink, &giroZLink, &wiimoteLink});
         giroZ.OnPassage = [&heat](int lane) { heat.OnGiroZPassage(lane); };
         TDocument document(notifier);
         document.SetHeat(&heat);
@@ -84,6 +92,7 @@ int main(int argc, char* argv[])
             window.Fichiers().OuvrirFichier(arguments.at(1));
         result = QApplication::exec();
         giroZ.OnPassage = nullptr;
+        wiimote.OnWarning = nullptr;
     }
     SaveSettings(reg);
     try {
