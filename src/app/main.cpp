@@ -3,6 +3,7 @@
 #include "devices/UHidApi.h"
 #include "devices/ULapZ.h"
 #include "devices/UQtSerialTransport.h"
+#include "devices/UVideoCap.h"
 #include "devices/U_Wiimote.h"
 #include "devices/U_Wiimote_constantes.h"
 #include "heat/FManche.h"
@@ -72,11 +73,12 @@ int main(int argc, char* argv[])
         TWiimoteHeatLink wiimoteLink(wiimote);
         THeatEngine heat(clock, sound, notifier, {&lapZLink, &giroZLink, &wiimoteLink});
         giroZ.OnPassage = [&heat](int lane) { heat.OnGiroZPassage(lane); };
+        TVideoCap webcam;
         TDocument document(notifier);
         document.SetHeat(&heat);
         TFMain window(document, reg, notifier, dialogs, &lapZ, &giroZ);
         window.Dock().AjoutePage(TNoeud::Manche,
-                                 new TFrmManche(document, heat, notifier, sortieTables));
+                                 new TFrmManche(document, heat, notifier, sortieTables, &webcam));
         auto* classement = new TFrmClassement(document, notifier, sortieTables);
         window.Dock().AjoutePage(TNoeud::Classement, classement);
         QObject::connect(classement, &TFrmClassement::FinaleGeneree, &window,

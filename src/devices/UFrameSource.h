@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QCamera;
+
 // A source of video frames for the webcam detection: a capture device chosen by its position in
 // the device list. Frames reach the handler on the GUI thread; a frame is only valid during the
 // call.
@@ -23,4 +25,6 @@ public:
     // Opens or closes the chosen device; a device that cannot be opened delivers no frames.
     virtual void SetDriverOpen(bool open) = 0;
     virtual bool DriverOpen() const = 0;
+    // The open camera, for a window that adjusts its settings; null when closed or not a camera.
+    virtual QCamera* Camera() const { return nullptr; }
 };

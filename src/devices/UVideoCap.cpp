@@ -13,12 +13,22 @@ using namespace Qt::StringLiterals;
 
 int ChooseFormat(const QList<QSize>& resolutions, QSize requested)
 {
-    int choice = resolutions.isEmpty() ? -1 : 0;
+    int exact = -1;
+    int larger = -1;
+    const auto area = [](QSize size) { return qint64(size.width()) * size.height(); };
     for (int i = 0; i < resolutions.size(); ++i) {
-        if (resolutions[i] == requested)
-            choice = i;
+        const QSize size = resolutions[i];
+        if (size == requested)
+            exact = i;
+        else if (size.width() >= requested.width() && size.height() >= requested.height() &&
+                 (larger < 0 || area(size) < area(resolutions[larger])))
+            larger = i;
     }
-    return choice;
+    if (exact >= 0)
+        return exact;
+    if (larger >= 0)
+        return larger;
+    return resolutions.isEmpty() ? -1 : 0;
 }
 
 TFramePacer::TFramePacer(int frameRate)

@@ -19,8 +19,9 @@
 class QCamera;
 class QMediaPlayer;
 
-// The stream format a device opens with: its first, unless some have the requested size, the
-// last of those. -1 for a device with no format.
+// The stream format a device opens with: the last of those with the requested size; without
+// one, the smallest (first of equal areas) at least as wide and as high, so that scaling down
+// loses no detail; without that either, the first. -1 for a device with no format.
 int ChooseFormat(const QList<QSize>& resolutions, QSize requested);
 
 // Hands the newest video frame to the GUI thread, at most once per frame interval: a slow
@@ -72,8 +73,7 @@ public:
     bool DriverOpen() const override;
     // The chosen device's name; empty when the system has no camera.
     QString DeviceName() const { return device_.description(); }
-    // The open camera, for a window that adjusts its exposure and colour; null when closed.
-    QCamera* Camera() const { return camera_.get(); }
+    QCamera* Camera() const override { return camera_.get(); }
 
 private:
     TFramePacer pacer_{FrameRate};

@@ -6,7 +6,11 @@ TWebcam::TWebcam(TFrameSource& source, const TClock& clock)
     : source_(source)
     , analyse_(clock)
 {
-    source_.OnFrame = [this](const QImage& frame) { analyse_.Frame(frame); };
+    source_.OnFrame = [this](const QImage& frame) {
+        analyse_.Frame(frame);
+        if (OnFrameAnalysed)
+            OnFrameAnalysed();
+    };
     source_.SetDriverIndex(Settings().WebcamIndex);
     source_.SetDriverOpen(true);
 }

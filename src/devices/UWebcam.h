@@ -3,6 +3,8 @@
 #include "devices/UFrameSource.h"
 #include "devices/UWebcamAnalyse.h"
 
+#include <functional>
+
 // The webcam detection while its window is open: the capture device of the "WebcamIndex"
 // setting feeding the motion analysis. Closing it closes the device.
 class TWebcam
@@ -13,6 +15,9 @@ public:
     TWebcam(const TWebcam&) = delete;
     TWebcam& operator=(const TWebcam&) = delete;
     ~TWebcam();
+
+    // Called after each frame has been analysed, to show the picture.
+    std::function<void()> OnFrameAnalysed;
 
     TWebcamAnalyse& Analyse() { return analyse_; }
     const TWebcamAnalyse& Analyse() const { return analyse_; }

@@ -1,5 +1,6 @@
 #include "heat/FManche.h"
 
+#include "devices/FWebcam.h"
 #include "heat/UHeatEngine.h"
 #include "heat/UHeatGraph.h"
 #include "model/UCourse.h"
@@ -11,6 +12,7 @@
 #include "windows/UDocument.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,8 +21,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -271,12 +275,13 @@ std::optional<QChar> CaractereManche(const QKeyEvent& key)
 } // namespace
 
 TFrmManche::TFrmManche(TDocument& document, THeatEngine& engine, TNotifier& notifier,
-                       TSortieTables& sortie, QWidget* parent)
+                       TSortieTables& sortie, TFrameSource* webcam, QWidget* parent)
     : TDockPage(parent)
     , document_(document)
     , engine_(engine)
     , notifier_(notifier)
     , sortie_(sortie)
+    , webcam_(webcam)
 {
     QFont police(u"Verdana"_s);
     police.setPixelSize(13);
@@ -312,6 +317,7 @@ TFrmManche::TFrmManche(TDocument& document, THeatEngine& engine, TNotifier& noti
     connect(splitter1_, &QSplitter::splitterMoved, this, [this] { AjusteLignes(); });
     connect(&document_, &TDocument::HeatRunningChange, this, [this] { AppliqueEtat(); });
     connect(btModif_, &QPushButton::toggled, this, &TFrmManche::BtModifToggled);
+    connect(cbWebCam_, &QCheckBox::toggled, this, &TFrmManche::AppliqueWebcam);
     auto* correction = new TCorrectionDelegate(grid_);
     correction->Valide = [this](int row, int col, const QString& texte) {
         Corrige(row, col, texte);
@@ -328,6 +334,7 @@ TFrmManche::TFrmManche(TDocument& document, THeatEngine& engine, TNotifier& noti
 TFrmManche::~TFrmManche()
 {
     engine_.OnChange = nullptr;
+    delete frmWebCam_;
     if (filtreInstalle_)
         qApp->removeEventFilter(this);
 }
@@ -373,6 +380,20 @@ void TFrmManche::CreeZones()
     pageControl_->addTab(tabGraph2_, QString());
     tabGraph3_ = new QWidget;
     pageControl_->addTab(tabGraph3_, QString());
+    tabWebcam_ = new QWidget;
+    pageControl_->addTab(tabWebcam_, u"Webcam"_s);
+    pageControl_->setTabVisible(pageControl_->indexOf(tabWebcam_), false);
+    auto* webcam = new QHBoxLayout(tabWebcam_);
+    webcam->setContentsMargins(0, 0, 0, 0);
+    // The webcam pictures keep their size: a low tab scrolls instead of squeezing them.
+    webcamHost_ = new QScrollArea(tabWebcam_);
+    webcamHost_->setFrameShape(QFrame::NoFrame);
+    webcamHost_->setWidgetResizable(true);
+    webcam->addWidget(webcamHost_, 1);
+    listBox1_ = new QListWidget(tabWebcam_);
+    listBox1_->setFixedWidth(listBox1_->fontMetrics().horizontalAdvance(u"00:00:000"_s) + 40);
+    listBox1_->setFocusPolicy(Qt::NoFocus);
+    webcam->addWidget(listBox1_);
     pageControl_->setCurrentWidget(tabGraph3_);
     grid2_ = CreeTable(CouleursGrid2, tabGrid_);
     grid2_->setHorizontalHeader(new TEnteteTempsParTour(grid2_));
@@ -445,6 +466,9 @@ void TFrmManche::CreeZones()
 
     gauche->addWidget(lblTpsEcoule_);
     gauche->addWidget(groupBoxLapZ_);
+    cbWebCam_ = new QCheckBox(u"webcam"_s, this);
+    cbWebCam_->setFocusPolicy(Qt::NoFocus);
+    gauche->addWidget(cbWebCam_);
     gauche->addStretch(1);
     gauche->addWidget(btDepart_);
     droite->addWidget(btArrivee_);
@@ -497,6 +521,7 @@ void TFrmManche::MontrePour(const TCibleDock&)
     if (grid2_->rowCount() > 0)
         grid2_->selectRow(0);
     AppliqueEtat();
+    RefreshPassages();
 }
 
 void TFrmManche::OnChange(THeatChange change)
@@ -520,6 +545,7 @@ void TFrmManche::OnChange(THeatChange change)
         OnRunning(engine_.Running());
         break;
     case THeatChange::PassageQueue:
+        RefreshPassages();
         break;
     }
 }
@@ -607,6 +633,35 @@ void TFrmManche::AppliqueEtat()
     panelBt_->setVisible(enCours || document_.HeatRunning());
     for (int i = 0; i < static_cast<int>(boutons_.size()); ++i)
         boutons_[static_cast<std::size_t>(i)]->setVisible(aCourir && i < engine_.SlotCount());
+    cbWebCam_->setVisible(webcam_ != nullptr && aCourir && !enCours && !document_.HeatRunning());
+    AppliqueWebcam();
+}
+
+void TFrmManche::AppliqueWebcam()
+{
+    const bool voulu = webcam_ != nullptr && cbWebCam_->isChecked() && engine_.Loaded() &&
+                       !engine_.Manche()->Terminee;
+    const int onglet = pageControl_->indexOf(tabWebcam_);
+    if (voulu && frmWebCam_ == nullptr) {
+        frmWebCam_ = new TFrmWebCam(*webcam_, engine_.Clock(), webcamHost_);
+        frmWebCam_->SetOnZone([this](int) { engine_.OnWebcamDetection(); });
+        webcamHost_->setWidget(frmWebCam_);
+        pageControl_->setTabVisible(onglet, true);
+    } else if (!voulu && frmWebCam_ != nullptr) {
+        if (pageControl_->currentWidget() == tabWebcam_)
+            pageControl_->setCurrentWidget(tabGrid_);
+        pageControl_->setTabVisible(onglet, false);
+        delete frmWebCam_;
+        frmWebCam_ = nullptr;
+    }
+    engine_.SetWebcam(frmWebCam_ != nullptr);
+}
+
+void TFrmManche::RefreshPassages()
+{
+    const QStringList lignes = engine_.PassageQueue().Display(engine_.RoundStart());
+    listBox1_->clear();
+    listBox1_->addItems(lignes);
 }
 
 void TFrmManche::OnRunning(bool running)
@@ -622,6 +677,7 @@ void TFrmManche::OnRunning(bool running)
         timerWiimote_->stop();
     }
     AppliqueEtat();
+    RefreshPassages();
     RefreshOrdre();
     Colore();
 }

@@ -5,15 +5,20 @@
 
 #include <array>
 
+class QCheckBox;
 class QGroupBox;
 class QKeyEvent;
 class QLabel;
+class QListWidget;
 class QPushButton;
+class QScrollArea;
 class QSplitter;
 class QTabWidget;
 class QTableWidget;
 class QTimer;
 class TDocument;
+class TFrameSource;
+class TFrmWebCam;
 class TSortieTables;
 class TNotifier;
 class THeatEngine;
@@ -22,12 +27,14 @@ enum class THeatChange;
 // The heat window: the round loaded in the heat engine, its results, lap times and running
 // order, the start and stop buttons, the car buttons, the clocks and the LapZ box. It draws what
 // the engine and its tables say and passes every click, key and timer beat on; it starts and
-// stops the heat through the race document.
+// stops the heat through the race document. With a webcam, the "webcam" box opens the webcam
+// window in its own tab, whose detections give the passage instants of the keys.
 class TFrmManche : public TDockPage
 {
 public:
+    // The webcam source, when given, outlives the window; without one there is no webcam box.
     TFrmManche(TDocument& document, THeatEngine& engine, TNotifier& notifier, TSortieTables& sortie,
-               QWidget* parent = nullptr);
+               TFrameSource* webcam = nullptr, QWidget* parent = nullptr);
     ~TFrmManche() override;
 
     void MontrePour(const TCibleDock& cible) override;
@@ -61,6 +68,12 @@ public:
     QGroupBox& GroupBoxLapZ() const { return *groupBoxLapZ_; }
     QLabel& LbLapZ() const { return *lbLapZ_; }
     QLabel& LbLapZNum() const { return *lbLapZNum_; }
+    QCheckBox& CbWebCam() const { return *cbWebCam_; }
+    QWidget& TabWebcam() const { return *tabWebcam_; }
+    // The webcam detections waiting for a key, as times since the start.
+    QListWidget& ListBox1() const { return *listBox1_; }
+    // The open webcam window; null while the box is clear or the round finished.
+    TFrmWebCam* FrmWebCam() const { return frmWebCam_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -84,6 +97,10 @@ private:
     void AppliqueEtat();
     void OnRunning(bool running);
     void BtDepartClick();
+    // Opens the webcam window while the box is ticked and the round can still run, closes it
+    // otherwise.
+    void AppliqueWebcam();
+    void RefreshPassages();
     void BtModifToggled(bool on);
     // A cell of "Tours" (col 3) or "Temps" (col 4) edited by hand; the grid then shows what the
     // round holds, corrected or not.
@@ -95,6 +112,7 @@ private:
     THeatEngine& engine_;
     TNotifier& notifier_;
     TSortieTables& sortie_;
+    TFrameSource* webcam_;
     TLapTimesTable tempsParTour_;
 
     QLabel* lblTitre_ = nullptr;
@@ -108,6 +126,11 @@ private:
     QWidget* tabGraph_ = nullptr;
     QWidget* tabGraph2_ = nullptr;
     QWidget* tabGraph3_ = nullptr;
+    QWidget* tabWebcam_ = nullptr;
+    QScrollArea* webcamHost_ = nullptr;
+    QListWidget* listBox1_ = nullptr;
+    QCheckBox* cbWebCam_ = nullptr;
+    TFrmWebCam* frmWebCam_ = nullptr;
     QTableWidget* grid2_ = nullptr;
     QTableWidget* gridOrdre_ = nullptr;
     QWidget* panelBt_ = nullptr;

@@ -93,6 +93,7 @@ public:
     // Null when the slot's Id names no pilot of the category.
     TPilote* SlotPilot(int slot) const { return slotPilot_.at(static_cast<std::size_t>(slot)); }
     TDateTime RoundStart() const { return roundStart_; }
+    const TClock& Clock() const { return clock_; }
     TDateTime SlotStart(int slot) const { return slotStart_.at(static_cast<std::size_t>(slot)); }
     TDateTime RaceDuration() const { return raceDuration_; }
     const TIntArray& Ordre() const { return ordre_; }

@@ -23,13 +23,19 @@ extern "C" const char* __lsan_default_suppressions()
 
 namespace {
 
-TEST(VideoCapFormat, FirstFormatUnlessSomeHaveTheRequestedSizeThenTheLastOfThose)
+TEST(VideoCapFormat, TheRequestedSizeElseTheSmallestLargerElseTheFirst)
 {
     const QSize cif(352, 288);
     EXPECT_EQ(ChooseFormat({}, cif), -1);
-    EXPECT_EQ(ChooseFormat({{640, 480}, {1280, 720}}, cif), 0);
     EXPECT_EQ(ChooseFormat({{640, 480}, {352, 288}, {1280, 720}}, cif), 1);
-    EXPECT_EQ(ChooseFormat({{352, 288}, {640, 480}, {352, 288}, {176, 144}}, cif), 2);
+    EXPECT_EQ(ChooseFormat({{352, 288}, {640, 480}, {352, 288}, {176, 144}}, cif), 2)
+        << "the last of the requested size";
+    EXPECT_EQ(ChooseFormat({{1280, 720}, {176, 144}, {640, 480}, {800, 600}}, cif), 2)
+        << "the smallest at least as large";
+    EXPECT_EQ(ChooseFormat({{176, 144}, {640, 480}, {480, 640}}, cif), 1)
+        << "the first of equal areas; 480 x 640 is as large but ranked later";
+    EXPECT_EQ(ChooseFormat({{160, 120}, {1024, 200}, {320, 240}}, cif), 0)
+        << "wide but too low is not large enough: none is, the first";
 }
 
 TEST(VideoCapFormat, FramesOfAnotherSizeAreScaledTo352By288)

@@ -1,5 +1,6 @@
 // The heat window in the main window, as the organiser uses it: the round opened from the tree,
 // Start, keys, car buttons and devices, Stop.
+#include "devices/FWebcam.h"
 #include "devices/ULapZ.h"
 #include "devices/UQtSerialTransport.h"
 #include "fakes/FakeClock.h"
@@ -7,6 +8,7 @@
 #include "fakes/FakeSound.h"
 #include "fakes/RecordingRegBackend.h"
 #include "fakes/ScriptedFileDialogs.h"
+#include "fakes/SyntheticFrameSource.h"
 #include "fakes/TestGlobals.h"
 #include "heat/FManche.h"
 #include "heat/UHeatEngine.h"
@@ -24,6 +26,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -35,8 +38,10 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -126,7 +131,7 @@ protected:
         reg = std::make_unique<TRegKey>(u"Software\\Korv\\"_s,
                                         std::make_unique<TRecordingRegBackend>());
         main = std::make_unique<TFMain>(*document, *reg, notifier, dialogs, lapZ);
-        fenetre = new TFrmManche(*document, *engine, notifier, exports);
+        fenetre = new TFrmManche(*document, *engine, notifier, exports, webcam);
         main->Dock().AjoutePage(TNoeud::Manche, fenetre);
         main->resize(1024, 700);
         main->show();
@@ -180,7 +185,13 @@ protected:
     std::unique_ptr<TRegKey> reg;
     std::unique_ptr<TFMain> main;
     TFrmManche* fenetre = nullptr;
+    TFrameSource* webcam = nullptr;
 };
+
+bool OngletVisible(const TFrmManche& fenetre, const QWidget& onglet)
+{
+    return fenetre.PageControl().isTabVisible(fenetre.PageControl().indexOf(&onglet));
+}
 
 TEST_F(HeatWindow, OpeningARoundShowsItReadyToStart)
 {
@@ -650,6 +661,99 @@ TEST_F(HeatWindow, ARealHeatWithLapZEqualsTheReplayOfItsPassages)
     ASSERT_EQ(pilotes.size(), 3);
     EXPECT_EQ(pilotes[0][u"Tours"_s].toInt(), 4);
     EXPECT_EQ(pilotes[2][u"Tours"_s].toInt(), 2);
+}
+
+// The webcam box opens the webcam window in its tab; each separate region moving under the camera
+// queues an instant, the next car key takes the oldest; Stop closes the camera and the tab.
+TEST_F(HeatWindow, WebcamDetectionsGiveTheKeysTheirInstants)
+{
+    TFakeClock clock;
+    TSyntheticFrameSource source;
+    webcam = &source;
+    Open(3, clock);
+    ASSERT_TRUE(fenetre->CbWebCam().isVisible());
+    EXPECT_FALSE(OngletVisible(*fenetre, fenetre->TabWebcam()));
+
+    QTest::mouseClick(&fenetre->CbWebCam(), Qt::LeftButton);
+    ASSERT_NE(fenetre->FrmWebCam(), nullptr);
+    TFrmWebCam& frm = *fenetre->FrmWebCam();
+    EXPECT_TRUE(OngletVisible(*fenetre, fenetre->TabWebcam()));
+    EXPECT_TRUE(source.DriverOpen());
+    EXPECT_TRUE(frm.Button1().isHidden()) << "no camera settings to offer";
+    EXPECT_FALSE(frm.LblEtat().isHidden());
+    EXPECT_EQ(frm.LblEtat().text(), u"En attente des images de la webcam..."_s);
+
+    QTest::mouseClick(&fenetre->BtDepart(), Qt::LeftButton);
+    ASSERT_TRUE(engine->Running());
+    EXPECT_FALSE(fenetre->CbWebCam().isVisible());
+    fenetre->PageControl().setCurrentWidget(&fenetre->TabWebcam());
+    const QImage piste = Frames::Solid(qRgb(40, 120, 40));
+    for (int i = 0; i < TWebcamAnalyse::WarmUpFrames; ++i)
+        source.Push(piste);
+    EXPECT_TRUE(frm.LblEtat().isHidden()) << "frames arrive";
+    EXPECT_EQ(fenetre->ListBox1().count(), 0);
+
+    clock.Advance(10000);
+    QImage deuxVoitures = piste;
+    Frames::PaintCells(deuxVoitures, {{3, 3}, {4, 3}, {12, 10}}, qRgb(250, 20, 20));
+    source.Push(deuxVoitures);
+    ASSERT_EQ(fenetre->ListBox1().count(), 2) << "two regions apart";
+    EXPECT_EQ(fenetre->ListBox1().item(0)->text(), u"00:10:000"_s);
+    EXPECT_EQ(frm.Image1().pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+              frm.Analyse().Image())
+        << "the picture shows the analysis";
+
+    clock.Advance(700);
+    QTest::keyClick(&fenetre->Grid(), Qt::Key_2);
+    EXPECT_EQ(Laps(2), u"1"_s);
+    EXPECT_EQ(fenetre->ListBox1().count(), 1) << "the key took the oldest instant";
+    EXPECT_EQ(LapTimes(2), QStringList{u"00:10:000"_s}) << "timed at the detection, not the key";
+
+    QTest::mouseClick(&fenetre->BtArrivee(), Qt::LeftButton);
+    EXPECT_EQ(fenetre->FrmWebCam(), nullptr);
+    EXPECT_FALSE(source.DriverOpen());
+    EXPECT_FALSE(OngletVisible(*fenetre, fenetre->TabWebcam()));
+    EXPECT_EQ(fenetre->PageControl().currentWidget(), fenetre->Grid2().parentWidget());
+    EXPECT_FALSE(fenetre->CbWebCam().isVisible()) << "a finished round has no webcam";
+}
+
+// Without a camera the webcam window says so and the heat runs as usual; the box opens and closes
+// it as often as it is clicked.
+TEST_F(HeatWindow, WithoutACameraTheWebcamWindowSaysSoAndNothingHangs)
+{
+    TFakeClock clock;
+    TSyntheticFrameSource source;
+    source.Devices.clear();
+    webcam = &source;
+    Open(2, clock);
+    for (int fois = 0; fois < 2; ++fois) {
+        QTest::mouseClick(&fenetre->CbWebCam(), Qt::LeftButton);
+        ASSERT_NE(fenetre->FrmWebCam(), nullptr);
+        EXPECT_EQ(fenetre->FrmWebCam()->LblEtat().text(), u"Aucune webcam n'est branchée."_s);
+        EXPECT_TRUE(fenetre->FrmWebCam()->Button1().isHidden());
+        QTest::mouseClick(&fenetre->CbWebCam(), Qt::LeftButton);
+        EXPECT_EQ(fenetre->FrmWebCam(), nullptr);
+        EXPECT_FALSE(OngletVisible(*fenetre, fenetre->TabWebcam()));
+    }
+    QTest::mouseClick(&fenetre->CbWebCam(), Qt::LeftButton);
+    fenetre->FrmWebCam()->DetectLevel().setValue(50);
+    EXPECT_EQ(fenetre->FrmWebCam()->Analyse().Tolerance(), 50);
+    QTest::mouseClick(&fenetre->BtDepart(), Qt::LeftButton);
+    clock.Advance(10000);
+    QTest::keyClick(&fenetre->Grid(), Qt::Key_1);
+    EXPECT_EQ(Laps(1), u"1"_s) << "an empty queue times the key itself";
+    EXPECT_EQ(LapTimes(1), QStringList{u"00:10:000"_s});
+    QTest::mouseClick(&fenetre->BtArrivee(), Qt::LeftButton);
+    EXPECT_EQ(fenetre->FrmWebCam(), nullptr);
+}
+
+// Without a webcam source the heat window has no webcam box at all.
+TEST_F(HeatWindow, WithoutAWebcamSourceThereIsNoWebcamBox)
+{
+    TFakeClock clock;
+    Open(2, clock);
+    EXPECT_FALSE(fenetre->CbWebCam().isVisible());
+    EXPECT_FALSE(OngletVisible(*fenetre, fenetre->TabWebcam()));
 }
 
 } // namespace
