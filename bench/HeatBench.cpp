@@ -1,9 +1,9 @@
+#include "HeatRace.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeNotifier.h"
 #include "heat/UHeatEngine.h"
 #include "heat/UHeatTables.h"
 #include "heat/USound.h"
-#include "model/UCourse.h"
 #include "support/Time_.h"
 
 #include <benchmark/benchmark.h>
@@ -28,20 +28,9 @@ void BM_PassageAndTables(benchmark::State& state)
     params.TypeCourse = 2;
     params.TypeDepart = 1;
     TCourse course;
-    course.LongueurPiste = 30;
-    TCategorie* categorie = course.Categories.NouvelleCategorie();
-    categorie->Libelle = u"Open"_s;
-    TSerie* serie = categorie->NouvelleSerie();
-    serie->Libelle = u"Série 1"_s;
-    for (int slot = 0; slot < 20; ++slot) {
-        auto pilote = std::make_unique<TPilote>();
-        pilote->NomPilote = u"Pilote %1"_s.arg(slot + 1);
-        pilote->Frequences = {u"27.145"_s};
-        serie->AjoutePilote(pilote->Id, 0);
-        categorie->Pilotes.Add(std::move(pilote));
-    }
-    TManche* manche = serie->NouvelleManche();
-    manche->NbTours = 1000000;
+    TManche* manche = &RoundOfTwentyCars(course);
+    TCategorie* categorie = course.Categories[0];
+    TSerie* serie = categorie->Series[0];
 
     TFakeClock clock;
     clock.SetNow(46000.5);

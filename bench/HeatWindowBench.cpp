@@ -1,15 +1,13 @@
+#include "HeatRace.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeNotifier.h"
 #include "heat/FManche.h"
 #include "heat/UHeatEngine.h"
 #include "heat/USound.h"
-#include "model/UCourse.h"
 #include "reports/FSortie.h"
 #include "support/Time_.h"
 #include "support/USettings.h"
 #include "windows/UDocument.h"
-
-#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -33,20 +31,9 @@ void BM_PassageWindow(benchmark::State& state)
     TFakeNotifier quiet;
     TDocument document(quiet);
     TCourse& course = document.Course();
-    course.LongueurPiste = 30;
-    TCategorie* categorie = course.Categories.NouvelleCategorie();
-    categorie->Libelle = u"Open"_s;
-    TSerie* serie = categorie->NouvelleSerie();
-    serie->Libelle = u"Série 1"_s;
-    for (int slot = 0; slot < 20; ++slot) {
-        auto pilote = std::make_unique<TPilote>();
-        pilote->NomPilote = u"Pilote %1"_s.arg(slot + 1);
-        pilote->Frequences = {u"27.145"_s};
-        serie->AjoutePilote(pilote->Id, 0);
-        categorie->Pilotes.Add(std::move(pilote));
-    }
-    TManche* manche = serie->NouvelleManche();
-    manche->NbTours = 1000000;
+    TManche* manche = &RoundOfTwentyCars(course);
+    TCategorie* categorie = course.Categories[0];
+    TSerie* serie = categorie->Series[0];
 
     TFakeClock clock;
     clock.SetNow(46000.5);
@@ -90,16 +77,3 @@ void BM_PassageWindow(benchmark::State& state)
 BENCHMARK(BM_PassageWindow)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -4,11 +4,7 @@
 #include "support/Time_.h"
 #include "windows/UDocument.h"
 
-#include <QApplication>
-
 #include <benchmark/benchmark.h>
-
-#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -100,15 +96,3 @@ void BM_StandingsWindowRefill(benchmark::State& state)
 BENCHMARK(BM_StandingsWindowRefill)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char* argv[])
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
