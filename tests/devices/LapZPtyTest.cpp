@@ -1,6 +1,7 @@
 // The LapZ link on a real pseudo-terminal, with lapz-sim as the receiver.
 #include "devices/ULapZ.h"
 #include "devices/UQtSerialTransport.h"
+#include "fakes/WaitFor.h"
 
 #include "fakes/FakeNotifier.h"
 #include "fakes/QtPrinters.h"
@@ -22,20 +23,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int TimeoutMs = 10000;
-
-// Runs the event loop until the condition holds or the time is up.
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs = TimeoutMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    QTimer wake;
-    wake.start(10);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
 
 // lapz-sim on a pseudo-terminal reached through a link in a temporary folder.
 class Simulator

@@ -10,6 +10,7 @@
 #include "fakes/ScriptedFileDialogs.h"
 #include "fakes/SyntheticFrameSource.h"
 #include "fakes/TestGlobals.h"
+#include "fakes/WaitFor.h"
 #include "heat/FManche.h"
 #include "heat/UHeatEngine.h"
 #include "heat/UHeatLinks.h"
@@ -59,19 +60,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int TimeoutMs = 15000;
-
-bool WaitFor(const std::function<bool()>& condition)
-{
-    const QDeadlineTimer deadline(TimeoutMs);
-    QTimer wake;
-    wake.start(10);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
 
 // Answers the export dialog as the real one does: the file given with the extension of the type
 // given; keeps the name it proposed. The window prints through its own dialog.
