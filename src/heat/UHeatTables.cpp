@@ -263,7 +263,7 @@ QStringList RunningOrderLines(const THeatEngine& engine)
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(engine.Ordre().size()) + 1);
     lines << u"P|N°|"_s % lang.Texte(3, u"Nom"_s) % u'|' % lang.Texte(4010, u"T"_s) % u'|' %
-                 lang.Texte(6003, u"Ecart 1er"_s) % u'|' % lang.Texte(6004, u"Ecart Préc."_s);
+                 lang.Texte(6004, u"Ecart 1er"_s) % u'|' % lang.Texte(6003, u"Ecart Préc."_s);
     if (!engine.Loaded())
         return lines;
     const TManche& manche = *engine.Manche();

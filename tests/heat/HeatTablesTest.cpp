@@ -1,6 +1,7 @@
 #include "HeatFixture.h"
 
 #include "heat/UHeatTables.h"
+#include "support/ULang.h"
 
 using namespace Qt::StringLiterals;
 
@@ -173,6 +174,20 @@ TEST_F(HeatTables, OrderGridAndRunningOrderLines)
     EXPECT_EQ(lines[1], u"1|2|Pilote 2|2"_s);
     EXPECT_EQ(lines[2], u"2|1|Pilote 1|2|00:01:050|00:01:050"_s);
     EXPECT_EQ(lines[3], u"3|3|Pilote 3|0|+2|+2"_s);
+}
+
+TEST_F(HeatTables, RunningOrderGapHeadingsAreTheOrderTablesWords)
+{
+    RunThreeCars();
+    Lang().SetLignes({u"6003;Gap ahead"_s, u"6004;Gap to 1st"_s, u"4010;L"_s});
+    const TGrid grid = OrderGrid(engine);
+    const QStringList heading = RunningOrderLines(engine).at(0).split(u'|');
+    Lang().SetLignes({});
+    ASSERT_EQ(heading.size(), 6);
+    EXPECT_EQ(heading[4], grid.Cell(5, 0));
+    EXPECT_EQ(heading[5], grid.Cell(6, 0));
+    EXPECT_EQ(heading[4], u"Gap to 1st"_s);
+    EXPECT_EQ(heading[5], u"Gap ahead"_s);
 }
 
 TEST_F(HeatTables, TitleTakesTheCategoryUpToItsHyphen)
