@@ -1,6 +1,9 @@
 #include "heat/FManche.h"
 
+#include "heat/UDoubleEcran.h"
+
 #include "devices/FWebcam.h"
+#include "heat/UDoubleEcran.h"
 #include "heat/UHeatEngine.h"
 #include "heat/UHeatGraph.h"
 #include "model/UCourse.h"
@@ -14,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -550,17 +554,44 @@ void TFrmManche::OnChange(THeatChange change)
     }
 }
 
-void TFrmManche::RefreshHeat()
+void TFrmManche::RefreshHeat(bool correction)
 {
     lblTitre_->setText(HeatTitle(engine_));
     lblOrdre_->setText(OrderLabel(engine_));
-    CopieGrille(ResultsGrid(engine_), *grid_, CouleursGrid, 1);
+    const TGrid resultats = ResultsGrid(engine_);
+    CopieGrille(resultats, *grid_, CouleursGrid, 1);
     AjusteLignes();
     const int lignes = grid2_->rowCount();
     CopieGrille(tempsParTour_.Update(engine_), *grid2_, CouleursGrid2, -1);
     if (grid2_->rowCount() > lignes)
         grid2_->scrollToBottom();
     Colore();
+    Pousse(resultats, correction ? std::nullopt : std::optional(lblTpsEcoule_->text()));
+}
+
+void TFrmManche::SetDoubleEcran(TDoubleEcran* ecran)
+{
+    if (DoubleEcran() != nullptr)
+        disconnect(DoubleEcran(), nullptr, this, nullptr);
+    TDockPage::SetDoubleEcran(ecran);
+    if (ecran != nullptr)
+        connect(ecran, &TDoubleEcran::AfficheChange, this, [this](bool affiche) {
+            if (affiche && engine_.Loaded())
+                Pousse(ResultsGrid(engine_), lblTpsEcoule_->text());
+        });
+}
+
+void TFrmManche::Pousse(const TGrid& resultats, const std::optional<QString>& temps)
+{
+    TDoubleEcran* ecran = DoubleEcran();
+    if (ecran == nullptr || !ecran->Affiche() || !engine_.Loaded())
+        return;
+    ecran->PushGrid(HeatTitle(engine_), temps.value_or(QString()), resultats,
+                    QFontInfo(grid_->font()).pixelSize());
+    if (temps)
+        ecran->PushColours(
+            {QColor(106, 160, 206), Qt::black, true, QColor(208, 240, 255), Qt::black, false});
+    ecran->PushOrder(RunningOrderLines(engine_));
 }
 
 void TFrmManche::RefreshOrdre()
@@ -747,7 +778,7 @@ void TFrmManche::Corrige(int slot, int col, const QString& texte)
                 document_.CorrigeTempsTotal(*engine_.Serie(), *manche, slot, *temps);
         }
     }
-    RefreshHeat();
+    RefreshHeat(true);
 }
 
 void TFrmManche::Imprime()

@@ -4,6 +4,7 @@
 #include "windows/FDockPanel.h"
 
 #include <array>
+#include <optional>
 
 class QCheckBox;
 class QGroupBox;
@@ -44,6 +45,8 @@ public:
     void Imprime() override;
     // The results and lap times written as HTML or CSV to the file the dialog chose.
     void Exporte();
+    // Pushes the round to the public screen each time it is drawn, while the screen is shown.
+    void SetDoubleEcran(TDoubleEcran* ecran) override;
 
     QLabel& LblTitre() const { return *lblTitre_; }
     QLabel& LblOrdre() const { return *lblOrdre_; }
@@ -86,7 +89,11 @@ private:
     void CreeZones();
     void ApplyLanguage();
     void OnChange(THeatChange change);
-    void RefreshHeat();
+    // After a correction the public screen gets the table without the clock.
+    void RefreshHeat(bool correction = false);
+    // The results, the clock (none after a correction, which keeps the colours) and the running
+    // order to the shown public screen.
+    void Pousse(const TGrid& resultats, const std::optional<QString>& temps);
     void RefreshOrdre();
     void RefreshClock();
     void RefreshLapZ();

@@ -1,5 +1,6 @@
 #include "reports/FClassement.h"
 
+#include "heat/UDoubleEcran.h"
 #include "reports/FSortie.h"
 #include "reports/UExports.h"
 #include "support/Notifier_.h"
@@ -10,6 +11,7 @@
 #include <QButtonGroup>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -273,6 +275,12 @@ void TFrmClassement::Afficher()
                                std::max(0, tabControl_->currentIndex()));
     RemplitTable(*grid_, grille_);
     lblInfo_->setText(TexteMeilleuresManches(std::max(1, categorie_->NbMeilleuresManches)));
+    if (TDoubleEcran* ecran = DoubleEcran(); ecran != nullptr && ecran->Affiche()) {
+        ecran->PushGrid(lblTitre_->text(), QString(), grille_,
+                        QFontInfo(grid_->font()).pixelSize());
+        ecran->PushColours(
+            {QColor(206, 106, 160), Qt::black, true, QColor(255, 208, 240), Qt::black, false});
+    }
 }
 
 QString TFrmClassement::TitreOnglet() const

@@ -47,6 +47,14 @@ void TDockPanel::AjoutePage(TNoeud noeud, TDockPage* page)
 {
     addWidget(page);
     pages_[noeud] = page;
+    page->SetDoubleEcran(doubleEcran_);
+}
+
+void TDockPanel::SetDoubleEcran(TDoubleEcran* ecran)
+{
+    doubleEcran_ = ecran;
+    for (const auto& [noeud, page] : pages_)
+        page->SetDoubleEcran(ecran);
 }
 
 TDockPage* TDockPanel::Page(TNoeud noeud) const

@@ -8,6 +8,7 @@
 
 class QLabel;
 class QPushButton;
+class TDoubleEcran;
 
 // A window shown in the right-hand panel of the main window for one kind of tree entry.
 // Captions follow the language through the LanguageChange event.
@@ -20,6 +21,13 @@ public:
     // Keeps what the user typed before the page is left (a pilot being edited).
     virtual void StockeEdition() {}
     virtual void Imprime() {}
+
+    // The public screen the page pushes its table to; null when there is none.
+    TDoubleEcran* DoubleEcran() const { return doubleEcran_; }
+    virtual void SetDoubleEcran(TDoubleEcran* ecran) { doubleEcran_ = ecran; }
+
+private:
+    TDoubleEcran* doubleEcran_ = nullptr;
 };
 
 // The right-hand panel: a title page (with the "new series" and "create the series" buttons and
@@ -30,8 +38,10 @@ class TDockPanel : public QStackedWidget
 public:
     explicit TDockPanel(QWidget* parent);
 
-    // Takes the page; it is shown for the entries of that kind.
+    // Takes the page; it is shown for the entries of that kind and pushes to the public screen.
     void AjoutePage(TNoeud noeud, TDockPage* page);
+    // The public screen of every page, those added before and after.
+    void SetDoubleEcran(TDoubleEcran* ecran);
     TDockPage* Page(TNoeud noeud) const;
     // Shows the page of the entry's kind for that entry; false, with the title page shown, when
     // that kind has no page.
@@ -58,4 +68,5 @@ private:
     QLabel* panelGiroZ_;
     std::map<TNoeud, TDockPage*> pages_;
     TCibleDock cible_;
+    TDoubleEcran* doubleEcran_ = nullptr;
 };

@@ -2,6 +2,8 @@
 
 #include "devices/UGiroZ.h"
 #include "devices/ULapZ.h"
+#include "heat/FDoubleEcran.h"
+#include "heat/UDoubleEcran.h"
 #include "support/FLangue.h"
 #include "support/FRegForms.h"
 #include "support/Notifier_.h"
@@ -14,16 +16,15 @@
 #include "windows/UDocument.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 using namespace Qt::StringLiterals;
@@ -43,6 +44,7 @@ TFMain::TFMain(TDocument& document, TRegKey& reg, TNotifier& notifier, TFileDial
     CreeMenus();
     CreeToolBar();
     CreeZones();
+    CreeDoubleEcran();
     fichiers_ =
         std::make_unique<TFileCommands>(document_, notifier_, dialogs, reg_, *mnuFichier_, *this);
     // What a docked window holds unstored counts as a change of the race.
@@ -54,7 +56,88 @@ TFMain::TFMain(TDocument& document, TRegKey& reg, TNotifier& notifier, TFileDial
     UpdateStatusBar();
 }
 
-TFMain::~TFMain() = default;
+TFMain::~TFMain()
+{
+    // The pages, freed after the members, no longer push to the screen.
+    dock_->SetDoubleEcran(nullptr);
+}
+
+void TFMain::CreeDoubleEcran()
+{
+    doubleEcran_ = std::make_unique<TDoubleEcran>();
+    frmDoubleEcran_ = std::make_unique<TFrmDoubleEcran>(*doubleEcran_);
+    frmDoubleEcran_->SetCibleTouches(this);
+    dock_->SetDoubleEcran(doubleEcran_.get());
+    timerDoubleEcran_ = new QTimer(this);
+    timerDoubleEcran_->setInterval(10000);
+    connect(timerDoubleEcran_, &QTimer::timeout, this, &TFMain::TimerDoubleEcranTimer);
+    connect(doubleEcran_.get(), &TDoubleEcran::AfficheChange, this, [this](bool affiche) {
+        if (affiche)
+            timerDoubleEcran_->start();
+        else
+            timerDoubleEcran_->stop();
+        UpdateDoubleEcran();
+    });
+    connect(doubleEcran_.get(), &TDoubleEcran::PageChange, this, &TFMain::UpdateDoubleEcran);
+    connect(frmDoubleEcran_.get(), &TFrmDoubleEcran::DisponibleChange, this,
+            &TFMain::UpdateDoubleEcran);
+}
+
+void TFMain::CheckDoubleEcran(int page, bool coche)
+{
+    if (coche) {
+        doubleEcran_->SetPage(page);
+        frmDoubleEcran_->Montre();
+    } else if (doubleEcran_->Page() == page) {
+        frmDoubleEcran_->hide();
+    }
+    UpdateDoubleEcran();
+}
+
+void TFMain::UpdateDoubleEcran()
+{
+    const bool disponible = frmDoubleEcran_->Disponible();
+    mnuDoubleEcran_->setEnabled(disponible);
+    Action(TActionId::DoubleEcran).setEnabled(disponible);
+    const bool affiche = doubleEcran_->Affiche();
+    const int page = doubleEcran_->Page();
+    Action(TActionId::CheckSerie).setEnabled(disponible);
+    Action(TActionId::CheckCourse).setEnabled(disponible);
+    Action(TActionId::CheckSerie).setChecked(affiche && page == TDoubleEcran::PageSerie);
+    Action(TActionId::CheckCourse).setChecked(affiche && page == TDoubleEcran::PageCourse);
+}
+
+void TFMain::TimerDoubleEcranTimer()
+{
+    const TRotation::TPas pas =
+        rotation_.Pas(document_.Course(), {doubleEcran_->Affiche(), doubleEcran_->Page(),
+                                           Settings().TempsDoubleAffichage});
+    timerDoubleEcran_->setInterval(pas.intervalle);
+    if (pas.page >= 0)
+        doubleEcran_->SetPage(pas.page);
+    TCategorie* categorie = pas.categorie;
+    if (categorie == nullptr)
+        return;
+    switch (pas.action) {
+    case TRotation::TAction::Rien:
+        break;
+    case TRotation::TAction::Manche: {
+        // The heat window pushes the round it is given.
+        TSerie& serie = *categorie->Series[pas.serie];
+        document_.OuvreManche(*categorie, serie, *serie.Manches[pas.manche]);
+        break;
+    }
+    case TRotation::TAction::Serie:
+        // The series window pushes the pilots of the series it is shown for.
+        if (TDockPage* page = dock_->Page(TNoeud::Serie))
+            page->MontrePour({TNoeud::Serie, categorie, nullptr, categorie->Series[pas.serie]});
+        break;
+    case TRotation::TAction::Classement:
+        if (TDockPage* page = dock_->Page(TNoeud::Classement))
+            page->MontrePour({TNoeud::Classement, categorie});
+        break;
+    }
+}
 
 void TFMain::ConnecteActions()
 {
@@ -84,13 +167,13 @@ void TFMain::ConnecteActions()
     relie(TActionId::LangEs, [this] { ChangeLangue(u"espanol"_s); });
     relie(TActionId::Quitter, &QWidget::close);
 
-    auto* groupe = new QActionGroup(this);
-    for (const TActionId id : {TActionId::CheckSerie, TActionId::CheckCourse}) {
+    for (const TActionId id : {TActionId::CheckSerie, TActionId::CheckCourse})
         Action(id).setCheckable(true);
-        Action(id).setEnabled(false); // the second screen plugs in here
-        groupe->addAction(&Action(id));
-    }
-    Action(TActionId::CheckCourse).setChecked(true);
+    connect(&Action(TActionId::CheckSerie), &QAction::triggered, this,
+            [this](bool coche) { CheckDoubleEcran(TDoubleEcran::PageSerie, coche); });
+    connect(&Action(TActionId::CheckCourse), &QAction::triggered, this,
+            [this](bool coche) { CheckDoubleEcran(TDoubleEcran::PageCourse, coche); });
+    UpdateDoubleEcran();
     // Only a docked window prints.
     connect(dock_, &QStackedWidget::currentChanged, this,
             [this] { Action(TActionId::Print).setEnabled(dock_->PageVisible() != nullptr); });
@@ -174,9 +257,6 @@ void TFMain::CreeMenus()
     mnuDoubleEcran_ = mnuOutils_->addMenu(u"Double écran"_s);
     mnuDoubleEcran_->addAction(&Action(TActionId::CheckSerie));
     mnuDoubleEcran_->addAction(&Action(TActionId::CheckCourse));
-    const bool deuxEcrans = QGuiApplication::screens().size() > 1;
-    mnuDoubleEcran_->setEnabled(deuxEcrans);
-    Action(TActionId::DoubleEcran).setEnabled(deuxEcrans);
     mnuOutils_->addSeparator();
     mnuOutils_->addAction(&Action(TActionId::LapRecord));
     mnuOutils_->addAction(&Action(TActionId::LapRecordLapZ));
@@ -317,6 +397,8 @@ void TFMain::ConnecteDocument()
             dock_->Vide();
     });
     connect(&SettingsEvents(), &TSettingsEvents::Changed, this, &TFMain::UpdateStatusBar);
+    connect(&SettingsEvents(), &TSettingsEvents::Changed, this,
+            [this] { doubleEcran_->SetNoirEtBlanc(Settings().AffNoirEtBlanc); });
 }
 
 bool TFMain::eventFilter(QObject* watched, QEvent* event)
@@ -345,6 +427,7 @@ void TFMain::FirstActivation()
     AnnonceChangementLangue();
     fichiers_->ConstruitFichiersRecents();
     RestoreForm(reg_, *this);
+    doubleEcran_->SetNoirEtBlanc(Settings().AffNoirEtBlanc);
     if (Settings().LapZ && lapZ_ != nullptr) {
         lapZ_->SetPort(Settings().LapZPort);
         lapZ_->SetDevice(Settings().LapZDevice);
@@ -402,6 +485,7 @@ void TFMain::TranslateUI()
     hint_->setText(Lang().Texte(1016, lignes.value(0)) + u'\n' +
                    Lang().Texte(1017, lignes.value(1)));
     hint_->adjustSize();
+    doubleEcran_->SetNoirEtBlanc(Settings().AffNoirEtBlanc);
 }
 
 // The tree ---------------------------------------------------------------------------------
@@ -451,6 +535,14 @@ void TFMain::OnSelection(QTreeWidgetItem* item)
     dock_->Cache();
     EnableActionsFor(item);
     const TCibleDock cible = TRaceTree::CibleDe(item);
+    // Only the series of a category, selected last, drive the cycle of the public screen; it
+    // then starts at once from their first series.
+    const int pageSauvee =
+        cible.noeud == TNoeud::Series ? rotation_.Demarre(cible.categorie) : rotation_.Arrete();
+    if (pageSauvee >= 0)
+        doubleEcran_->SetPage(pageSauvee);
+    if (cible.noeud == TNoeud::Series)
+        timerDoubleEcran_->setInterval(TRotation::PremierIntervalle);
     if (cible.noeud == TNoeud::Aucun || cible.noeud == TNoeud::Categorie)
         return;
     if (cible.noeud != TNoeud::Manche ||

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "heat/URotation.h"
 #include "windows/FActions.h"
 #include "windows/UMainTree.h"
 
@@ -11,10 +12,13 @@
 
 class QLabel;
 class QMenu;
+class QTimer;
 class QTreeWidgetItem;
 class TCategorie;
 class TDockPanel;
 class TDocument;
+class TDoubleEcran;
+class TFrmDoubleEcran;
 class TFileCommands;
 class TFileDialogs;
 class TGiroZ;
@@ -42,6 +46,14 @@ public:
     QMenu& MenuFichier() const { return *mnuFichier_; }
     QMenu& MenuArbre() const { return *menuArbre_; }
     QLabel& PanneauStatus(int index) const { return *status_[index]; }
+    // The public screen on the second monitor: what is pushed to it and its window.
+    TDoubleEcran& DoubleEcran() const { return *doubleEcran_; }
+    TFrmDoubleEcran& FrmDoubleEcran() const { return *frmDoubleEcran_; }
+    // The automatic cycle of the public screen: its timer runs while the screen is shown, and
+    // each beat shows the next page of the category whose series were selected last.
+    QTimer& TimerDoubleEcran() const { return *timerDoubleEcran_; }
+    const TRotation& Rotation() const { return rotation_; }
+    void TimerDoubleEcranTimer();
 
     // A later window plugs its command into a tool entry ("Options", lap records, training,
     // pilot bank, About); until then the entry stays disabled.
@@ -67,6 +79,11 @@ private:
     void UpdateStatusBar();
     void UpdateOutils();
     void ChangeLangue(const QString& langue);
+    void CreeDoubleEcran();
+    // "Série" (page 0) or "Course" (page 1) checked or unchecked under "Double écran".
+    void CheckDoubleEcran(int page, bool coche);
+    // The entries are checked for the page shown, enabled while a second monitor is present.
+    void UpdateDoubleEcran();
 
     // What the right-click and the selection enable for this entry.
     void EnableActionsFor(const QTreeWidgetItem* item);
@@ -106,4 +123,8 @@ private:
     QMenu* menuArbre_ = nullptr;
     QLabel* hint_ = nullptr;
     QLabel* status_[5] = {};
+    std::unique_ptr<TDoubleEcran> doubleEcran_;
+    std::unique_ptr<TFrmDoubleEcran> frmDoubleEcran_;
+    QTimer* timerDoubleEcran_ = nullptr;
+    TRotation rotation_;
 };

@@ -1,0 +1,348 @@
+#include "heat/FDoubleEcran.h"
+
+#include "heat/UDoubleEcran.h"
+#include "support/ULang.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QScreen>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Police = u"Verdana"_s;
+
+// A cell of the pushed table: heading colours on row 0 and column 0, data colours elsewhere;
+// column 1 written 2 pixels from the left, the others centred.
+class TCelluleEcran : public QStyledItemDelegate
+{
+public:
+    TCelluleEcran(const TDoubleEcran& etat, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , etat_(etat)
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        const TCouleursEcran couleurs = CouleursAffichees(etat_.Couleurs(), etat_.NoirEtBlanc());
+        const bool titre = index.row() == 0 || index.column() == 0;
+        painter->save();
+        painter->fillRect(option.rect, titre ? couleurs.titre : couleurs.donnee);
+        QFont police = option.font;
+        police.setBold(titre ? couleurs.titreGras : couleurs.donneeGras);
+        painter->setFont(police);
+        painter->setPen(titre ? couleurs.texteTitre : couleurs.texteDonnee);
+        const QString texte = index.data().toString();
+        if (index.column() == 1)
+            painter->drawText(option.rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                              texte);
+        else
+            painter->drawText(option.rect.adjusted(0, 2, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
+                              texte);
+        painter->restore();
+    }
+
+private:
+    const TDoubleEcran& etat_;
+};
+
+// A line of the running order: its fields side by side in their colours on black.
+class TLigneEcran : public QStyledItemDelegate
+{
+public:
+    TLigneEcran(const TDoubleEcran& etat, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , etat_(etat)
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        const QRect rect = option.rect;
+        const TLigneOrdre ligne =
+            DisposeLigneOrdre(index.data().toString(), rect.width(), etat_.NoirEtBlanc());
+        painter->save();
+        painter->setClipRect(rect);
+        painter->fillRect(rect, Qt::black);
+        if (ligne.noirDepuis >= 0)
+            painter->fillRect(rect.adjusted(ligne.noirDepuis, 0, 0, 0), Qt::black);
+        painter->setFont(option.font);
+        for (const TChampOrdre& champ : ligne.champs) {
+            painter->setPen(champ.couleur);
+            painter->drawText(rect.adjusted(champ.x, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                              champ.texte);
+        }
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        return {option.rect.width(), HauteurLigneOrdre};
+    }
+
+private:
+    const TDoubleEcran& etat_;
+};
+
+void FondNoir(QWidget& widget)
+{
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    palette.setColor(QPalette::Base, Qt::black);
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(true);
+}
+
+QLabel* Etiquette(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    QFont police = label->font();
+    police.setPixelSize(24);
+    police.setBold(true);
+    label->setFont(police);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+TFrmDoubleEcran::TFrmDoubleEcran(TDoubleEcran& etat)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+    , etat_(etat)
+{
+    setObjectName(u"FrmDoubleEcran"_s);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+    resize(800, 600);
+    CreeZones();
+    connect(&etat_, &TDoubleEcran::GrilleChange, this, &TFrmDoubleEcran::RemplitGrille);
+    connect(&etat_, &TDoubleEcran::CouleursChange, this, &TFrmDoubleEcran::AppliqueCouleurs);
+    connect(&etat_, &TDoubleEcran::OrdreChange, this, &TFrmDoubleEcran::RemplitOrdre);
+    connect(&etat_, &TDoubleEcran::PageChange, pageControl_, &QTabWidget::setCurrentIndex);
+    connect(qApp, &QGuiApplication::screenAdded, this, [this] { SuitEcrans(nullptr); });
+    connect(qApp, &QGuiApplication::screenRemoved, this, &TFrmDoubleEcran::SuitEcrans);
+    pageControl_->setCurrentIndex(etat_.Page());
+    SuitEcrans(nullptr);
+    RemplitGrille();
+    ApplyLanguage();
+    AppliqueCouleurs();
+    RemplitOrdre();
+}
+
+TFrmDoubleEcran::~TFrmDoubleEcran()
+{
+    if (filtreInstalle_)
+        qApp->removeEventFilter(this);
+}
+
+void TFrmDoubleEcran::CreeZones()
+{
+    FondNoir(*this);
+    auto* principal = new QVBoxLayout(this);
+    principal->setContentsMargins(0, 0, 0, 0);
+    principal->setSpacing(0);
+
+    auto* panel1 = new QWidget(this);
+    FondNoir(*panel1);
+    auto* haut = new QHBoxLayout(panel1);
+    haut->setContentsMargins(8, 4, 8, 4);
+    lblTitre_ = Etiquette(panel1);
+    lblTemps_ = Etiquette(panel1);
+    haut->addWidget(lblTitre_, 1);
+    haut->addWidget(lblTemps_, 0, Qt::AlignRight);
+    principal->addWidget(panel1);
+
+    pageControl_ = new QTabWidget(this);
+    pageControl_->setDocumentMode(true);
+    pageControl_->setFocusPolicy(Qt::NoFocus);
+    pageControl_->tabBar()->setFocusPolicy(Qt::NoFocus);
+    FondNoir(*pageControl_);
+
+    grid1_ = new QTableWidget(pageControl_);
+    grid1_->setObjectName(u"Grid1"_s);
+    grid1_->setFrameShape(QFrame::NoFrame);
+    grid1_->horizontalHeader()->hide();
+    grid1_->verticalHeader()->hide();
+    grid1_->horizontalHeader()->setMinimumSectionSize(1);
+    grid1_->verticalHeader()->setMinimumSectionSize(1);
+    grid1_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid1_->setSelectionMode(QAbstractItemView::NoSelection);
+    grid1_->setFocusPolicy(Qt::NoFocus);
+    grid1_->setItemDelegate(new TCelluleEcran(etat_, grid1_));
+    grid1_->installEventFilter(this);
+    pageControl_->addTab(grid1_, QString());
+
+    lbOrdre_ = new QListWidget(pageControl_);
+    lbOrdre_->setObjectName(u"LbOrdre"_s);
+    lbOrdre_->setFrameShape(QFrame::NoFrame);
+    lbOrdre_->setUniformItemSizes(true);
+    lbOrdre_->setSelectionMode(QAbstractItemView::NoSelection);
+    lbOrdre_->setFocusPolicy(Qt::NoFocus);
+    lbOrdre_->setItemDelegate(new TLigneEcran(etat_, lbOrdre_));
+    FondNoir(*lbOrdre_);
+    FondNoir(*lbOrdre_->viewport());
+    lbOrdre_->installEventFilter(this);
+    pageControl_->addTab(lbOrdre_, QString());
+    principal->addWidget(pageControl_, 1);
+}
+
+void TFrmDoubleEcran::ApplyLanguage()
+{
+    const TLang& lang = Lang();
+    pageControl_->setTabText(0, lang.Texte(13, u"Série"_s));
+    pageControl_->setTabText(1, lang.Texte(6100, u"Course"_s));
+    // The pushed title and time stay; the captions show until the first push.
+    lblTitre_->setText(etat_.Titre().isEmpty() ? lang.Texte(13, u"Série"_s) : etat_.Titre());
+    lblTemps_->setText(etat_.Titre().isEmpty() ? lang.Texte(4003, u"Temps"_s) : etat_.Temps());
+}
+
+void TFrmDoubleEcran::SuitEcrans(QScreen* retire)
+{
+    QList<QScreen*> ecrans = QGuiApplication::screens();
+    ecrans.removeAll(retire);
+    const int primaire =
+        std::max<int>(0, static_cast<int>(ecrans.indexOf(QGuiApplication::primaryScreen())));
+    const int index = ::EcranPublic(static_cast<int>(ecrans.size()), primaire);
+    const bool avant = ecran_ != nullptr;
+    ecran_ = index < 0 ? nullptr : ecrans.at(index);
+    // Never left full screen over the organiser's monitor.
+    if (isVisible() && (ecran_ == nullptr || screen() != ecran_))
+        Montre();
+    if (avant != (ecran_ != nullptr))
+        emit DisponibleChange(ecran_ != nullptr);
+}
+
+bool TFrmDoubleEcran::Montre()
+{
+    if (ecran_ == nullptr) {
+        hide();
+        return false;
+    }
+    setScreen(ecran_);
+    setGeometry(ecran_->geometry());
+    // Not showFullScreen(), which would activate the window.
+    setWindowState(windowState() | Qt::WindowFullScreen);
+    show();
+    return true;
+}
+
+void TFrmDoubleEcran::RemplitGrille()
+{
+    const TGrid& grille = etat_.Grille();
+    lblTitre_->setText(etat_.Titre());
+    lblTemps_->setText(etat_.Temps());
+    grid1_->setColumnCount(grille.ColCount());
+    grid1_->setRowCount(grille.RowCount());
+    for (int row = 0; row < grille.RowCount(); ++row)
+        for (int col = 0; col < grille.ColCount(); ++col) {
+            QTableWidgetItem* cellule = grid1_->item(row, col);
+            if (cellule == nullptr) {
+                cellule = new QTableWidgetItem;
+                grid1_->setItem(row, col, cellule); // owned by the grid
+            }
+            cellule->setText(grille.Cell(col, row));
+        }
+    MetEnPage();
+}
+
+void TFrmDoubleEcran::MetEnPage()
+{
+    const TMiseEnPage page = MiseEnPage(etat_.Grille(), grid1_->width(), etat_.TaillePolice());
+    QFont police(Police);
+    police.setPixelSize(page.taillePolice);
+    grid1_->setFont(police);
+    grid1_->verticalHeader()->setDefaultSectionSize(page.hauteurLigne);
+    for (int col = 0; col < static_cast<int>(page.largeurs.size()); ++col)
+        grid1_->setColumnWidth(col, page.largeurs[static_cast<std::size_t>(col)]);
+}
+
+void TFrmDoubleEcran::AppliqueCouleurs()
+{
+    const TCouleursEcran couleurs = CouleursAffichees(etat_.Couleurs(), etat_.NoirEtBlanc());
+    QPalette palette = grid1_->palette();
+    palette.setColor(QPalette::Base, couleurs.donnee);
+    palette.setColor(QPalette::Window, couleurs.donnee);
+    grid1_->setPalette(palette);
+    grid1_->viewport()->update();
+    lbOrdre_->viewport()->update();
+}
+
+void TFrmDoubleEcran::RemplitOrdre()
+{
+    lbOrdre_->clear();
+    lbOrdre_->addItems(etat_.Ordre());
+}
+
+void TFrmDoubleEcran::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!filtreInstalle_) {
+        qApp->installEventFilter(this);
+        filtreInstalle_ = true;
+    }
+    etat_.SetAffiche(true);
+    MetEnPage();
+}
+
+void TFrmDoubleEcran::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (filtreInstalle_) {
+        qApp->removeEventFilter(this);
+        filtreInstalle_ = false;
+    }
+    etat_.SetAffiche(false);
+}
+
+void TFrmDoubleEcran::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        ApplyLanguage();
+    // A platform that activates every shown window: the organiser's window gets it back.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && cibleTouches_ != nullptr)
+        cibleTouches_->activateWindow();
+}
+
+// A lap typed while this window or one of its parts has the keyboard is never lost: the
+// organiser's window, where the heat takes its keys, receives it.
+bool TFrmDoubleEcran::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease ||
+        type == QEvent::ShortcutOverride) {
+        const auto* cible = qobject_cast<QWidget*>(watched);
+        if (cible == nullptr || cible->window() != this || cibleTouches_ == nullptr)
+            return false;
+        if (type != QEvent::ShortcutOverride)
+            QCoreApplication::sendEvent(cibleTouches_, event);
+        return true;
+    }
+    if (type == QEvent::Resize) {
+        if (watched == grid1_) {
+            MetEnPage();
+        } else if (watched == lbOrdre_) {
+            QFont police(Police);
+            police.setBold(true);
+            police.setPointSize(TailleOrdre(width()));
+            lbOrdre_->setFont(police);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
