@@ -127,6 +127,8 @@ TFrmDoubleEcran::TFrmDoubleEcran(TDoubleEcran& etat)
 {
     setObjectName(u"FrmDoubleEcran"_s);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // Closing the organiser's window ends the program even while this one is shown.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setFocusPolicy(Qt::NoFocus);
     resize(800, 600);
     CreeZones();

@@ -661,6 +661,7 @@ void TFMain::closeEvent(QCloseEvent* event)
         return;
     }
     dock_->Cache();
+    frmDoubleEcran_->hide();
     fichiers_->EnregistreFichiersRecents();
     SaveForm(reg_, *this);
     event->accept();

@@ -189,6 +189,12 @@ TEST_F(DoubleEcranWindow, TheEntriesShowItFullScreenOnTheOtherMonitorWithoutTheF
     EXPECT_FALSE(Action(TActionId::CheckSerie).isChecked());
     EXPECT_FALSE(Action(TActionId::CheckCourse).isChecked());
     EXPECT_FALSE(main->TimerDoubleEcran().isActive());
+
+    // Closing the program takes the public screen away with the main window.
+    Action(TActionId::CheckCourse).trigger();
+    ASSERT_TRUE(Ecran().isVisible());
+    EXPECT_TRUE(main->close());
+    EXPECT_FALSE(Ecran().isVisible());
 }
 
 TEST_F(DoubleEcranWindow, TheHeatTableIsScaledToTheScreenWidth)

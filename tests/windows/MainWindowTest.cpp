@@ -4,6 +4,7 @@
 #include "fakes/RecordingRegBackend.h"
 #include "fakes/ScriptedFileDialogs.h"
 #include "fakes/TestGlobals.h"
+#include "heat/FDoubleEcran.h"
 #include "heat/UHeatEngine.h"
 #include "model/UCourse.h"
 #include "support/Reg_.h"
@@ -19,6 +20,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -522,6 +524,22 @@ TEST_F(MainWindowTest, LanguageButtonsTranslateTheWindowAndTheTree)
     Action(TActionId::LangEs).trigger();
     EXPECT_EQ(Action(TActionId::NouvelleCategorie).text(), u"Nueva categoría"_s);
     EXPECT_EQ(Item(Course().Categories[0])->child(3)->text(0), u"Clasificación"_s);
+}
+
+// With a single monitor the public screen has nowhere to go: its entries stay disabled and the
+// screen never shows over the organiser's window.
+TEST_F(MainWindowTest, OneMonitorLeavesTheSecondScreenEntriesDisabled)
+{
+    ASSERT_EQ(QGuiApplication::screens().size(), 1);
+    EXPECT_FALSE(Action(TActionId::DoubleEcran).isEnabled());
+    for (const TActionId id : {TActionId::CheckSerie, TActionId::CheckCourse}) {
+        EXPECT_FALSE(Action(id).isEnabled());
+        Action(id).trigger();
+        EXPECT_FALSE(Action(id).isChecked());
+    }
+    EXPECT_FALSE(main->FrmDoubleEcran().isVisible());
+    EXPECT_FALSE(main->FrmDoubleEcran().Montre());
+    EXPECT_FALSE(main->FrmDoubleEcran().isVisible());
 }
 
 } // namespace
