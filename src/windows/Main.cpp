@@ -122,9 +122,10 @@ void TFMain::TimerDoubleEcranTimer()
     case TRotation::TAction::Rien:
         break;
     case TRotation::TAction::Manche: {
-        // The heat window pushes the round it is given.
+        // The heat window pushes the round it is given; a running heat keeps its round.
         TSerie& serie = *categorie->Series[pas.serie];
-        document_.OuvreManche(*categorie, serie, *serie.Manches[pas.manche]);
+        if (!document_.HeatRunning())
+            document_.OuvreManche(*categorie, serie, *serie.Manches[pas.manche]);
         break;
     }
     case TRotation::TAction::Serie:
