@@ -3,6 +3,7 @@
 #include "support/Log_.h"
 #include "support/Str_.h"
 
+#include <cctype>
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -38,6 +39,18 @@ qsizetype FrameLength(char type)
 
 // The longest frame the receiver sends: a "#" with no "$" this close behind it starts no frame.
 constexpr qsizetype LongestFrame = 11;
+
+// A frame as the receiver sends it: its type's length exactly, hexadecimal digits between the
+// type letter and the "$". Line noise inside a frame must not become a passage or an id.
+bool WellFormed(const QByteArray& body, qsizetype length)
+{
+    if (body.size() != length - 1)
+        return false;
+    for (qsizetype i = 1; i < body.size() - 1; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(body[i])))
+            return false;
+    return true;
+}
 
 } // namespace
 
@@ -192,8 +205,8 @@ void TLapZ::Parse()
         // Type letter, fields and the closing "$".
         const QByteArray body = buffer_.mid(debut + 1, end);
         const qsizetype length = FrameLength(body[0]);
-        if (length == 0) {
-            // Other types and the empty frame "#$".
+        if (length == 0 || !WellFormed(body, length)) {
+            // Other types, the empty frame "#$" and damaged frames go up to their "$".
             debut += end + 1;
             continue;
         }

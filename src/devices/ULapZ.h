@@ -64,7 +64,8 @@ public:
 
     // Appends bytes received to the buffer and handles every complete frame in it. What cannot
     // become a frame leaves the buffer at once, so that it never holds more than a frame's
-    // worth of bytes between arrivals. A handler that throws is logged; the next frame is
+    // worth of bytes between arrivals. A frame of the wrong length or with a field that is not
+    // hexadecimal is dropped up to its "$". A handler that throws is logged; the next frame is
     // still delivered.
     void Receive(const QByteArray& bytes);
     const QByteArray& Buffer() const { return buffer_; }
