@@ -26,7 +26,10 @@
 #include "track/MainBuilder.h"
 #include "windows/FDockPanel.h"
 #include "windows/FFichiers.h"
+#include "windows/FPilote.h"
 #include "windows/UDocument.h"
+#include "windows/UFrequences.h"
+#include "windows/UPhotoKesto.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -74,6 +77,15 @@ int main(int argc, char* argv[])
         THeatEngine heat(clock, sound, notifier, {&lapZLink, &giroZLink, &wiimoteLink});
         giroZ.OnPassage = [&heat](int lane) { heat.OnGiroZPassage(lane); };
         TVideoCap webcam;
+        // One frequency list and one photo catalogue for every window that shows them.
+        TListeFrequences frequences(Chemin().DossierProgramme());
+        TLstPhotoKesto photos(Chemin().DossierProgramme());
+        try {
+            frequences.Charge();
+            photos.Charge();
+        } catch (const EFichier& erreur) {
+            notifier.Erreur(QString::fromUtf8(erreur.what()));
+        }
         TDocument document(notifier);
         document.SetHeat(&heat);
         TFMain window(document, reg, notifier, dialogs, &lapZ, &giroZ);
@@ -86,6 +98,9 @@ int main(int argc, char* argv[])
         window.Dock().AjoutePage(TNoeud::Piste,
                                  new TFrmPiste(document, notifier, trackDialogs,
                                                Join(Chemin().DossierProgramme(), u"tracks\\"_s)));
+        auto* editeur = new TFrmPilote(document, frequences, photos, notifier, sound, &lapZ);
+        window.Dock().AjoutePage(TNoeud::Pilote, editeur);
+        editeur->Termine = [&window] { window.Dock().Vide(); };
         window.resize(1024, 700);
         window.show();
         // "korv FILE.run": the race a file manager or the menu entry asked for.
