@@ -347,4 +347,24 @@ TEST_F(PhotoKestoTest, DeletingRemovesLineAndPictureAndAFailedDeleteKeepsBoth)
     EXPECT_FALSE(catalogue.DeletePhoto(10000));
 }
 
+TEST(FactoryCatalogueTest, ShipsEightPicturesAndNoPersonalList)
+{
+    TLstPhotoKesto catalogue(QStringLiteral(KORV_DATA_DIR));
+    catalogue.Charge();
+    ASSERT_EQ(catalogue.Count(), 8);
+    QStringList noms;
+    for (int i = 0; i < catalogue.Count(); ++i) {
+        const TPhotoKesto& photo = catalogue.Get(i);
+        EXPECT_EQ(photo.Id, i + 1);
+        EXPECT_FALSE(photo.Nom.isEmpty());
+        EXPECT_FALSE(photo.Marque.isEmpty());
+        EXPECT_FALSE(photo.Chassis.isEmpty());
+        EXPECT_EQ(photo.Image.size(), QSize(136, 83)) << photo.Id;
+        noms << photo.Nom;
+    }
+    noms.removeDuplicates();
+    EXPECT_EQ(noms.size(), 8);
+    EXPECT_FALSE(QFile::exists(catalogue.FichierListe(true)));
+}
+
 } // namespace
