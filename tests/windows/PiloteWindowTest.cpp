@@ -1,3 +1,4 @@
+#include "LapZSim.h"
 #include "devices/ULapZ.h"
 #include "fakes/FakeNotifier.h"
 #include "fakes/FakeSerialTransport.h"
@@ -438,6 +439,92 @@ TEST_F(PiloteWindowTest, ThePhotoIsChosenCanBeTakenOffAndAnUnknownOneShowsBlank)
     const QImage vide = editeur->ImgKesto().pixmap().toImage();
     EXPECT_EQ(vide.pixelColor(68, 40), QColor(Qt::white));
     EXPECT_EQ(vide.pixelColor(0, 0), QColor(Qt::white));
+}
+
+// The line leads to the receiver simulator: what the program writes reaches it, and Repond
+// hands its answers back as the line would.
+class TSimTransport : public TFakeSerialTransport
+{
+public:
+    explicit TSimTransport(const TSimOptions& options)
+        : sim(options, aucunPassage, random)
+    {
+    }
+    bool Write(const QByteArray& bytes) override
+    {
+        if (!TFakeSerialTransport::Write(bytes))
+            return false;
+        sim.Receive(bytes, 0);
+        return true;
+    }
+    void Repond()
+    {
+        QByteArray bytes;
+        for (const TSimPiece& piece : sim.Output())
+            bytes += piece.Bytes;
+        sim.Output().clear();
+        Deliver(bytes);
+    }
+
+    std::mt19937 random{1};
+    TScriptSource aucunPassage{{}};
+    TLapZReceiverSim sim;
+};
+
+// The editor against the receiver simulator (one transponder held at the receiver).
+class PiloteSimTest : public PiloteWindowTest
+{
+protected:
+    void Branche(const TSimOptions& options)
+    {
+        simTransport = std::make_unique<TSimTransport>(options);
+        simTransport->Ports = {{1, u"/dev/ttyUSB0"_s}};
+        simLapZ = std::make_unique<TLapZ>(*simTransport, notifier);
+        simLapZ->Open();
+        editeurSim = new TFrmPilote(*document, frequences, photos, notifier, sons, simLapZ.get());
+        main->Dock().AjoutePage(TNoeud::Pilote, editeurSim);
+    }
+    ~PiloteSimTest() override { main.reset(); }
+
+    std::unique_ptr<TSimTransport> simTransport;
+    std::unique_ptr<TLapZ> simLapZ;
+    TFrmPilote* editeurSim = nullptr;
+};
+
+TEST_F(PiloteSimTest, AHeldIdOfAnotherPilotIsRefusedAndAFreeOneIsKept)
+{
+    TSimOptions options;
+    options.Held = 4;
+    Branche(options);
+    Edite(paul);
+    Clique(editeurSim->BtLireId());
+    simTransport->Repond();
+    EXPECT_EQ(notifier.Textes(), QStringList{Message3013 + u"Anne"_s});
+
+    // Programming the transponder at the receiver with Id Auto: 1, 2 and 4 are used.
+    notifier.Vider();
+    Clique(editeurSim->BtIdAuto());
+    simTransport->Repond();
+    EXPECT_TRUE(notifier.Textes().isEmpty());
+    EXPECT_EQ(paul->LapZIds, (QStringList{u"1"_s, u"2"_s, u"3"_s}));
+    Clique(editeurSim->BtLireId());
+    simTransport->Repond();
+    EXPECT_EQ(notifier.Textes(), QStringList{Message3013 + u"Paul"_s});
+}
+
+TEST_F(PiloteSimTest, AReceiverThatFailsEveryWriteKeepsNothing)
+{
+    TSimOptions options;
+    options.Held = 4;
+    options.WriteFails = true;
+    Branche(options);
+    Edite(paul);
+    Clique(editeurSim->BtIdAuto());
+    simTransport->Repond();
+    EXPECT_EQ(notifier.Textes(), QStringList{Message3010});
+    EXPECT_EQ(Entrees(editeurSim->EdLapZId()), (QStringList{u"1"_s, u"2"_s}));
+    EXPECT_EQ(paul->LapZIds, (QStringList{u"1"_s, u"2"_s}));
+    EXPECT_FALSE(document->Modifie());
 }
 
 } // namespace
