@@ -167,21 +167,27 @@ void TFrmPilote::Construit()
     edId_->setMaxLength(3);
     edId_->setMaximumWidth(60);
     edId_->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]*"_s), edId_));
-    auto* grilleLapZ = new QGridLayout(groupLapZ_);
-    grilleLapZ->addWidget(lblListeIds_, 0, 0);
-    grilleLapZ->addWidget(edLapZId_, 1, 0, 4, 1);
-    grilleLapZ->addWidget(btLireId_, 1, 1);
-    grilleLapZ->addWidget(btIdAuto_, 2, 1);
-    grilleLapZ->addWidget(btDeleteId_, 3, 1);
+    auto* colonneIds = new QVBoxLayout;
+    colonneIds->addWidget(lblListeIds_);
+    colonneIds->addWidget(edLapZId_, 1);
     auto* ligneEcrire = new QHBoxLayout;
     ligneEcrire->addWidget(btWriteId_);
     ligneEcrire->addWidget(edId_);
     ligneEcrire->addWidget(new QLabel(u"(1..255)"_s, groupLapZ_));
-    grilleLapZ->addLayout(ligneEcrire, 4, 1);
+    auto* colonneBoutons = new QVBoxLayout;
+    colonneBoutons->addSpacing(lblListeIds_->sizeHint().height());
+    colonneBoutons->addWidget(btLireId_);
+    colonneBoutons->addWidget(btIdAuto_);
+    colonneBoutons->addWidget(btDeleteId_);
+    colonneBoutons->addStretch();
+    colonneBoutons->addLayout(ligneEcrire);
+    auto* lapZ = new QHBoxLayout(groupLapZ_);
+    lapZ->addLayout(colonneIds);
+    lapZ->addLayout(colonneBoutons);
 
     auto* milieu = new QHBoxLayout;
-    milieu->addWidget(groupFreq_, 1);
-    milieu->addWidget(groupLapZ_);
+    milieu->addWidget(groupFreq_, 3);
+    milieu->addWidget(groupLapZ_, 1);
 
     btOk_ = new QPushButton(u"Ok"_s, this);
     btOk_->setDefault(true);
@@ -548,7 +554,7 @@ void TFrmPilote::ChoisitSuggestion()
     edNom_->setText(nom);
     edNom_->setFocus();
     const TPilote* bank = BankPilotes().FindByName(nom);
-    if (bank == nullptr)
+    if (bank == nullptr || categorie_ == nullptr)
         return;
     TEditionPilote edition = Edition();
     const std::vector<TIdRefuse> refuses =
