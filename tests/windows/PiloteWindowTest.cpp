@@ -218,6 +218,21 @@ TEST_F(PiloteWindowTest, CancelLeavesThePilotAsItWas)
     EXPECT_FALSE(document->Modifie());
 }
 
+TEST_F(PiloteWindowTest, APilotDeletedWhileEditedIsForgottenWithItsPendingAnswer)
+{
+    lapZ->Open();
+    Edite(paul);
+    editeur->EdTel().setText(u"0607"_s);
+    Ecrit(9);
+    main->Action(TActionId::SupprimerPilote).trigger();
+    ASSERT_EQ(a->Pilotes.Count(), 1);
+    transport.Deliver("#O09$");
+    editeur->StockeEdition();
+    EXPECT_EQ(anne->LapZIds, QStringList{u"4"_s});
+    EXPECT_EQ(anne->Tel, u""_s);
+    EXPECT_EQ(a->Pilotes.Count(), 1);
+}
+
 TEST_F(PiloteWindowTest, ReadingAnIdHeldInTheCategoryIsRefusedAndAFreeOneIsListed)
 {
     lapZ->Open();
