@@ -35,6 +35,8 @@
 #include <QLocale>
 #include <QThread>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 int main(int argc, char* argv[])
@@ -80,11 +82,14 @@ int main(int argc, char* argv[])
         // One frequency list and one photo catalogue for every window that shows them.
         TListeFrequences frequences(Chemin().DossierProgramme());
         TLstPhotoKesto photos(Chemin().DossierProgramme());
-        try {
-            frequences.Charge();
-            photos.Charge();
-        } catch (const EFichier& erreur) {
-            notifier.Erreur(QString::fromUtf8(erreur.what()));
+        for (const std::function<void()>& charge :
+             {std::function<void()>([&] { frequences.Charge(); }),
+              std::function<void()>([&] { photos.Charge(); })}) {
+            try {
+                charge();
+            } catch (const EFichier& erreur) {
+                notifier.Erreur(QString::fromUtf8(erreur.what()));
+            }
         }
         TDocument document(notifier);
         document.SetHeat(&heat);
