@@ -26,11 +26,16 @@
 #include "track/MainBuilder.h"
 #include "windows/FDockPanel.h"
 #include "windows/FFichiers.h"
+#include "windows/FPilote.h"
 #include "windows/UDocument.h"
+#include "windows/UFrequences.h"
+#include "windows/UPhotoKesto.h"
 
 #include <QApplication>
 #include <QLocale>
 #include <QThread>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -74,6 +79,18 @@ int main(int argc, char* argv[])
         THeatEngine heat(clock, sound, notifier, {&lapZLink, &giroZLink, &wiimoteLink});
         giroZ.OnPassage = [&heat](int lane) { heat.OnGiroZPassage(lane); };
         TVideoCap webcam;
+        // One frequency list and one photo catalogue for every window that shows them.
+        TListeFrequences frequences(Chemin().DossierProgramme());
+        TLstPhotoKesto photos(Chemin().DossierProgramme());
+        for (const std::function<void()>& charge :
+             {std::function<void()>([&] { frequences.Charge(); }),
+              std::function<void()>([&] { photos.Charge(); })}) {
+            try {
+                charge();
+            } catch (const EFichier& erreur) {
+                notifier.Erreur(QString::fromUtf8(erreur.what()));
+            }
+        }
         TDocument document(notifier);
         document.SetHeat(&heat);
         TFMain window(document, reg, notifier, dialogs, &lapZ, &giroZ);
@@ -86,6 +103,9 @@ int main(int argc, char* argv[])
         window.Dock().AjoutePage(TNoeud::Piste,
                                  new TFrmPiste(document, notifier, trackDialogs,
                                                Join(Chemin().DossierProgramme(), u"tracks\\"_s)));
+        auto* editeur = new TFrmPilote(document, frequences, photos, notifier, sound, &lapZ);
+        window.Dock().AjoutePage(TNoeud::Pilote, editeur);
+        editeur->Termine = [&window] { window.Dock().Vide(); };
         window.resize(1024, 700);
         window.show();
         // "korv FILE.run": the race a file manager or the menu entry asked for.

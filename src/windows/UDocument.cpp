@@ -234,6 +234,53 @@ bool TDocument::RenommerPilote(TCategorie& categorie, TPilote& pilote, const QSt
     return true;
 }
 
+TPilote* TDocument::AjoutePilote(TCategorie& categorie, const TEditionPilote& edition)
+{
+    if (Verifie(edition) != TRefusEdition::Aucun || course_->Categories.IndexOf(&categorie) < 0)
+        return nullptr;
+    auto nouveau = std::make_unique<TPilote>();
+    AppliqueEdition(edition, *nouveau);
+    TPilote& pilote = *categorie.Pilotes.Get(categorie.Pilotes.Add(std::move(nouveau)));
+    AjouteClub(edition.Club);
+    emit PiloteAjoute(&categorie, &pilote);
+    emit CategorieChangee(&categorie);
+    Modifier();
+    return &pilote;
+}
+
+bool TDocument::ModifiePilote(TCategorie& categorie, TPilote& pilote, const TEditionPilote& edition)
+{
+    if (Verifie(edition) != TRefusEdition::Aucun || categorie.Pilotes.IndexOf(&pilote) < 0)
+        return false;
+    AjouteClub(edition.Club);
+    if (!AppliqueEdition(edition, pilote))
+        return false;
+    emit PiloteChange(&categorie, &pilote);
+    Modifier();
+    return true;
+}
+
+bool TDocument::AjouteLapZId(TCategorie& categorie, TPilote& pilote, int id)
+{
+    const QString texte = QString::number(id);
+    if (!IdLapZValide(id) || categorie.Pilotes.IndexOf(&pilote) < 0 ||
+        pilote.LapZIds.contains(texte))
+        return false;
+    pilote.LapZIds.append(texte);
+    emit PiloteChange(&categorie, &pilote);
+    Modifier();
+    return true;
+}
+
+bool TDocument::RetireLapZId(TCategorie& categorie, TPilote& pilote, const QString& id)
+{
+    if (categorie.Pilotes.IndexOf(&pilote) < 0 || !pilote.LapZIds.removeOne(id))
+        return false;
+    emit PiloteChange(&categorie, &pilote);
+    Modifier();
+    return true;
+}
+
 void TDocument::RetirePilotes(TCategorie& categorie, std::int32_t id)
 {
     for (const auto& pilote : categorie.Pilotes)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/UCourse.h"
+#include "windows/UEditionPilote.h"
 #include "windows/UGlisse.h"
 
 #include <QObject>
@@ -63,6 +64,16 @@ public:
 
     // Pilots ----------------------------------------------------------------------------------
     bool RenommerPilote(TCategorie& categorie, TPilote& pilote, const QString& texte);
+    // A new pilot of the category from the editor's fields; null when the fields are refused.
+    // Its club joins the club list.
+    TPilote* AjoutePilote(TCategorie& categorie, const TEditionPilote& edition);
+    // The editor's fields into a pilot of the category; false, the race untouched, when they
+    // are refused or nothing differs. The club joins the club list.
+    bool ModifiePilote(TCategorie& categorie, TPilote& pilote, const TEditionPilote& edition);
+    // A transponder programmed for the pilot (or taken off it) stays with the pilot at once,
+    // whatever becomes of the rest of the edit.
+    bool AjouteLapZId(TCategorie& categorie, TPilote& pilote, int id);
+    bool RetireLapZId(TCategorie& categorie, TPilote& pilote, const QString& id);
     // Every pilot of the category with that Id.
     bool SupprimerPilote(TCategorie& categorie, std::int32_t id);
     // Tree pilots dropped on a series (serie set) or on the pilots of a category (serie null).
