@@ -77,13 +77,11 @@ QRect CadrePhoto(QSize source, bool keepRatio)
     const int h = TaillePhoto.height();
     if (!keepRatio || source.width() <= 0 || source.height() <= 0)
         return QRect(0, 0, w, h);
-    QSize cible;
-    if (source.width() > source.height())
-        cible =
-            QSize(w, static_cast<int>(std::lround(double(h) * source.height() / source.width())));
-    else
-        cible =
-            QSize(static_cast<int>(std::lround(double(w) * source.width() / source.height())), h);
+    // The largest size of the source's proportions that fits: a 400 x 300 picture becomes
+    // 111 x 83, never stretched to the full width.
+    const double echelle = std::min(double(w) / source.width(), double(h) / source.height());
+    const QSize cible(std::min(w, static_cast<int>(std::lround(echelle * source.width()))),
+                      std::min(h, static_cast<int>(std::lround(echelle * source.height()))));
     return QRect(QPoint((w - cible.width()) / 2, (h - cible.height()) / 2), cible);
 }
 

@@ -47,7 +47,7 @@ enum class TColonnePhoto { Photo, Nom, Chassis, Marque };
 void TriePhotos(std::vector<const TPhotoKesto*>& photos, TColonnePhoto colonne, bool descendant);
 
 // Where a source picture of that size lands in a car picture: the whole picture, or with
-// keepRatio the largest rectangle of the source's proportions, centred.
+// keepRatio the largest rectangle of the source's proportions that fits, centred.
 QRect CadrePhoto(QSize source, bool keepRatio);
 // The car picture made from a source picture: white, with the source resampled into
 // CadrePhoto.

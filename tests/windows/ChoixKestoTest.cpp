@@ -142,9 +142,9 @@ TEST_F(ChoixKestoTest, AddingAPictureWithKeptRatioWritesPictureAndLineAndShowsAf
                                                                 "10001;Eclair;;;\r\n"));
     const QImage ecrite(kesto + u"/10001.jpg"_s);
     ASSERT_EQ(ecrite.size(), QSize(136, 83));
-    EXPECT_TRUE(Blanc(ecrite.pixelColor(68, 4)));
+    EXPECT_TRUE(Blanc(ecrite.pixelColor(4, 40)));
     EXPECT_FALSE(Blanc(ecrite.pixelColor(68, 40)));
-    EXPECT_TRUE(Blanc(ecrite.pixelColor(68, 78)));
+    EXPECT_TRUE(Blanc(ecrite.pixelColor(131, 40)));
     EXPECT_EQ(choix.LvPhotoPerso().currentItem()->text(1), u"Eclair"_s);
 
     TLstPhotoKesto relu(dossier.path());

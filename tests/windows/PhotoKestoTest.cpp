@@ -121,25 +121,26 @@ TEST(PhotoLineTest, KeepRatioCentresThePictureAndOtherwiseFillsIt)
         QRect cadre;
     };
     const Cas cas[] = {
-        {{400, 300}, true, {0, 10, 136, 62}}, {{300, 400}, true, {17, 0, 102, 83}},
-        {{200, 200}, true, {0, 0, 136, 83}},  {{400, 300}, false, {0, 0, 136, 83}},
-        {{136, 83}, true, {0, 16, 136, 51}},  {{0, 0}, true, {0, 0, 136, 83}},
+        {{400, 300}, true, {12, 0, 111, 83}}, {{300, 400}, true, {37, 0, 62, 83}},
+        {{200, 200}, true, {26, 0, 83, 83}},  {{1000, 200}, true, {0, 28, 136, 27}},
+        {{400, 300}, false, {0, 0, 136, 83}}, {{136, 83}, true, {0, 0, 136, 83}},
+        {{68, 41}, true, {0, 0, 136, 82}},    {{0, 0}, true, {0, 0, 136, 83}},
     };
     for (const Cas& c : cas)
         EXPECT_EQ(CadrePhoto(c.source, c.ratio), c.cadre)
             << c.source.width() << "x" << c.source.height();
 }
 
-TEST(PhotoLineTest, APictureWithKeptRatioHasWhiteBandsAboveAndBelow)
+TEST(PhotoLineTest, APictureWithKeptRatioHasWhiteBandsBesideIt)
 {
     const QImage image = ImagePhoto(Unie({400, 300}, Qt::red), true);
     EXPECT_EQ(image.size(), QSize(136, 83));
-    EXPECT_EQ(image.pixelColor(68, 0), QColor(Qt::white));
-    EXPECT_EQ(image.pixelColor(68, 9), QColor(Qt::white));
-    EXPECT_TRUE(Proche(image.pixelColor(68, 10), Qt::red));
-    EXPECT_TRUE(Proche(image.pixelColor(0, 40), Qt::red));
-    EXPECT_TRUE(Proche(image.pixelColor(68, 71), Qt::red));
-    EXPECT_EQ(image.pixelColor(68, 72), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(0, 40), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(11, 40), QColor(Qt::white));
+    EXPECT_TRUE(Proche(image.pixelColor(12, 40), Qt::red));
+    EXPECT_TRUE(Proche(image.pixelColor(68, 0), Qt::red));
+    EXPECT_TRUE(Proche(image.pixelColor(122, 82), Qt::red));
+    EXPECT_EQ(image.pixelColor(123, 40), QColor(Qt::white));
 
     const QImage pleine = ImagePhoto(Unie({400, 300}, Qt::red), false);
     EXPECT_TRUE(Proche(pleine.pixelColor(68, 0), Qt::red));
@@ -267,7 +268,7 @@ TEST_F(PhotoKestoTest, AnAddedPhotoGetsItsPictureAndLineAndIsThereAfterARestart)
     ASSERT_NE(relu.FindPhoto(10000), nullptr);
     const QImage lue = relu.PhotoPicture(10000);
     EXPECT_EQ(lue.size(), QSize(136, 83));
-    EXPECT_TRUE(Proche(lue.pixelColor(68, 2), Qt::white));
+    EXPECT_TRUE(Proche(lue.pixelColor(4, 40), Qt::white));
     EXPECT_TRUE(Proche(lue.pixelColor(68, 40), Qt::red));
     EXPECT_EQ(relu.NextPersonalId(), 10001);
 }
