@@ -7,6 +7,7 @@
 #include "support/ULang.h"
 #include "support/USettings.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
