@@ -12,6 +12,8 @@
 #include "heat/USound.h"
 #include "model/UFichier.h"
 #include "model/UPilote.h"
+#include "practice/FOutilsPratique.h"
+#include "practice/UWordOut.h"
 #include "reports/FClassement.h"
 #include "reports/FSortie.h"
 #include "support/FNotifier.h"
@@ -74,6 +76,7 @@ int main(int argc, char* argv[])
         THeatEngine heat(clock, sound, notifier, {&lapZLink, &giroZLink, &wiimoteLink});
         giroZ.OnPassage = [&heat](int lane) { heat.OnGiroZPassage(lane); };
         TVideoCap webcam;
+        TQtWordOut words; // the lap times spoken by the webcam lap record
         TDocument document(notifier);
         document.SetHeat(&heat);
         TFMain window(document, reg, notifier, dialogs, &lapZ, &giroZ);
@@ -86,6 +89,7 @@ int main(int argc, char* argv[])
         window.Dock().AjoutePage(TNoeud::Piste,
                                  new TFrmPiste(document, notifier, trackDialogs,
                                                Join(Chemin().DossierProgramme(), u"tracks\\"_s)));
+        BranchePratique(window, {clock, sound, words, DossierSons(), &lapZLink, &webcam});
         window.resize(1024, 700);
         window.show();
         // "korv FILE.run": the race a file manager or the menu entry asked for.
