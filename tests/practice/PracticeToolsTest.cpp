@@ -14,14 +14,20 @@
 #include "practice/FLapRecord.h"
 #include "practice/FLapRecordLapZ.h"
 #include "practice/FOutilsPratique.h"
+#include "support/FLangue.h"
 #include "support/Reg_.h"
+#include "support/ULang.h"
 #include "support/USettings.h"
 #include "windows/Main.h"
 #include "windows/UDocument.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -142,6 +148,38 @@ TEST_F(PracticeTools, DisabledWhileAHeatRuns)
     document->ArreteHeat();
     for (TActionId id : outils)
         EXPECT_TRUE(main->Action(id).isEnabled());
+}
+
+TEST_F(PracticeTools, CaptionsFollowTheLanguage)
+{
+    Lang().SetDossier(QString::fromUtf8(KORV_LANGUAGE_DIR));
+    struct Cas
+    {
+        QString langue;
+        QString entrainement;
+        QString chrono;
+        QString record;
+        QString annonce;
+        QString dernierTemps;
+    };
+    const Cas cas[] = {
+        {u"english"_s, u"Training"_s, u"Chronological mode"_s, u"Lap record"_s,
+         u"Announce the time"_s, u"Last time"_s},
+        {u"espanol"_s, u"Entrenamiento"_s, u"Modo cronológico"_s, u"Récord de vuelta"_s,
+         u"Anunciar el tiempo"_s, u"Último tiempo"_s},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.langue.toStdString());
+        TFrmEntrainement entrainement(clock, sound, nullptr, {});
+        TFrmLapRecord record(source, clock, words, QString());
+        ASSERT_TRUE(Lang().Charge(c.langue));
+        AnnonceChangementLangue();
+        EXPECT_EQ(entrainement.windowTitle(), c.entrainement);
+        EXPECT_EQ(entrainement.RbModeChrono().text(), c.chrono);
+        EXPECT_EQ(record.windowTitle(), c.record);
+        EXPECT_EQ(record.CbAnnonce().text(), c.annonce);
+        EXPECT_EQ(entrainement.GridTrain().item(0, 1)->text(), c.dernierTemps);
+    }
 }
 
 } // namespace
