@@ -1,9 +1,15 @@
 #include "devices/FWebcam.h"
+#include "devices/UVideoCap.h"
 #include "fakes/FakeClock.h"
+#include "fakes/MjpegAvi.h"
 #include "fakes/QtPrinters.h"
 #include "fakes/SyntheticFrameSource.h"
 #include "fakes/TestGlobals.h"
+#include "fakes/WaitFor.h"
 #include "practice/FLapRecord.h"
+#include "practice/UTempsPratique.h"
+#include "practice/UWordOut.h"
+#include "support/Time_.h"
 #include "support/USettings.h"
 
 #include <QCheckBox>
@@ -168,6 +174,66 @@ TEST_F(LapRecordWindow, ResetShowsNoBestAtOnceAndTheLapGoesOn)
     EXPECT_EQ(window->LblLastLap().text(), u"9:000"_s) << "timed from before the reset";
     EXPECT_EQ(window->LblBestLap().text(), u"9:000"_s);
     EXPECT_EQ(window->LblNbTour().text(), u"1"_s);
+}
+
+// Plays through Qt Multimedia and writes down which word files were played.
+class RecordingWordOut : public TWordOut
+{
+public:
+    RecordingWordOut()
+    {
+        real_.OnEnded = [this] {
+            if (OnEnded)
+                OnEnded();
+        };
+    }
+    void Play(const QString& path) override
+    {
+        mots << QFileInfo(path).completeBaseName();
+        real_.Play(path);
+    }
+    QStringList mots;
+
+private:
+    TQtWordOut real_;
+};
+
+// A recording of the line with a car crossing at 0.5 s, 8.5 s and 17.5 s, played in real time
+// through the media framework; the lap times are spoken from the program's word files.
+TEST(LapRecordVideo, RecordingWithACarEveryEightSeconds)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the media framework's threads are checked in the normal run";
+#endif
+    ResetGlobals();
+    QTemporaryDir dossier;
+    const QString video = dossier.filePath(u"ligne.avi"_s);
+    const QImage piste = Frames::Solid(qRgb(40, 120, 40));
+    QImage voiture = piste;
+    Frames::PaintCells(voiture, {{10, 8}, {11, 8}, {10, 9}, {11, 9}}, qRgb(250, 20, 20));
+    QList<QImage> images(19 * 30, piste);
+    for (const int debut : {15, 255, 525})
+        for (int i = debut; i < debut + 5; ++i)
+            images[i] = voiture;
+    ASSERT_TRUE(MjpegAvi::Write(video, images));
+
+    TVideoFileSource source(video);
+    TSystemClock clock;
+    RecordingWordOut words;
+    TFrmLapRecord window(source, clock, words, QString::fromUtf8(KORV_SOUND_DIR));
+    window.show();
+    ASSERT_TRUE(WaitFor([&] { return window.Record().NbTours() == 2; }, 30000))
+        << window.Record().NbTours();
+    EXPECT_EQ(window.LblNbTour().text(), u"2"_s);
+    EXPECT_NEAR(window.Record().Meilleur(), 8000, 100);
+    EXPECT_EQ(window.LblBestLap().text(), FormatSecMs(window.Record().Meilleur()));
+    EXPECT_NEAR(window.Record().Dernier(), 9000, 100);
+    const QString dernier = window.LblLastLap().text();
+    const QStringList attendus = MotsDuTemps(dernier, TRegleNombres::Francaise);
+    ASSERT_TRUE(WaitFor([&] { return words.mots.size() >= attendus.size(); }, 30000));
+    EXPECT_EQ(words.mots, attendus) << dernier.toStdString();
+    EXPECT_EQ(attendus.mid(0, 2), (QStringList{u"9"_s, u"Secondes"_s}));
+    ResetGlobals();
 }
 
 } // namespace
