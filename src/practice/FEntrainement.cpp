@@ -5,6 +5,7 @@
 #include "support/Log_.h"
 #include "support/ULang.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -194,8 +196,15 @@ void TFrmEntrainement::Redessine()
     const TGrid grille = training_.Grille(vue_);
     grid_->setColumnCount(grille.ColCount());
     grid_->setRowCount(grille.RowCount());
+    QFont gras = grid_->font();
+    gras.setBold(true);
+    const QFontMetrics mesure(gras);
     for (int col = 0; col < grille.ColCount(); ++col) {
-        grid_->setColumnWidth(col, grille.ColWidth(col));
+        // The layout's width, or more where this screen's font needs it to show a whole time.
+        int largeur = grille.ColWidth(col);
+        for (int row = 0; row < grille.RowCount(); ++row)
+            largeur = std::max(largeur, mesure.horizontalAdvance(grille.Cell(col, row)) + 12);
+        grid_->setColumnWidth(col, largeur);
         for (int row = 0; row < grille.RowCount(); ++row) {
             auto* item = grid_->item(row, col);
             if (item == nullptr) {

@@ -46,7 +46,6 @@ TFrmLapRecord::TFrmLapRecord(TFrameSource& source, const TClock& clock, TWordOut
     , soundFolder_(soundFolder)
 {
     setObjectName(u"FrmLapRecord"_s);
-    setWindowState(Qt::WindowMaximized);
 
     titreBest_ = new QLabel(this);
     titreLast_ = new QLabel(this);

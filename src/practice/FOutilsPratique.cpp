@@ -8,11 +8,20 @@
 #include "windows/Main.h"
 #include "windows/UDocument.h"
 
+#include <QScreen>
+
 namespace {
 
 std::function<QString(int)> NomsDe(TFMain& window)
 {
     return [&window](int id) { return window.Document().Course().NameOfLapZId(id); };
+}
+
+// Maximised, also where no window manager does it: over the main window's whole screen.
+void Maximise(QWidget& fenetre, const QWidget& window)
+{
+    fenetre.setGeometry(window.screen()->availableGeometry());
+    fenetre.setWindowState(Qt::WindowMaximized);
 }
 
 THeatLapZ* LapZEnService(const TServicesPratique& services)
@@ -31,13 +40,14 @@ void BranchePratique(TFMain& window, const TServicesPratique& services)
     });
     window.SetOutil(TFMain::TOutil::LapRecordLapZ, [&window, services] {
         TFrmLapRecordLapZ fenetre(services.Sound, LapZEnService(services), NomsDe(window), &window);
-        fenetre.setWindowState(Qt::WindowMaximized);
+        Maximise(fenetre, window);
         fenetre.exec();
     });
     if (services.Webcam != nullptr)
         window.SetOutil(TFMain::TOutil::LapRecord, [&window, services] {
             TFrmLapRecord fenetre(*services.Webcam, services.Clock, services.Words,
                                   services.SoundFolder, &window);
+            Maximise(fenetre, window);
             fenetre.exec();
         });
 }
