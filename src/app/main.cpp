@@ -12,6 +12,8 @@
 #include "heat/USound.h"
 #include "model/UFichier.h"
 #include "model/UPilote.h"
+#include "practice/FOutilsPratique.h"
+#include "practice/UWordOut.h"
 #include "reports/FClassement.h"
 #include "reports/FSortie.h"
 #include "support/FNotifier.h"
@@ -91,6 +93,7 @@ int main(int argc, char* argv[])
                 notifier.Erreur(QString::fromUtf8(erreur.what()));
             }
         }
+        TQtWordOut words; // the lap times spoken by the webcam lap record
         TDocument document(notifier);
         document.SetHeat(&heat);
         TFMain window(document, reg, notifier, dialogs, &lapZ, &giroZ);
@@ -106,6 +109,7 @@ int main(int argc, char* argv[])
         auto* editeur = new TFrmPilote(document, frequences, photos, notifier, sound, &lapZ);
         window.Dock().AjoutePage(TNoeud::Pilote, editeur);
         editeur->Termine = [&window] { window.Dock().Vide(); };
+        BranchePratique(window, {clock, sound, words, DossierSons(), &lapZLink, &webcam});
         window.resize(1024, 700);
         window.show();
         // "korv FILE.run": the race a file manager or the menu entry asked for.

@@ -1,0 +1,244 @@
+#include "practice/FEntrainement.h"
+
+#include "heat/UHeatDevices.h"
+#include "practice/UTempsPratique.h"
+#include "support/Log_.h"
+#include "support/ULang.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QColor CouleurEntete(106, 206, 160);
+const QColor CouleurCellule(208, 255, 240);
+
+} // namespace
+
+TFrmEntrainement::TFrmEntrainement(const TClock& clock, TSoundPlayer& sound, THeatLapZ* lapZ,
+                                   std::function<QString(int id)> nomDe, QWidget* parent)
+    : QDialog(parent)
+    , training_(clock, sound, std::move(nomDe))
+    , lapZ_(lapZ)
+{
+    setObjectName(u"FrmEntrainement"_s);
+    move(0, 0);
+    resize(800, 600);
+
+    grid_ = new QTableWidget(this);
+    grid_->setObjectName(u"GridTrain"_s);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setFocusPolicy(Qt::NoFocus);
+    grid_->horizontalHeader()->hide();
+    grid_->verticalHeader()->hide();
+    grid_->verticalHeader()->setDefaultSectionSize(20);
+    grid_->setStyleSheet(u"QTableWidget { selection-background-color: rgb(178, 255, 210);"
+                         u" selection-color: black; }"_s);
+
+    panel_ = new QWidget(this);
+    panel_->setObjectName(u"PanelStandard"_s);
+    panel_->setAutoFillBackground(true);
+    QPalette noir = panel_->palette();
+    noir.setColor(QPalette::Window, Qt::black);
+    panel_->setPalette(noir);
+    lblNom_ = new QLabel(panel_);
+    lblNom_->setObjectName(u"LblNom"_s);
+    lblNom_->setStyleSheet(u"color: yellow;"_s);
+    lblTemps_ = new QLabel(panel_);
+    lblTemps_->setObjectName(u"LblTemps"_s);
+    for (QLabel* label : {lblNom_, lblTemps_})
+        label->setAlignment(Qt::AlignCenter);
+    auto* panneau = new QVBoxLayout(panel_);
+    panneau->addStretch();
+    panneau->addWidget(lblNom_);
+    panneau->addWidget(lblTemps_);
+    panneau->addStretch();
+
+    rbPublic_ = new QRadioButton(this);
+    rbChrono_ = new QRadioButton(this);
+    rbListe_ = new QRadioButton(this);
+    button1_ = new QPushButton(this);
+    rbPublic_->setChecked(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{rbPublic_, rbChrono_, rbListe_, button1_})
+        w->setFocusPolicy(Qt::NoFocus);
+    auto* boutons = new QHBoxLayout;
+    boutons->addWidget(rbPublic_);
+    boutons->addWidget(rbChrono_);
+    boutons->addWidget(rbListe_);
+    boutons->addStretch();
+    boutons->addWidget(button1_);
+
+    auto* vues = new QHBoxLayout;
+    vues->setContentsMargins(0, 0, 0, 0);
+    vues->addWidget(grid_);
+    vues->addWidget(panel_, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(vues, 1);
+    layout->addLayout(boutons);
+
+    connect(rbPublic_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            ChoisitVue(TTraining::TVue::Public);
+    });
+    connect(rbChrono_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            ChoisitVue(TTraining::TVue::Chrono);
+    });
+    connect(rbListe_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            ChoisitVue(TTraining::TVue::Liste);
+    });
+    connect(button1_, &QPushButton::clicked, this, &QDialog::accept);
+
+    ApplyLanguage();
+    if (lapZ_ != nullptr) {
+        lapZ_->SetOnPassage([this](int id, int) { Passage(id); });
+        try {
+            lapZ_->StartRace();
+        } catch (const std::exception& erreur) {
+            // The keys still work; the link has said why it could not start.
+            Log().Add(u"Entrainement : "_s + QString::fromUtf8(erreur.what()));
+        }
+    }
+    ChoisitVue(TTraining::TVue::Public);
+}
+
+TFrmEntrainement::~TFrmEntrainement()
+{
+    if (lapZ_ == nullptr)
+        return;
+    try {
+        lapZ_->StopRace();
+    } catch (const std::exception& erreur) {
+        Log().Add(u"Entrainement : "_s + QString::fromUtf8(erreur.what()));
+    }
+    lapZ_->SetOnPassage({});
+}
+
+void TFrmEntrainement::ApplyLanguage()
+{
+    setWindowTitle(Lang().Texte(9000, u"Entrainement"_s));
+    rbPublic_->setText(Lang().Texte(9005, u"Mode Public"_s));
+    rbChrono_->setText(Lang().Texte(9002, u"Mode chronologique"_s));
+    rbListe_->setText(Lang().Texte(9001, u"Mode liste"_s));
+    button1_->setText(Lang().Texte(9003, u"Terminé"_s));
+    Redessine();
+}
+
+void TFrmEntrainement::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        ApplyLanguage();
+}
+
+void TFrmEntrainement::keyPressEvent(QKeyEvent* event)
+{
+    const QString texte = event->text();
+    const int id = texte.size() == 1 ? TTraining::IdDeTouche(texte.at(0)) : 0;
+    if (id != 0)
+        Passage(id);
+    else
+        QDialog::keyPressEvent(event);
+}
+
+void TFrmEntrainement::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    QFont police = lblNom_->font();
+    police.setBold(true);
+    police.setPointSize(TTraining::TaillePolice(width()));
+    lblNom_->setFont(police);
+    lblTemps_->setFont(police);
+}
+
+void TFrmEntrainement::Passage(int id)
+{
+    if (!training_.Passage(id))
+        return;
+    Redessine();
+    lblNom_->setText(training_.DernierNom());
+    lblTemps_->setText(training_.DernierTour() < 0 ? QString()
+                                                   : FormatMmSsMmm(training_.DernierTour()));
+    lblTemps_->setStyleSheet(training_.NouveauRecord() ? u"color: lime;"_s : u"color: white;"_s);
+}
+
+void TFrmEntrainement::ChoisitVue(TTraining::TVue vue)
+{
+    vue_ = vue;
+    const bool publique = vue == TTraining::TVue::Public;
+    panel_->setVisible(publique);
+    if (publique)
+        grid_->setFixedWidth(300);
+    else {
+        grid_->setMinimumWidth(0);
+        grid_->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+    layout()->activate();
+    Redessine();
+}
+
+void TFrmEntrainement::Redessine()
+{
+    const TGrid grille = training_.Grille(vue_);
+    grid_->setColumnCount(grille.ColCount());
+    grid_->setRowCount(grille.RowCount());
+    QFont gras = grid_->font();
+    gras.setBold(true);
+    const QFontMetrics mesure(gras);
+    for (int col = 0; col < grille.ColCount(); ++col) {
+        // The layout's width, or more where this screen's font needs it to show a whole time.
+        int largeur = grille.ColWidth(col);
+        for (int row = 0; row < grille.RowCount(); ++row)
+            largeur = std::max(largeur, mesure.horizontalAdvance(grille.Cell(col, row)) + 12);
+        grid_->setColumnWidth(col, largeur);
+        for (int row = 0; row < grille.RowCount(); ++row) {
+            auto* item = grid_->item(row, col);
+            if (item == nullptr) {
+                item = new QTableWidgetItem;
+                grid_->setItem(row, col, item);
+            }
+            item->setText(grille.Cell(col, row));
+            Colore(col, row);
+        }
+    }
+    if (vue_ != TTraining::TVue::Public)
+        grid_->setRowHeight(0, 40);
+}
+
+void TFrmEntrainement::Colore(int col, int row) const
+{
+    QTableWidgetItem& item = *grid_->item(row, col);
+    QFont police = grid_->font();
+    item.setTextAlignment(Qt::AlignCenter);
+    if (vue_ == TTraining::TVue::Public) {
+        police.setBold(true);
+        item.setBackground(Qt::black);
+        item.setForeground(Qt::white);
+    } else if (row == 0 || col == 0) {
+        police.setBold(true);
+        item.setBackground(CouleurEntete);
+        item.setForeground(Qt::black);
+    } else if (row == 1) {
+        police.setBold(true);
+        item.setBackground(Qt::black);
+        item.setForeground(Qt::white);
+    } else {
+        item.setBackground(CouleurCellule);
+        item.setForeground(Qt::black);
+    }
+    item.setFont(police);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "practice/UTraining.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+class QWidget;
+class THeatLapZ;
+
+// Free practice with LapZ transponders: the public view (the car that just passed in large
+// letters beside a small table), the list view and the chronological view. It takes the LapZ
+// link's passages while open and hands the link back stopped when closed; digit and letter keys
+// stand in for transponders.
+class TFrmEntrainement : public QDialog
+{
+public:
+    // The clock, the sound player and the link (null when the program has no LapZ receiver in
+    // use) outlive the window; nomDe gives the pilot name of a transponder.
+    TFrmEntrainement(const TClock& clock, TSoundPlayer& sound, THeatLapZ* lapZ,
+                     std::function<QString(int id)> nomDe, QWidget* parent = nullptr);
+    ~TFrmEntrainement() override;
+
+    const TTraining& Training() const { return training_; }
+    TTraining::TVue Vue() const { return vue_; }
+    QTableWidget& GridTrain() const { return *grid_; }
+    QWidget& PanelStandard() const { return *panel_; }
+    QLabel& LblNom() const { return *lblNom_; }
+    QLabel& LblTemps() const { return *lblTemps_; }
+    QRadioButton& RbModePublic() const { return *rbPublic_; }
+    QRadioButton& RbModeChrono() const { return *rbChrono_; }
+    QRadioButton& RbModeListe() const { return *rbListe_; }
+    QPushButton& Button1() const { return *button1_; }
+
+    void Passage(int id);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void ApplyLanguage();
+    void ChoisitVue(TTraining::TVue vue);
+    void Redessine();
+    void Colore(int col, int row) const;
+
+    TTraining training_;
+    THeatLapZ* lapZ_;
+    TTraining::TVue vue_ = TTraining::TVue::Public;
+    QTableWidget* grid_ = nullptr;
+    QWidget* panel_ = nullptr;
+    QLabel* lblNom_ = nullptr;
+    QLabel* lblTemps_ = nullptr;
+    QRadioButton* rbPublic_ = nullptr;
+    QRadioButton* rbChrono_ = nullptr;
+    QRadioButton* rbListe_ = nullptr;
+    QPushButton* button1_ = nullptr;
+};
