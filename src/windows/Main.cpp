@@ -500,10 +500,9 @@ void TFMain::SelectionneCategorie(TCategorie* categorie)
 
 void TFMain::SelectionnePilote(TPilote* pilote)
 {
-    if (QTreeWidgetItem* item = tree_->ItemPilote(pilote)) {
+    // Becoming the current entry opens it.
+    if (QTreeWidgetItem* item = tree_->ItemPilote(pilote))
         tree_->setCurrentItem(item);
-        OnSelection(item);
-    }
 }
 
 void TFMain::Renommer()
