@@ -7,6 +7,7 @@
 #include "reports/FPrintHtml.h"
 #include "reports/FSortie.h"
 #include "support/Reg_.h"
+#include "support/ULang.h"
 #include "windows/FBankPilote.h"
 #include "windows/FDockPanel.h"
 #include "windows/FFichiers.h"
@@ -487,6 +488,23 @@ TEST_F(SerieWindowTest, BankPilotDeletedAfterYesIsGoneFromTheSavedBank)
     const QJsonArray pilotes = Dump(fichier)[u"Pilotes"_s].toArray();
     ASSERT_EQ(pilotes.size(), 1);
     EXPECT_EQ(pilotes[0][u"NomPilote"_s].toString(), u"Albert"_s);
+}
+
+TEST_F(SerieWindowTest, CaptionsFollowTheLanguage)
+{
+    Lang().SetDossier(QString::fromUtf8(KORV_LANGUAGE_DIR));
+    Montre(Serie(0, 0));
+    main->Action(TActionId::LangUs).trigger();
+    EXPECT_EQ(serie->Grid().horizontalHeaderItem(ColNom)->text(), u"Name"_s);
+    EXPECT_EQ(serie->BtAjoutManche().text(), u"New round"_s);
+    notifier.Repondre(TReponse::Non);
+    Clique(serie->Grid(), PointZone(0, ColNom, 16));
+    EXPECT_EQ(notifier.Textes(),
+              QStringList{u"Do you really want to remove the pilot from this series?"_s});
+    main->Action(TActionId::LangEs).trigger();
+    main->Tree().setCurrentItem(main->Tree().ItemFixe(&Categorie(0), TNoeud::Pilotes));
+    EXPECT_EQ(liste->Pages().tabText(2), u"Datos de contacto"_s);
+    EXPECT_EQ(liste->findChild<QLabel*>(u"LblTitre"_s)->text(), u"Lista de pilotos"_s);
 }
 
 } // namespace
