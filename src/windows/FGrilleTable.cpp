@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <QTableWidget>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 QColor CouleurTable(int valeur)
@@ -56,6 +58,11 @@ void RemplitTable(QTableWidget& table, const TGrid& grille, const TCouleursTable
             }
             table.setItem(row - 1, col, item);
         }
+    // A text wider than its column (several frequencies, a long club) widens it on screen.
+    for (int col = 0; col < grille.ColCount(); ++col) {
+        table.resizeColumnToContents(col);
+        table.setColumnWidth(col, std::max(grille.ColWidth(col), table.columnWidth(col)));
+    }
 }
 
 int LigneSous(const QTableWidget& table, const QPoint& point)
