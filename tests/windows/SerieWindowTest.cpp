@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -61,11 +62,21 @@ public:
         reponses.pop_front();
         return reponse;
     }
-    void Imprime(QWidget*, const QStringList& lignes) override { imprimees.push_back(lignes); }
+    void Imprime(QWidget*, const QStringList& lignes) override
+    {
+        imprimees.push_back(lignes);
+        if (pdf.isEmpty())
+            return;
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        PrintHtmlTo(printer, lignes);
+    }
 
     std::deque<TChoixExport> reponses;
     QStringList proposes;
     std::vector<QStringList> imprimees;
+    QString pdf; // where the print goes; nowhere when empty
 };
 
 // Stands in for the pilot editor: records the pilots it is shown for.
@@ -389,8 +400,10 @@ TEST_F(SerieWindowTest, SeriesExportAndPrint)
     const QString texte = QString::fromLatin1(fichier.readAll());
     EXPECT_TRUE(texte.contains(u"<strong>Mini-Z - Qualif N°1</strong>"_s));
     EXPECT_TRUE(texte.contains(u"Bruno"_s));
+    sortie.pdf = dossier.filePath(u"serie.pdf"_s);
     QTest::mouseClick(&serie->BtPrint(), Qt::LeftButton);
     ASSERT_EQ(sortie.imprimees.size(), 1u);
+    EXPECT_GT(QFileInfo(sortie.pdf).size(), 0);
     EXPECT_EQ(sortie.imprimees[0].first(), u"<strong>Mini-Z</strong><br>"_s);
 }
 
