@@ -26,9 +26,12 @@
 #include "support/USettings.h"
 #include "track/FPiste.h"
 #include "track/MainBuilder.h"
+#include "windows/FBankPilote.h"
 #include "windows/FDockPanel.h"
 #include "windows/FFichiers.h"
 #include "windows/FPilote.h"
+#include "windows/FLstPilotes.h"
+#include "windows/FSerie.h"
 #include "windows/UDocument.h"
 #include "windows/UFrequences.h"
 #include "windows/UPhotoKesto.h"
@@ -103,6 +106,20 @@ int main(int argc, char* argv[])
         window.Dock().AjoutePage(TNoeud::Classement, classement);
         QObject::connect(classement, &TFrmClassement::FinaleGeneree, &window,
                          &TFMain::SelectionneCategorie);
+        auto* lstPilotes = new TFrmLstPilotes(document, notifier, sortieTables);
+        window.Dock().AjoutePage(TNoeud::Pilotes, lstPilotes);
+        QObject::connect(lstPilotes, &TFrmLstPilotes::OuvrePilote, &window,
+                         &TFMain::SelectionnePilote);
+        QObject::connect(lstPilotes, &TFrmLstPilotes::AjoutPiloteDemande, &window,
+                         [&window] { window.Action(TActionId::AjoutPilote).trigger(); });
+        auto* serie = new TFrmSerie(document, notifier, sortieTables);
+        window.Dock().AjoutePage(TNoeud::Serie, serie);
+        QObject::connect(serie, &TFrmSerie::NouvelleMancheDemandee, &window,
+                         [&window] { window.Action(TActionId::AjoutManche).trigger(); });
+        window.SetOutil(TFMain::TOutil::BankPilote, [&window, &notifier] {
+            TFrmBankPilote bank(BankPilotes(), notifier, &window);
+            bank.exec();
+        });
         window.Dock().AjoutePage(TNoeud::Piste,
                                  new TFrmPiste(document, notifier, trackDialogs,
                                                Join(Chemin().DossierProgramme(), u"tracks\\"_s)));

@@ -396,6 +396,11 @@ void TRaceTree::dropEvent(QDropEvent* event)
     // The tree itself moves nothing: the race is changed and the entries follow it.
     event->setDropAction(Qt::IgnoreAction);
     event->accept();
+    if (event->mimeData()->hasFormat(FormatLigneSerie())) {
+        if (const auto ligne = DecodeLigneSerie(event->mimeData()->data(FormatLigneSerie())))
+            emit LigneSerieDeposee(*ligne, itemAt(event->position().toPoint()));
+        return;
+    }
     emit PilotesDeposes(DecodePilotesGlisses(event->mimeData()->data(FormatPilotesGlisses())),
                         itemAt(event->position().toPoint()),
                         event->modifiers().testFlag(Qt::ControlModifier));

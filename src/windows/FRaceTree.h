@@ -39,6 +39,8 @@ signals:
     void EditionCommence(QTreeWidgetItem* item);
     void PilotesDeposes(const std::vector<TPiloteGlisse>& pilotes, QTreeWidgetItem* cible,
                         bool copie);
+    // A row of the series window dropped on a series.
+    void LigneSerieDeposee(const TLigneGlissee& ligne, QTreeWidgetItem* cible);
 
 protected:
     QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;

@@ -338,6 +338,20 @@ void TFMain::CreeZones()
                     document_.DeposePilotes(pilotes, *cible.categorie, cible.serie, copie);
             });
 
+    connect(tree_, &TRaceTree::LigneSerieDeposee, this,
+            [this](const TLigneGlissee& ligne, QTreeWidgetItem* item) {
+                const TCibleDock cible = TRaceTree::CibleDe(item);
+                TLstCategories& categories = document_.Course().Categories;
+                if (cible.serie == nullptr || ligne.categorie < 0 ||
+                    ligne.categorie >= categories.Count())
+                    return;
+                TCategorie& source = *categories[ligne.categorie];
+                if (ligne.serie < 0 || ligne.serie >= source.Series.Count())
+                    return;
+                document_.DeplaceLigneSerie(source, *source.Series[ligne.serie], ligne.ligne,
+                                            *cible.categorie, *cible.serie);
+            });
+
     hint_ = new QLabel(u"Cliquez ici avec le bouton\nde droite "_s, tree_->viewport());
     hint_->setObjectName(u"Hint"_s);
     hint_->setAlignment(Qt::AlignCenter);
@@ -574,6 +588,13 @@ void TFMain::NouvelleCategorie()
 void TFMain::SelectionneCategorie(TCategorie* categorie)
 {
     if (QTreeWidgetItem* item = tree_->ItemCategorie(categorie))
+        tree_->setCurrentItem(item);
+}
+
+void TFMain::SelectionnePilote(TPilote* pilote)
+{
+    // Becoming the current entry opens it.
+    if (QTreeWidgetItem* item = tree_->ItemPilote(pilote))
         tree_->setCurrentItem(item);
 }
 

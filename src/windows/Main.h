@@ -24,6 +24,7 @@ class TFileDialogs;
 class TGiroZ;
 class TLapZ;
 class TNotifier;
+class TPilote;
 class TRaceTree;
 class TRegKey;
 
@@ -61,6 +62,8 @@ public:
     void SetOutil(TOutil outil, std::function<void()> commande);
     // Selects the category's entry of the tree (a category a window has just made).
     void SelectionneCategorie(TCategorie* categorie);
+    // Selects the pilot's entry of the tree and opens it (a pilot chosen in a list).
+    void SelectionnePilote(TPilote* pilote);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

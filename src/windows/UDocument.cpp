@@ -435,6 +435,77 @@ bool TDocument::AjoutePiloteASerie(TCategorie& categorie, TSerie& serie, std::in
     return true;
 }
 
+bool TDocument::EchangePilotesSerie(TCategorie& categorie, TSerie& serie, int i, int j)
+{
+    const int lignes = static_cast<int>(serie.Pilotes.size());
+    if (i == j || i < 0 || j < 0 || i >= lignes || j >= lignes)
+        return false;
+    serie.Pilotes.swapItemsAt(i, j);
+    // A list read short of indexes gets its missing entries first.
+    while (serie.FreqIndex.size() < lignes)
+        serie.FreqIndex.append(u"0"_s);
+    serie.FreqIndex.swapItemsAt(i, j);
+    emit SerieChangee(&categorie, &serie);
+    Modifier();
+    return true;
+}
+
+bool TDocument::RetirePiloteDeSerie(TCategorie& categorie, TSerie& serie, int ligne)
+{
+    if (ligne < 0 || ligne >= serie.Pilotes.size())
+        return false;
+    serie.Pilotes.removeAt(ligne);
+    if (ligne < serie.FreqIndex.size())
+        serie.FreqIndex.removeAt(ligne);
+    emit SerieChangee(&categorie, &serie);
+    Modifier();
+    return true;
+}
+
+bool TDocument::SetFreqIndexSerie(TCategorie& categorie, TSerie& serie, int ligne, int freqIdx)
+{
+    if (ligne < 0 || ligne >= serie.Pilotes.size() || freqIdx < 0)
+        return false;
+    while (serie.FreqIndex.size() <= ligne)
+        serie.FreqIndex.append(u"0"_s);
+    if (!Change(serie.FreqIndex[ligne], QString::number(freqIdx)))
+        return false;
+    emit SerieChangee(&categorie, &serie);
+    Modifier();
+    return true;
+}
+
+bool TDocument::DeplaceLigneSerie(TCategorie& source, TSerie& serie, int ligne, TCategorie& cible,
+                                  TSerie& serieCible)
+{
+    if (&serie == &serieCible || ligne < 0 || ligne >= serie.Pilotes.size())
+        return false;
+    const std::int32_t id = serie.PiloteId(ligne);
+    const std::int32_t freqIdx = serie.FreqIdx(ligne);
+    std::int32_t idCible = id;
+    if (&source == &cible) {
+        if (serieCible.IndexOfPilote(id) >= 0)
+            return false;
+    } else {
+        // Never an Id the target category does not know: the pilot is copied there first.
+        const TPilote* pilote = source.Pilotes.FindById(id);
+        if (pilote == nullptr)
+            return false;
+        TPilote& ajoute = *cible.Pilotes.Get(cible.Pilotes.Add(CopiePilote(*pilote, true)));
+        idCible = ajoute.Id;
+        emit PiloteAjoute(&cible, &ajoute);
+        emit CategorieChangee(&cible);
+    }
+    serie.Pilotes.removeAt(ligne);
+    if (ligne < serie.FreqIndex.size())
+        serie.FreqIndex.removeAt(ligne);
+    emit SerieChangee(&source, &serie);
+    serieCible.AjoutePilote(idCible, freqIdx);
+    emit SerieChangee(&cible, &serieCible);
+    Modifier();
+    return true;
+}
+
 // Rounds ----------------------------------------------------------------------------------
 
 TManche* TDocument::NouvelleManche(TCategorie& categorie, TSerie& serie)

@@ -88,6 +88,17 @@ public:
     bool CreerSeries(TCategorie& categorie, int maxParSerie);
     bool AjoutePiloteASerie(TCategorie& categorie, TSerie& serie, std::int32_t id,
                             std::int32_t freqIdx);
+    // Rows i and j of the series exchange their pilots and frequency indexes.
+    bool EchangePilotesSerie(TCategorie& categorie, TSerie& serie, int i, int j);
+    bool RetirePiloteDeSerie(TCategorie& categorie, TSerie& serie, int ligne);
+    // The index, among the pilot's frequencies, of the frequency the pilot of a row runs on.
+    bool SetFreqIndexSerie(TCategorie& categorie, TSerie& serie, int ligne, int freqIdx);
+    // A row of a series dropped on another series: the pilot leaves its series and joins the
+    // other one with its frequency index. A pilot of another category joins the target's
+    // category first, under a new Id. Nothing moves onto its own series, nor onto a series that
+    // already holds the pilot.
+    bool DeplaceLigneSerie(TCategorie& source, TSerie& serie, int ligne, TCategorie& cible,
+                           TSerie& serieCible);
 
     // Rounds ----------------------------------------------------------------------------------
     // A new round of a series that has pilots, with the race parameters of the settings (the

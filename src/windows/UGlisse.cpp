@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <cstdlib>
+
 using namespace Qt::StringLiterals;
 
 QString FormatPilotesGlisses()
@@ -33,4 +35,35 @@ std::vector<TPiloteGlisse> DecodePilotesGlisses(const QByteArray& donnees)
             pilotes.push_back({categorie, id});
     }
     return pilotes;
+}
+
+QString FormatLigneSerie()
+{
+    return u"application/x-korv-series-row"_s;
+}
+
+QByteArray EncodeLigneSerie(const TLigneGlissee& ligne)
+{
+    return QByteArray::number(ligne.categorie) + ' ' + QByteArray::number(ligne.serie) + ' ' +
+           QByteArray::number(ligne.ligne);
+}
+
+std::optional<TLigneGlissee> DecodeLigneSerie(const QByteArray& donnees)
+{
+    const QList<QByteArray> champs = donnees.simplified().split(' ');
+    if (champs.size() != 3)
+        return std::nullopt;
+    TLigneGlissee ligne;
+    bool ok[3] = {};
+    ligne.categorie = champs[0].toInt(&ok[0]);
+    ligne.serie = champs[1].toInt(&ok[1]);
+    ligne.ligne = champs[2].toInt(&ok[2]);
+    if (!ok[0] || !ok[1] || !ok[2])
+        return std::nullopt;
+    return ligne;
+}
+
+bool GlisseCommence(int dx, int dy)
+{
+    return std::abs(dx) > 5 || std::abs(dy) > 5;
 }
