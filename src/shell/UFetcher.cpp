@@ -4,10 +4,27 @@
 
 #include <QNetworkProxy>
 #include <QNetworkReply>
+#include <QtNetwork/qtnetworkglobal.h>
+#if QT_CONFIG(ssl)
 #include <QSslSocket>
+#endif
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A Qt built without TLS, or one that finds no TLS library at run time, cannot fetch over HTTPS.
+bool TlsAvailable()
+{
+#if QT_CONFIG(ssl)
+    return QSslSocket::supportsSsl();
+#else
+    return false;
+#endif
+}
+
+} // namespace
 
 TFetcher::TFetcher(QObject* parent)
     : QObject(parent)
@@ -57,7 +74,7 @@ void TFetcher::Start(const QUrl& url, qint64 maxBytes)
         Fail(TOutcome::UrlRefused, url.toDisplayString());
         return;
     }
-    if (url.scheme() == u"https"_s && !QSslSocket::supportsSsl()) {
+    if (url.scheme() == u"https"_s && !TlsAvailable()) {
         Fail(TOutcome::NoTls);
         return;
     }
