@@ -16,6 +16,8 @@
 #include "practice/UWordOut.h"
 #include "reports/FClassement.h"
 #include "reports/FSortie.h"
+#include "shell/FAbout.h"
+#include "shell/FSplashScreen.h"
 #include "support/FNotifier.h"
 #include "support/Log_.h"
 #include "support/Reg_.h"
@@ -57,6 +59,12 @@ int main(int argc, char* argv[])
         notifier.Erreur(QString::fromUtf8(erreur.what()));
     }
 
+    {
+        const TSystemClock splashClock;
+        TFrmSplashScreen splash(splashClock);
+        splash.exec();
+    }
+
     TRegKey reg(u"Software\\Korv\\"_s, CreateSystemRegBackend());
     TQtSerialTransport transport;
     TLapZ lapZ(transport, notifier);
@@ -66,6 +74,8 @@ int main(int argc, char* argv[])
     LoadSettings(reg, QLocale::system().nativeLanguageName(), &CreateProgramShortcuts);
 
     int result = 0;
+    // A verified installer the user chose to start: it starts once the program has ended.
+    std::unique_ptr<TVerifiedInstaller> installer;
     {
         TQtFileDialogs dialogs;
         TQtSortieTables sortieTables;
@@ -127,6 +137,20 @@ int main(int argc, char* argv[])
         window.Dock().AjoutePage(TNoeud::Pilote, editeur);
         editeur->Termine = [&window] { window.Dock().Vide(); };
         BranchePratique(window, {clock, sound, words, DossierSons(), &lapZLink, &webcam});
+        window.SetOutil(TFMain::TOutil::About, [&window, &notifier, &installer] {
+            const TUpdateConfig config{Settings().UpdateServer, Settings().SigningKey, QString()};
+            TFrmAbout about(&window, notifier, config,
+                            [&window, &installer](std::unique_ptr<TVerifiedInstaller> verified) {
+                                // The main window's close asks to save a modified race first.
+                                if (!window.close())
+                                    return false;
+                                installer = std::move(verified);
+                                return true;
+                            });
+            about.exec();
+            if (installer)
+                QApplication::quit();
+        });
         window.resize(1024, 700);
         window.show();
         // "korv FILE.run": the race a file manager or the menu entry asked for.
@@ -143,6 +167,8 @@ int main(int argc, char* argv[])
     } catch (const EFichier& erreur) {
         notifier.Erreur(QString::fromUtf8(erreur.what()));
     }
+    if (installer && !installer->Start())
+        notifier.Erreur(Lang().Texte(12019, u"L'installateur n'a pas pu être lancé."_s));
     Log().Finish();
     return result;
 }

@@ -2,6 +2,10 @@
 
 #include "shell/UFlame.h"
 
+#include <QFontMetrics>
+#include <QLinearGradient>
+#include <QPainter>
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -29,4 +33,62 @@ int SplashTextX(const TSplashLayout& layout, std::int64_t elapsedMs)
 bool SplashFinished(std::int64_t elapsedMs)
 {
     return elapsedMs > SplashDurationMs;
+}
+
+QImage OwnSplashBackground(QSize size)
+{
+    QImage background(size, QImage::Format_RGB32);
+    QPainter painter(&background);
+    QLinearGradient sky(0, 0, 0, size.height());
+    sky.setColorAt(0, QColor(40, 90, 160));
+    sky.setColorAt(1, QColor(180, 200, 230));
+    painter.fillRect(background.rect(), sky);
+    return background;
+}
+
+bool CaptureFailed(const QImage& capture)
+{
+    if (capture.isNull())
+        return true;
+    const QImage rgb = capture.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            if ((line[x] & 0xFFFFFF) != 0)
+                return false;
+    }
+    return true;
+}
+
+TSplashAnimation::TSplashAnimation(QSize screen, const std::function<QImage(const QRect&)>& capture)
+    : title_(u"Korv"_s)
+    , font_(SplashFont())
+{
+    flame_.SetFont(font_);
+    layout_ = SplashLayout(screen, flame_.TextExtent(title_));
+    const QImage captured = capture(layout_.window);
+    ownBackground_ = CaptureFailed(captured);
+    background_ =
+        ownBackground_
+            ? OwnSplashBackground(layout_.window.size())
+            : captured.convertToFormat(QImage::Format_RGB32).scaled(layout_.window.size());
+    flame_.SetFlameWidth(layout_.window.width());
+    flame_.SetFlameHeight(layout_.window.height());
+    flame_.SetAutoSeed(false);
+    flame_.SetCooling(SplashCooling);
+    frame_ = background_;
+}
+
+const QImage& TSplashAnimation::Frame(std::int64_t elapsedMs)
+{
+    const int x = SplashTextX(layout_, elapsedMs);
+    frame_ = background_;
+    flame_.DrawHeatText(x, SplashTextTop, SplashTextHeat, title_);
+    flame_.Step();
+    flame_.BlendOnto(0, 0, frame_);
+    QPainter painter(&frame_);
+    painter.setFont(font_);
+    painter.setPen(Qt::black);
+    painter.drawText(x, SplashTextTop + QFontMetrics(font_).ascent(), title_);
+    return frame_;
 }

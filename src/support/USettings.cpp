@@ -15,6 +15,7 @@ template <class Settings, class Visit> void VisitStoredSettings(Settings& settin
     const QString options = u"Options"_s;
     const QString sons = u"Options\\Sons"_s;
     const QString wiimote = u"Options\\Wiimote"_s;
+    const QString update = u"Options\\Update"_s;
     const auto visitRaceParam = [&](const QString& key, auto& param) {
         visit(key, u"TypeDepart"_s, param.TypeDepart);
         visit(key, u"TypeCourse"_s, param.TypeCourse);
@@ -50,6 +51,10 @@ template <class Settings, class Visit> void VisitStoredSettings(Settings& settin
     visit(wiimote, u"Borne2"_s, settings.Bornes[2]);
     visit(wiimote, u"Borne3"_s, settings.Bornes[3]);
     visit(wiimote, u"LimitY"_s, settings.LimitY);
+    visit(update, u"Serveur"_s, settings.UpdateServer);
+    visit(update, u"SiteWeb"_s, settings.WebSite);
+    visit(update, u"EMail"_s, settings.ContactEmail);
+    visit(update, u"CleSignature"_s, settings.SigningKey);
 }
 
 void ReadStored(const TRegKey& store, const QString& key, const QString& name, int& field)

@@ -34,6 +34,7 @@ std::vector<TExpectedSetting> DefaultStoredSettings(const QString& langage)
     const QString options = base + u"Options"_s;
     const QString sons = base + u"Options\\Sons"_s;
     const QString wiimote = base + u"Options\\Wiimote"_s;
+    const QString update = base + u"Options\\Update"_s;
     return {
         {u"Software\\Korv"_s, u"FirstRun"_s, 0u},
         {qualif, u"TypeDepart"_s, 1u},
@@ -70,6 +71,10 @@ std::vector<TExpectedSetting> DefaultStoredSettings(const QString& langage)
         {wiimote, u"Borne2"_s, 2u},
         {wiimote, u"Borne3"_s, 3u},
         {wiimote, u"LimitY"_s, 0u},
+        {update, u"Serveur"_s, u"https://korv.example.net"_s},
+        {update, u"SiteWeb"_s, u"https://korv.example.net/"_s},
+        {update, u"EMail"_s, u"contact@korv.example.net"_s},
+        {update, u"CleSignature"_s, u"qSfeSRAEhawm/k/FZKDmUf/uKEJBsyyC6wU65ZEcl34="_s},
     };
 }
 

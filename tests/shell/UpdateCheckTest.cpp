@@ -1,0 +1,270 @@
+#include "fakes/LocalHttpServer.h"
+#include "fakes/TestGlobals.h"
+#include "fakes/TestSigningKey.h"
+#include "fakes/WaitFor.h"
+#include "shell/UFetcher.h"
+#include "shell/UUpdate.h"
+#include "shell/UUpdateCheck.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using TRoute = TLocalHttpServer::TRoute;
+
+constexpr int StallTimeoutMs = 300;
+
+// Every test downloads into a temporary folder of its own, so a file left behind shows.
+class UpdateCheckTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetGlobals();
+        ASSERT_TRUE(temp.isValid());
+        ASSERT_TRUE(QDir().mkpath(temp.filePath(u"tmp"_s)));
+        savedTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", temp.filePath(u"tmp"_s).toLocal8Bit());
+        ASSERT_TRUE(server.Listening());
+        marker = temp.filePath(u"installer-ran"_s);
+    }
+    void TearDown() override { qputenv("TMPDIR", savedTmp); }
+
+    TUpdateConfig Config(const QString& running = u"2.1"_s, int timeoutMs = StallTimeoutMs) const
+    {
+        return {server.Address(), publisher.PublicKey(), running, timeoutMs};
+    }
+    QStringList LeftInTemp() const
+    {
+        QStringList left;
+        QDir dir(temp.filePath(u"tmp"_s));
+        for (const QFileInfo& info :
+             dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+            left << info.fileName();
+        return left;
+    }
+    static bool CheckEnds(TUpdateCheck& check)
+    {
+        return WaitFor([&check] { return !check.Transferring(); });
+    }
+    // An installer that leaves the marker file when it runs.
+    QByteArray Installer() const { return "#!/bin/sh\ntouch '" + marker.toLocal8Bit() + "'\n"; }
+    void Publish(const QString& version, const QByteArray& installer, const QByteArray& signature)
+    {
+        server.Set(VersionFilePath(), TRoute{200, version.toLatin1() + "\n"});
+        server.Set(InstallerPath(), TRoute{200, installer});
+        server.Set(SignaturePath(), TRoute{200, signature});
+    }
+    QByteArray SignedBy(const TTestSigningKey& key, const QString& version,
+                        const QByteArray& installer) const
+    {
+        return key.Sign(SignedMessage(*TVersion::Parse(version), installer));
+    }
+
+    QTemporaryDir temp;
+    QByteArray savedTmp;
+    TLocalHttpServer server;
+    TTestSigningKey publisher;
+    QString marker;
+};
+
+TEST_F(UpdateCheckTest, VersionFileAnswersGiveTheLatestVersionAndTheOffer)
+{
+    struct Case
+    {
+        const char* name;
+        TRoute route;
+        QString latest;
+        bool offered;
+        QString error; // a part of the error shown, empty when none
+    };
+    const Case cases[] = {
+        {"equal", {200, "2.1\n"}, u"2.1"_s, false, {}},
+        {"newer", {200, "2.2\n"}, u"2.2"_s, true, {}},
+        {"older", {200, "2.0\n"}, u"2.0"_s, false, {}},
+        {"trailing blank", {200, "2.2  \n"}, u"2.2"_s, true, {}},
+        {"CR LF and notes", {200, "2.1.1\r\nBug fixes\r\n"}, u"2.1.1"_s, true, {}},
+        {"empty", {200, ""}, {}, false, u"aucune version"_s},
+        {"404 page", {404, "<html><body><h1>Not Found</h1></body></html>"}, {}, false, u"404"_s},
+        {"200 with HTML",
+         {200, "<!DOCTYPE html><html><p>2.2</p></html>"},
+         {},
+         false,
+         u"aucune version"_s},
+        {"huge body", {200, "2.2\n" + QByteArray(1 << 20, 'x')}, {}, false, u"trop gros"_s},
+        {"stalled", {200, "", true}, {}, false, u"ne répond plus"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.Set(VersionFilePath(), c.route);
+        TUpdateCheck check(Config());
+        check.Check();
+        ASSERT_TRUE(CheckEnds(check));
+        EXPECT_EQ(check.LatestVersion(), c.latest);
+        EXPECT_EQ(check.UpdateOffered(), c.offered);
+        if (c.error.isEmpty())
+            EXPECT_EQ(check.Error(), QString());
+        else
+            EXPECT_TRUE(check.Error().contains(c.error)) << check.Error().toStdString();
+        EXPECT_EQ(check.Progress(), QString());
+        EXPECT_EQ(LeftInTemp(), QStringList());
+    }
+}
+
+TEST_F(UpdateCheckTest, RefusedConnectionAndForbiddenAddressesAreShownAsErrors)
+{
+    server.Close();
+    TUpdateCheck refused(Config());
+    refused.Check();
+    ASSERT_TRUE(CheckEnds(refused));
+    EXPECT_EQ(refused.LatestVersion(), QString());
+    EXPECT_FALSE(refused.UpdateOffered());
+    EXPECT_TRUE(refused.Error().contains(u"injoignable"_s)) << refused.Error().toStdString();
+
+    TUpdateCheck plainHttp({u"http://example.net"_s, publisher.PublicKey(), u"2.1"_s});
+    plainHttp.Check();
+    ASSERT_TRUE(CheckEnds(plainHttp));
+    EXPECT_TRUE(plainHttp.Error().contains(u"HTTPS"_s)) << plainHttp.Error().toStdString();
+}
+
+TEST_F(UpdateCheckTest, SignedNewerInstallerIsVerifiedInAPrivateFolderAndStarts)
+{
+    const QByteArray installer = Installer();
+    Publish(u"2.2"_s, installer, SignedBy(publisher, u"2.2"_s, installer));
+    TUpdateCheck check(Config());
+    check.Check();
+    ASSERT_TRUE(CheckEnds(check));
+    ASSERT_TRUE(check.UpdateOffered());
+    check.Download();
+    ASSERT_TRUE(CheckEnds(check));
+    ASSERT_EQ(check.State(), TUpdateCheck::TState::Verified) << check.Error().toStdString();
+
+    std::unique_ptr<TVerifiedInstaller> verified = check.TakeInstaller();
+    ASSERT_NE(verified, nullptr);
+    const QFileInfo file(verified->Path());
+    EXPECT_EQ(file.fileName(), u"vuradivo.exe"_s);
+    EXPECT_EQ(file.absolutePath(), QFileInfo(temp.filePath(u"tmp"_s)).absoluteFilePath() + u'/' +
+                                       file.absoluteDir().dirName());
+    EXPECT_EQ(QFileInfo(file.absolutePath()).permissions() & 0x0077, 0);
+    EXPECT_EQ(file.permissions() & 0x0077, 0);
+    EXPECT_FALSE(QFile::exists(marker));
+    ASSERT_TRUE(verified->Start());
+    EXPECT_TRUE(WaitFor([this] { return QFile::exists(marker); }));
+}
+
+TEST_F(UpdateCheckTest, AnyDoubtDeletesTheInstallerAndStartsNothing)
+{
+    const QByteArray installer = Installer();
+    QByteArray altered = installer;
+    altered[altered.size() - 2] = char(altered[altered.size() - 2] ^ 0x01);
+    const TTestSigningKey stranger;
+    struct Case
+    {
+        const char* name;
+        QByteArray served;
+        std::optional<QByteArray> signature; // no signature published when empty
+    };
+    const Case cases[] = {
+        {"one byte flipped", altered, SignedBy(publisher, u"2.2"_s, installer)},
+        {"no signature", installer, std::nullopt},
+        {"another key", installer, SignedBy(stranger, u"2.2"_s, installer)},
+        {"older signed installer passed off as newer", installer,
+         SignedBy(publisher, u"2.0"_s, installer)},
+        {"signature of another length", installer, QByteArray(63, 'x')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.Set(VersionFilePath(), TRoute{200, "2.2\n"});
+        server.Set(InstallerPath(), TRoute{200, c.served});
+        server.Set(SignaturePath(), c.signature ? TRoute{200, *c.signature} : TRoute{404, "<h1>"});
+        TUpdateCheck check(Config());
+        check.Check();
+        ASSERT_TRUE(CheckEnds(check));
+        check.Download();
+        ASSERT_TRUE(CheckEnds(check));
+        EXPECT_EQ(check.State(), TUpdateCheck::TState::Failed);
+        EXPECT_TRUE(check.Error().contains(u"vérifié"_s)) << check.Error().toStdString();
+        EXPECT_EQ(check.TakeInstaller(), nullptr);
+        EXPECT_FALSE(check.UpdateOffered());
+        EXPECT_EQ(LeftInTemp(), QStringList());
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(QFile::exists(marker));
+}
+
+TEST_F(UpdateCheckTest, AnOlderOrEqualVersionIsNeverDownloaded)
+{
+    const QByteArray installer = Installer();
+    for (const QString& version : {u"2.0"_s, u"2.1"_s}) {
+        Publish(version, installer, SignedBy(publisher, version, installer));
+        TUpdateCheck check(Config());
+        check.Check();
+        ASSERT_TRUE(CheckEnds(check));
+        check.Download();
+        EXPECT_EQ(check.State(), TUpdateCheck::TState::Known);
+        EXPECT_FALSE(server.Requested().contains(InstallerPath()));
+    }
+}
+
+TEST_F(UpdateCheckTest, AbortDuringTheDownloadLeavesNoPartialFile)
+{
+    server.Set(VersionFilePath(), TRoute{200, "2.2\n"});
+    server.Set(InstallerPath(), TRoute{200, QByteArray(20000, 'i'), true});
+    TUpdateCheck check(Config(u"2.1"_s, TFetcher::DefaultTimeoutMs));
+    check.Check();
+    ASSERT_TRUE(CheckEnds(check));
+    check.Download();
+    ASSERT_TRUE(WaitFor([this] { return server.Requested().contains(InstallerPath()); }));
+    EXPECT_EQ(LeftInTemp().size(), 1);
+    EXPECT_TRUE(check.Transferring());
+    check.Abort();
+    EXPECT_FALSE(check.Transferring());
+    EXPECT_EQ(check.Progress(), QString());
+    EXPECT_EQ(LeftInTemp(), QStringList());
+    EXPECT_EQ(check.LatestVersion(), u"2.2"_s);
+}
+
+TEST_F(UpdateCheckTest, DestroyingTheCheckDuringATransferLeavesNothing)
+{
+    server.Set(VersionFilePath(), TRoute{200, "2.2\n"});
+    server.Set(InstallerPath(), TRoute{200, QByteArray(20000, 'i'), true});
+    {
+        TUpdateCheck check(Config(u"2.1"_s, TFetcher::DefaultTimeoutMs));
+        check.Check();
+        ASSERT_TRUE(CheckEnds(check));
+        check.Download();
+        ASSERT_TRUE(WaitFor([this] { return server.Requested().contains(InstallerPath()); }));
+        EXPECT_EQ(LeftInTemp().size(), 1);
+    }
+    EXPECT_EQ(LeftInTemp(), QStringList());
+}
+
+TEST_F(UpdateCheckTest, FetcherNeverWritesOverAnExistingFile)
+{
+    server.Set(InstallerPath(), TRoute{200, "new"});
+    const QString path = temp.filePath(u"existing"_s);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old");
+    }
+    TFetcher fetcher;
+    std::optional<TFetcher::TResult> result;
+    QObject::connect(&fetcher, &TFetcher::Finished,
+                     [&result](const TFetcher::TResult& r) { result = r; });
+    fetcher.GetToFile(UpdateFileUrl(server.Address(), InstallerPath()), 100, path);
+    ASSERT_TRUE(WaitFor([&result] { return result.has_value(); }));
+    EXPECT_EQ(result->outcome, TFetcher::TOutcome::FileError);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "old");
+}
+
+} // namespace
