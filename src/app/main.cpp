@@ -1,4 +1,5 @@
 #include "windows/Main.h"
+#include "devices/FLapzTest.h"
 #include "devices/UGiroZ.h"
 #include "devices/UHidApi.h"
 #include "devices/ULapZ.h"
@@ -26,7 +27,9 @@
 #include "track/MainBuilder.h"
 #include "windows/FDockPanel.h"
 #include "windows/FFichiers.h"
+#include "windows/FOptions.h"
 #include "windows/UDocument.h"
+#include "windows/UFrequences.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -53,7 +56,6 @@ int main(int argc, char* argv[])
     QThread::msleep(50); // the two receivers are not created at the same instant
     TGiroZ giroZ(Chemin().DossierProgramme(), PresentSerialPorts());
     Lang().SetDossier(Join(Chemin().DossierProgramme(), u"Language\\"_s));
-    LoadSettings(reg, QLocale::system().nativeLanguageName(), &CreateProgramShortcuts);
 
     int result = 0;
     {
@@ -77,8 +79,8 @@ int main(int argc, char* argv[])
         TDocument document(notifier);
         document.SetHeat(&heat);
         TFMain window(document, reg, notifier, dialogs, &lapZ, &giroZ);
-        window.Dock().AjoutePage(TNoeud::Manche,
-                                 new TFrmManche(document, heat, notifier, sortieTables, &webcam));
+        auto* manche = new TFrmManche(document, heat, notifier, sortieTables, &webcam);
+        window.Dock().AjoutePage(TNoeud::Manche, manche);
         auto* classement = new TFrmClassement(document, notifier, sortieTables);
         window.Dock().AjoutePage(TNoeud::Classement, classement);
         QObject::connect(classement, &TFrmClassement::FinaleGeneree, &window,
@@ -86,6 +88,29 @@ int main(int argc, char* argv[])
         window.Dock().AjoutePage(TNoeud::Piste,
                                  new TFrmPiste(document, notifier, trackDialogs,
                                                Join(Chemin().DossierProgramme(), u"tracks\\"_s)));
+        // The frequencies offered to the pilots, edited in the options.
+        TListeFrequences frequences(Chemin().DossierProgramme());
+        try {
+            frequences.Charge();
+        } catch (const EFichier& erreur) {
+            notifier.Erreur(QString::fromUtf8(erreur.what()));
+        }
+        // Creating the options establishes the settings; destroying them stores them.
+        TOptionsServices services;
+        services.LapZ = &lapZ;
+        services.GiroZ = &giroZ;
+        services.Wiimote = &wiimote;
+        services.Frequences = &frequences;
+        services.NativeLanguageName = QLocale::system().nativeLanguageName();
+        services.PremiersRaccourcis = &CreateProgramShortcuts;
+        services.Raccourcis = &CreateMissingProgramShortcuts;
+        services.Webcams = [&webcam] { return webcam.DeviceList(); };
+        TFrmOptions options(document, reg, notifier, std::move(services), &window);
+        window.SetOutil(TFMain::TOutil::Options, [&options] { options.exec(); });
+        manche->OnTestLapZ = [&](TCategorie& categorie, TManche& round) {
+            TFrmLapzTest test(lapZ, clock, sound, round, categorie.Pilotes, &window);
+            test.exec();
+        };
         window.resize(1024, 700);
         window.show();
         // "korv FILE.run": the race a file manager or the menu entry asked for.
@@ -96,7 +121,6 @@ int main(int argc, char* argv[])
         giroZ.OnPassage = nullptr;
         wiimote.OnWarning = nullptr;
     }
-    SaveSettings(reg);
     try {
         EnregistreBankPilotes();
     } catch (const EFichier& erreur) {
