@@ -82,7 +82,7 @@ TFrmLapzTest::TFrmLapzTest(TLapZ& lapZ, const TClock& clock, TSoundPlayer& sound
 
     timerAff_ = new QTimer(this);
     timerAff_->setInterval(500);
-    connect(timerAff_, &QTimer::timeout, this, &TFrmLapzTest::Redessine);
+    connect(timerAff_, &QTimer::timeout, this, &TFrmLapzTest::TimerAffTimer);
     timerAff_->start();
     Redessine();
 }

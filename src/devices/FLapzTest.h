@@ -26,6 +26,8 @@ public:
     QPushButton& Button1() const { return *button1_; }
     const TLapzTest& Test() const { return test_; }
 
+    // The 500 ms repaint, so that a light-up ends.
+    void TimerAffTimer() { Redessine(); }
     void done(int result) override;
 
 protected:
