@@ -70,14 +70,15 @@ protected:
 
     QString Store() const { return home.filePath(u"korv.json"_s); }
 
-    void Ouvre()
+    // A French-speaking user unless said otherwise: captions and messages stay in French.
+    void Ouvre(const QString& nativeLanguageName = u"français"_s)
     {
         reg = std::make_unique<TRegKey>(u"Software\\Korv\\"_s,
                                         std::make_unique<TRegFileStore>(Store()));
         TOptionsServices services;
         services.LapZ = lapZ.get();
         services.Frequences = frequences.get();
-        services.NativeLanguageName = u"English"_s;
+        services.NativeLanguageName = nativeLanguageName;
         services.PremiersRaccourcis = [this] { ++premiersRaccourcis; };
         services.Raccourcis = [this] { return raccourcis; };
         options = std::make_unique<TFrmOptions>(*document, *reg, notifier, std::move(services));
@@ -121,7 +122,7 @@ protected:
 
 TEST_F(OptionsWindowTest, AFreshHomeStartsWithTheDefaultsAndStoresThemWithFirstRunCleared)
 {
-    Ouvre();
+    Ouvre(u"English"_s);
     EXPECT_EQ(premiersRaccourcis, 1);
     EXPECT_EQ(options->EdNbPiloteMax().text(), u"8"_s);
     EXPECT_EQ(options->CBLangage().currentText(), u"english"_s);
