@@ -99,7 +99,7 @@ TFrmOptions::TFrmOptions(TDocument& document, TRegKey& reg, TNotifier& notifier,
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages_);
     layout->addLayout(boutons);
-    setFixedSize(640, 480);
+    setFixedSize(780, 480);
 
     // The links give their ports up while the settings are established.
     if (services_.LapZ != nullptr && services_.LapZ->IsOpen())
@@ -180,15 +180,12 @@ QWidget* TFrmOptions::CreePageInterface()
     grille->addWidget(cbUseWiimote_, 2, 0);
     grille->addWidget(btConfigWiimote_, 2, 2);
     auto* principe = new QGroupBox(u"Principe de fonctionnement"_s, page);
-    QFont gras = principe->font();
-    gras.setBold(true);
-    principe->setFont(gras);
+    principe->setStyleSheet(u"QGroupBox { font-weight: bold; } QLabel { font-weight: normal; }"_s);
     auto* texte = Paragraphe(
         u"La wiimote est fixée au-dessus de la ligne, sa caméra infrarouge tournée vers la "
         u"piste. Chaque voiture porte une source infrarouge ; la taille du point vu par la "
         u"caméra indique la voiture (4 voitures au plus)."_s,
         principe);
-    texte->setFont(font());
     (new QVBoxLayout(principe))->addWidget(texte);
     grille->addWidget(principe, 3, 0, 1, 3);
     grille->setRowStretch(4, 1);
@@ -383,6 +380,8 @@ void TFrmOptions::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous()) {
         Remplit();
+        if (pages_->currentIndex() == Webcam)
+            RemplitWebcams();
         btOk_->setEnabled(true);
     }
     QDialog::showEvent(event);
