@@ -3,6 +3,7 @@
 #include "devices/UGiroZ.h"
 #include "devices/ULapZ.h"
 #include "support/Notifier_.h"
+#include "support/UChemin.h"
 #include "support/ULang.h"
 #include "windows/UFrequences.h"
 
@@ -275,8 +276,12 @@ QStringList ListeLangues(const QString& dossier)
         if (!nom.isEmpty() && !deja)
             langues << nom;
     };
-    const QDir racine(dossier);
-    QDirIterator sousDossiers(dossier, QDir::Dirs | QDir::NoDotAndDotDot,
+    // The folder is named in any case ("Language", "language").
+    const QString trouve = FindPathIgnoringCase(dossier);
+    if (trouve.isEmpty())
+        return langues;
+    const QDir racine(trouve);
+    QDirIterator sousDossiers(trouve, QDir::Dirs | QDir::NoDotAndDotDot,
                               QDirIterator::Subdirectories);
     QStringList dossiers;
     while (sousDossiers.hasNext())

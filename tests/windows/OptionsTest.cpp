@@ -264,6 +264,8 @@ TEST_F(OptionsTest, LanguageListHoldsFrancaisThenEveryFileNameUpToItsFirstDot)
     Touche(Join(dossier.path(), u"extra/english.txt"_s));
     const QStringList langues = ListeLangues(dossier.path());
     EXPECT_EQ(langues, (QStringList{u"Francais"_s, u"deutsch"_s, u"english"_s, u"es"_s}));
+    EXPECT_EQ(ListeLangues(dossier.path() + u"/EXTRA/"_s),
+              (QStringList{u"Francais"_s, u"deutsch"_s, u"english"_s}));
 
     struct TCas
     {
