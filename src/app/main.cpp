@@ -1,4 +1,5 @@
 #include "windows/Main.h"
+#include "devices/FLapzTest.h"
 #include "devices/UGiroZ.h"
 #include "devices/UHidApi.h"
 #include "devices/ULapZ.h"
@@ -31,8 +32,9 @@
 #include "windows/FBankPilote.h"
 #include "windows/FDockPanel.h"
 #include "windows/FFichiers.h"
-#include "windows/FPilote.h"
 #include "windows/FLstPilotes.h"
+#include "windows/FOptions.h"
+#include "windows/FPilote.h"
 #include "windows/FSerie.h"
 #include "windows/UDocument.h"
 #include "windows/UFrequences.h"
@@ -71,7 +73,6 @@ int main(int argc, char* argv[])
     QThread::msleep(50); // the two receivers are not created at the same instant
     TGiroZ giroZ(Chemin().DossierProgramme(), PresentSerialPorts());
     Lang().SetDossier(Join(Chemin().DossierProgramme(), u"Language\\"_s));
-    LoadSettings(reg, QLocale::system().nativeLanguageName(), &CreateProgramShortcuts);
 
     int result = 0;
     // A verified installer the user chose to start: it starts once the program has ended.
@@ -110,8 +111,8 @@ int main(int argc, char* argv[])
         TDocument document(notifier);
         document.SetHeat(&heat);
         TFMain window(document, reg, notifier, dialogs, &lapZ, &giroZ);
-        window.Dock().AjoutePage(TNoeud::Manche,
-                                 new TFrmManche(document, heat, notifier, sortieTables, &webcam));
+        auto* manche = new TFrmManche(document, heat, notifier, sortieTables, &webcam);
+        window.Dock().AjoutePage(TNoeud::Manche, manche);
         auto* classement = new TFrmClassement(document, notifier, sortieTables);
         window.Dock().AjoutePage(TNoeud::Classement, classement);
         QObject::connect(classement, &TFrmClassement::FinaleGeneree, &window,
@@ -151,6 +152,26 @@ int main(int argc, char* argv[])
             if (installer)
                 QApplication::quit();
         });
+        // Creating the options establishes the settings; destroying them stores them.
+        TOptionsServices services;
+        services.LapZ = &lapZ;
+        services.GiroZ = &giroZ;
+        services.Wiimote = &wiimote;
+        services.Frequences = &frequences;
+        services.NativeLanguageName = QLocale::system().nativeLanguageName();
+        services.PremiersRaccourcis = &CreateProgramShortcuts;
+        services.Raccourcis = &CreateMissingProgramShortcuts;
+        services.Webcams = [&webcam] { return webcam.DeviceList(); };
+        TFrmOptions options(document, reg, notifier, std::move(services), &window);
+        window.SetOutil(TFMain::TOutil::Options, [&options, editeur] {
+            options.exec();
+            // The frequency memo of the options is the editor's list of available frequencies.
+            editeur->RemplitFrequencesDispo();
+        });
+        manche->OnTestLapZ = [&](TCategorie& categorie, TManche& round) {
+            TFrmLapzTest test(lapZ, clock, sound, round, categorie.Pilotes, &window);
+            test.exec();
+        };
         window.resize(1024, 700);
         window.show();
         // "korv FILE.run": the race a file manager or the menu entry asked for.
@@ -161,7 +182,6 @@ int main(int argc, char* argv[])
         giroZ.OnPassage = nullptr;
         wiimote.OnWarning = nullptr;
     }
-    SaveSettings(reg);
     try {
         EnregistreBankPilotes();
     } catch (const EFichier& erreur) {

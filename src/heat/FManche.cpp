@@ -12,6 +12,7 @@
 #include "reports/UExports.h"
 #include "support/Notifier_.h"
 #include "support/ULang.h"
+#include "support/USettings.h"
 #include "windows/UDocument.h"
 
 #include <QApplication>
@@ -311,6 +312,10 @@ TFrmManche::TFrmManche(TDocument& document, THeatEngine& engine, TNotifier& noti
     connect(timerWiimote_, &QTimer::timeout, this, [this] { engine_.WiimoteTick(); });
 
     connect(btDepart_, &QPushButton::clicked, this, &TFrmManche::BtDepartClick);
+    connect(btnTestLapZ_, &QPushButton::clicked, this, [this] {
+        if (OnTestLapZ && engine_.Loaded() && !document_.HeatRunning())
+            OnTestLapZ(*engine_.Categorie(), *engine_.Manche());
+    });
     connect(btArrivee_, &QPushButton::clicked, this, [this] { document_.ArreteHeat(); });
     connect(btPrint_, &QPushButton::clicked, this, &TFrmManche::Imprime);
     connect(btExport_, &QPushButton::clicked, this, &TFrmManche::Exporte);
@@ -320,6 +325,7 @@ TFrmManche::TFrmManche(TDocument& document, THeatEngine& engine, TNotifier& noti
     connect(pageControl_, &QTabWidget::currentChanged, this, [this] { RefreshOrdre(); });
     connect(splitter1_, &QSplitter::splitterMoved, this, [this] { AjusteLignes(); });
     connect(&document_, &TDocument::HeatRunningChange, this, [this] { AppliqueEtat(); });
+    connect(&SettingsEvents(), &TSettingsEvents::Changed, this, [this] { AppliqueEtat(); });
     connect(btModif_, &QPushButton::toggled, this, &TFrmManche::BtModifToggled);
     connect(cbWebCam_, &QCheckBox::toggled, this, &TFrmManche::AppliqueWebcam);
     auto* correction = new TCorrectionDelegate(grid_);
@@ -473,6 +479,11 @@ void TFrmManche::CreeZones()
     cbWebCam_ = new QCheckBox(u"webcam"_s, this);
     cbWebCam_->setFocusPolicy(Qt::NoFocus);
     gauche->addWidget(cbWebCam_);
+    btnTestLapZ_ = new QPushButton(u"Test LapZ"_s, this);
+    btnTestLapZ_->setObjectName(u"BtnTestLapZ"_s);
+    btnTestLapZ_->setToolTip(u"Test LapZ"_s);
+    btnTestLapZ_->setFocusPolicy(Qt::NoFocus);
+    gauche->addWidget(btnTestLapZ_);
     gauche->addStretch(1);
     gauche->addWidget(btDepart_);
     droite->addWidget(btArrivee_);
@@ -665,6 +676,7 @@ void TFrmManche::AppliqueEtat()
     for (int i = 0; i < static_cast<int>(boutons_.size()); ++i)
         boutons_[static_cast<std::size_t>(i)]->setVisible(aCourir && i < engine_.SlotCount());
     cbWebCam_->setVisible(webcam_ != nullptr && aCourir && !enCours && !document_.HeatRunning());
+    btnTestLapZ_->setVisible(Settings().LapZ && aCourir && !enCours && !document_.HeatRunning());
     AppliqueWebcam();
 }
 

@@ -4,6 +4,7 @@
 #include "windows/FDockPanel.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class QCheckBox;
@@ -22,7 +23,9 @@ class TFrameSource;
 class TFrmWebCam;
 class TSortieTables;
 class TNotifier;
+class TCategorie;
 class THeatEngine;
+class TManche;
 enum class THeatChange;
 
 // The heat window: the round loaded in the heat engine, its results, lap times and running
@@ -72,6 +75,10 @@ public:
     QLabel& LbLapZ() const { return *lbLapZ_; }
     QLabel& LbLapZNum() const { return *lbLapZNum_; }
     QCheckBox& CbWebCam() const { return *cbWebCam_; }
+    // Shown with the LapZ setting on, before a round's heat; opens the transponder check.
+    QPushButton& BtnTestLapZ() const { return *btnTestLapZ_; }
+    // The transponder check of the round, in the category of its pilots; unset: nothing.
+    std::function<void(TCategorie&, TManche&)> OnTestLapZ;
     QWidget& TabWebcam() const { return *tabWebcam_; }
     // The webcam detections waiting for a key, as times since the start.
     QListWidget& ListBox1() const { return *listBox1_; }
@@ -137,6 +144,7 @@ private:
     QScrollArea* webcamHost_ = nullptr;
     QListWidget* listBox1_ = nullptr;
     QCheckBox* cbWebCam_ = nullptr;
+    QPushButton* btnTestLapZ_ = nullptr;
     TFrmWebCam* frmWebCam_ = nullptr;
     QTableWidget* grid2_ = nullptr;
     QTableWidget* gridOrdre_ = nullptr;

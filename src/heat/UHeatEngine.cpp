@@ -1,5 +1,6 @@
 #include "heat/UHeatEngine.h"
 
+#include "heat/UHeatSlots.h"
 #include "heat/USound.h"
 #include "model/UCourse.h"
 #include "support/Log_.h"
@@ -68,9 +69,7 @@ void THeatEngine::LoadRound(TCourse& course, TCategorie& categorie, TSerie& seri
     ordre_.resize(At(slotCount));
     for (int slot = 0; slot < slotCount; ++slot)
         ordre_[At(slot)] = slot;
-    slotPilot_.assign(At(slotCount), nullptr);
-    for (int slot = 0; slot < slotCount; ++slot)
-        slotPilot_[At(slot)] = categorie.Pilotes.FindById(manche.PiloteId(slot));
+    slotPilot_ = SlotPilots(manche, categorie.Pilotes);
 
     raceDuration_ = LapsRace() ? 0.0 : manche.Duree / 1440.0;
     // Clock labels of a round not yet run, or of one already finished.
@@ -328,12 +327,8 @@ void THeatEngine::OnLapZPassage(int id, int milliseconds)
 {
     if (!manche_)
         return;
-    int match = -1;
-    const QString text = QString::number(id);
-    for (int slot = 0; slot < SlotCount() && match < 0; ++slot)
-        if (slotPilot_[At(slot)] && slotPilot_[At(slot)]->LapZIds.contains(text))
-            match = slot;
-    lapZBoxId_ = text;
+    const int match = SlotOfLapZId(slotPilot_, id);
+    lapZBoxId_ = QString::number(id);
     lapZBoxNum_ = match >= 0 ? QString::number(match + 1) : QString();
     Notify(THeatChange::LapZBox);
     if (!running_ || match < 0)

@@ -125,3 +125,48 @@ void CreateProgramShortcuts()
         // No such folder for this user: no shortcut, as for any other failure.
     }
 }
+
+TRaccourcisCrees CreateMissingShortcuts(const QString& applicationsFolder,
+                                        const QString& desktopFolder, const QString& executable,
+                                        const QString& workingFolder)
+{
+    TRaccourcisCrees resultat;
+    const QString text = DesktopEntryText(executable, workingFolder);
+    const auto readable =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    const QString menuFolder = Join(applicationsFolder, ProgramName);
+    const QString menuEntry = Join(menuFolder, EntryFileName);
+    if (QFileInfo::exists(menuEntry)) {
+        resultat.Menu = TRaccourci::Present;
+    } else if (!text.isEmpty() && QDir().mkpath(menuFolder) &&
+               WriteWhole(menuEntry, text, readable)) {
+        resultat.Menu = TRaccourci::Cree;
+        const QString packages = Join(QFileInfo(applicationsFolder).path(), u"mime/packages"_s);
+        if (QDir().mkpath(packages))
+            WriteWhole(Join(packages, u"korv.xml"_s), RaceMimePackageText(), readable);
+    }
+    const QString desktopEntry = Join(desktopFolder, EntryFileName);
+    if (QFileInfo::exists(desktopEntry))
+        resultat.Bureau = TRaccourci::Present;
+    else if (!text.isEmpty() && QFileInfo(desktopFolder).isDir() &&
+             WriteWhole(desktopEntry, text,
+                        readable | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther))
+        resultat.Bureau = TRaccourci::Cree;
+    return resultat;
+}
+
+TRaccourcisCrees CreateMissingProgramShortcuts()
+{
+    try {
+        const QString applications = DossierSpecial(TDossierSpecial::Programmes);
+        const TRaccourcisCrees resultat = CreateMissingShortcuts(
+            applications, DossierSpecial(TDossierSpecial::Bureau),
+            QCoreApplication::applicationFilePath(), Chemin().DossierProgramme());
+        if (resultat.Menu == TRaccourci::Cree)
+            QProcess::startDetached(u"update-mime-database"_s,
+                                    {Join(QFileInfo(applications).path(), u"mime"_s)});
+        return resultat;
+    } catch (const EDossierSpecial&) {
+        return {};
+    }
+}

@@ -20,3 +20,18 @@ bool CreateShortcuts(const QString& applicationsFolder, const QString& desktopFo
 
 // The shortcuts of the running program in the user's folders; any failure is ignored.
 void CreateProgramShortcuts();
+
+// What an explicit request for the shortcuts found and did, for each of the two.
+enum class TRaccourci { Cree, Present, Echec };
+struct TRaccourcisCrees
+{
+    TRaccourci Menu = TRaccourci::Echec;
+    TRaccourci Bureau = TRaccourci::Echec;
+};
+// Creates each shortcut that is missing and leaves the others as they are; the race files'
+// MIME package goes with a new menu one.
+TRaccourcisCrees CreateMissingShortcuts(const QString& applicationsFolder,
+                                        const QString& desktopFolder, const QString& executable,
+                                        const QString& workingFolder);
+// The same for the running program in the user's folders.
+TRaccourcisCrees CreateMissingProgramShortcuts();

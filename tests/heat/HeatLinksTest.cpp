@@ -2,6 +2,7 @@
 
 #include "devices/UGiroZ.h"
 #include "devices/ULapZ.h"
+#include "devices/ULapzTest.h"
 #include "devices/U_Wiimote.h"
 #include "fakes/FakeHidDevice.h"
 #include "fakes/FakeSerialTransport.h"
@@ -53,6 +54,32 @@ TEST_F(HeatLinks, LapZFramesReachTheEngineDuringTheHeatOnly)
     EXPECT_FALSE(lapZ.OnPassage);
     transport.Deliver("#P65004E20$");
     EXPECT_EQ(manche->Tours[1], 1);
+}
+
+TEST_F(HeatLinks, AHeatAfterTheTransponderCheckStillGetsItsPassages)
+{
+    settings.LapZ = true;
+    MakeRound(2, 2, 1, 5, 10);
+    TFakeSerialTransport transport;
+    transport.Ports = {{1, u"/dev/ttyUSB0"_s}};
+    TLapZ lapZ(transport, notifier);
+    lapZ.Open();
+    {
+        TLapzTest test(lapZ, clock, sound);
+        test.Charge(*manche, categorie->Pilotes);
+        test.Demarre();
+        transport.Deliver("#P65000100$");
+        EXPECT_TRUE(test.Lignes()[1].Cochee);
+        test.Ferme();
+    }
+    EXPECT_EQ(manche->Tours[1], 0); // the check records nothing
+    TLapZHeatLink link(lapZ);
+    THeatEngine heat(clock, sound, notifier, {&link, nullptr, nullptr});
+    heat.LoadRound(course, *categorie, *serie, *manche, Params());
+    heat.StartHeat();
+    transport.Deliver("#P65002710$");
+    EXPECT_EQ(manche->Tours[1], 1);
+    EXPECT_EQ(transport.Written, "#S$#F$#S$");
 }
 
 // The real links over their devices: a device that cannot start shows the engine's message,

@@ -89,4 +89,34 @@ TEST(DesktopEntry, ThePathsCannotBecomeOtherCommandsOrKeys)
     EXPECT_EQ(DesktopEntryText(u"/opt/korv"_s, u"/opt/\r"_s), QString());
 }
 
+TEST_F(ShortcutTest, AnExplicitRequestCreatesEachMissingShortcutAndSaysWhichWereThere)
+{
+    const auto cree = [&] {
+        return CreateMissingShortcuts(Applications(), Desktop(), u"/opt/korv/korv"_s,
+                                      u"/opt/korv/"_s);
+    };
+    TRaccourcisCrees resultat = cree();
+    EXPECT_EQ(resultat.Menu, TRaccourci::Cree);
+    EXPECT_EQ(resultat.Bureau, TRaccourci::Cree);
+    const QString entry = ReadText(MenuEntry());
+    EXPECT_FALSE(entry.isEmpty());
+
+    QFile::remove(DesktopEntry());
+    resultat = cree();
+    EXPECT_EQ(resultat.Menu, TRaccourci::Present);
+    EXPECT_EQ(resultat.Bureau, TRaccourci::Cree);
+    EXPECT_EQ(ReadText(DesktopEntry()), entry);
+    EXPECT_TRUE(QFileInfo(DesktopEntry()).isExecutable());
+
+    QFile::remove(MenuEntry());
+    resultat = cree();
+    EXPECT_EQ(resultat.Menu, TRaccourci::Cree);
+    EXPECT_EQ(resultat.Bureau, TRaccourci::Present);
+
+    QDir(Desktop()).removeRecursively();
+    resultat = cree();
+    EXPECT_EQ(resultat.Bureau, TRaccourci::Echec);
+    EXPECT_FALSE(QFileInfo::exists(Desktop()));
+}
+
 } // namespace

@@ -1,0 +1,23 @@
+#include "heat/UHeatSlots.h"
+
+#include "model/UManche.h"
+#include "model/UPilote.h"
+
+std::vector<TPilote*> SlotPilots(const TManche& manche, const TLstPilotes& pilotes)
+{
+    std::vector<TPilote*> lanes;
+    const int slotCount = static_cast<int>(manche.Pilotes.size());
+    lanes.reserve(static_cast<std::size_t>(slotCount));
+    for (int slot = 0; slot < slotCount; ++slot)
+        lanes.push_back(pilotes.FindById(manche.PiloteId(slot)));
+    return lanes;
+}
+
+int SlotOfLapZId(const std::vector<TPilote*>& lanes, int id)
+{
+    const QString text = QString::number(id);
+    for (std::size_t slot = 0; slot < lanes.size(); ++slot)
+        if (lanes[slot] != nullptr && lanes[slot]->LapZIds.contains(text))
+            return static_cast<int>(slot);
+    return -1;
+}

@@ -1,0 +1,170 @@
+#pragma once
+
+#include "support/Shortcut_.h"
+#include "windows/UOptions.h"
+
+#include <QDialog>
+
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+class QWidget;
+class TDocument;
+class TRegKey;
+class TWiimote;
+
+// What the options window reaches beyond the settings; every member may be left out.
+struct TOptionsServices
+{
+    TLapZ* LapZ = nullptr;
+    TGiroZ* GiroZ = nullptr;
+    TWiimote* Wiimote = nullptr;
+    TListeFrequences* Frequences = nullptr;
+    // The user's native language name, for the default language.
+    QString NativeLanguageName;
+    // The shortcuts of the first start; nothing is said about them.
+    std::function<void()> PremiersRaccourcis;
+    // The shortcuts asked for by the button.
+    std::function<TRaccourcisCrees()> Raccourcis;
+    // The names of the capture devices, in the order of their indexes.
+    std::function<QStringList()> Webcams;
+};
+
+// The options window. Creating it establishes the settings (defaults, then the store, then the
+// language table and the first start's shortcuts); destroying it writes them back. Each showing
+// refills the controls from the settings. Ok checks every field first: a wrong one is named and
+// focused and the window stays open with nothing changed; otherwise the settings are taken, the
+// device links follow them, the language is loaded, the settings stored and the frequency list
+// saved when its memo changed.
+class TFrmOptions : public QDialog
+{
+public:
+    // Pages, in order.
+    enum TPage { Divers, Interface, Manches, Frequences, DoubleEcran, Sons, Webcam };
+
+    TFrmOptions(TDocument& document, TRegKey& reg, TNotifier& notifier, TOptionsServices services,
+                QWidget* parent = nullptr);
+    ~TFrmOptions() override;
+
+    QTabWidget& PageControl() const { return *pages_; }
+    QComboBox& CBLangage() const { return *cbLangage_; }
+    QCheckBox& CkAutoSave() const { return *ckAutoSave_; }
+    QLineEdit& EdTEmpsMini() const { return *edTempsMini_; }
+    QLineEdit& EdNbPiloteMax() const { return *edNbPiloteMax_; }
+    QCheckBox& CbPrintCol() const { return *cbPrintCol_; }
+    QCheckBox& CbUseLapZ() const { return *cbUseLapZ_; }
+    QComboBox& CBLstPort() const { return *cbLstPort_; }
+    QCheckBox& CbUseGiroZ() const { return *cbUseGiroZ_; }
+    QComboBox& CbLstPortGz() const { return *cbLstPortGz_; }
+    QCheckBox& CbUseWiimote() const { return *cbUseWiimote_; }
+    QPushButton& BtConfigWiimote() const { return *btConfigWiimote_; }
+    // The start buttons 1..3, the "Temps" and "Tours" buttons, the two ranking buttons.
+    QRadioButton& RbDepart(bool finale, int type) const;
+    QRadioButton& RbTemps(bool finale) const;
+    QRadioButton& RbTour(bool finale) const;
+    QRadioButton& RbCalcul(bool finale, int methode) const;
+    QLineEdit& EdTemps(bool finale) const;
+    QLineEdit& EdTour(bool finale) const;
+    QSpinBox& SeCptARebours() const { return *seCptARebours_; }
+    QPlainTextEdit& MemoFreq() const { return *memoFreq_; }
+    QComboBox& EdTempsDb() const { return *edTempsDb_; }
+    QCheckBox& CkBw() const { return *ckBw_; }
+    QCheckBox& CkSon(int index) const { return *ckSons_.at(static_cast<std::size_t>(index)); }
+    QListWidget& LbLstWebcam() const { return *lbLstWebcam_; }
+    QPushButton& BtShortcut() const { return *btShortcut_; }
+    QPushButton& BtOk() const { return *btOk_; }
+    QPushButton& BtAnnuler() const { return *btAnnuler_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct TManchesWidgets
+    {
+        std::array<QRadioButton*, 3> depart{};
+        QRadioButton* temps = nullptr;
+        QRadioButton* tour = nullptr;
+        std::array<QRadioButton*, 2> calcul{};
+        QLineEdit* edTemps = nullptr;
+        QLineEdit* edTour = nullptr;
+        QLabel* lblTemps = nullptr;
+        QLabel* lblTour = nullptr;
+        QLabel* lblCalcul = nullptr;
+        QWidget* groupeDepart = nullptr;
+        QWidget* groupeDuree = nullptr;
+    };
+
+    QWidget* CreePageDivers();
+    QWidget* CreePageInterface();
+    QWidget* CreePageManches();
+    QWidget* CreeManches(bool finale);
+    QWidget* CreePageFrequences();
+    QWidget* CreePageDoubleEcran();
+    QWidget* CreePageSons();
+    QWidget* CreePageWebcam();
+
+    // Every control from the settings; never says anything.
+    void Remplit();
+    TOptionsControles Controles() const;
+    void Montre(const TOptionsControles& controles);
+    void RemplitWebcams();
+    void ApplyLanguage();
+    void BtOkClick();
+    void BtShortcutClick();
+    void BtConfigWiimoteClick();
+    void LangageChange();
+    // The page and the control of a field the user must correct.
+    void Focalise(TChampOption champ);
+
+    TDocument& document_;
+    TRegKey& reg_;
+    TNotifier& notifier_;
+    TOptionsServices services_;
+    bool remplissage_ = false;
+    QString langageMontre_;
+
+    QTabWidget* pages_ = nullptr;
+    QTabWidget* pagesManches_ = nullptr;
+    QLabel* lblLangage_ = nullptr;
+    QComboBox* cbLangage_ = nullptr;
+    QCheckBox* ckAutoSave_ = nullptr;
+    QLabel* lblTempsMini_ = nullptr;
+    QLineEdit* edTempsMini_ = nullptr;
+    QLabel* lblNbPiloteMax_ = nullptr;
+    QLineEdit* edNbPiloteMax_ = nullptr;
+    QCheckBox* cbPrintCol_ = nullptr;
+    QCheckBox* cbUseLapZ_ = nullptr;
+    QLabel* lblPort_ = nullptr;
+    QComboBox* cbLstPort_ = nullptr;
+    QCheckBox* cbUseLapZTiming_ = nullptr;
+    QCheckBox* cbUseGiroZ_ = nullptr;
+    QComboBox* cbLstPortGz_ = nullptr;
+    QCheckBox* cbUseWiimote_ = nullptr;
+    QPushButton* btConfigWiimote_ = nullptr;
+    std::array<TManchesWidgets, 2> manches_{};
+    QLabel* lblCptARebours_ = nullptr;
+    QSpinBox* seCptARebours_ = nullptr;
+    QLabel* lblMemo_ = nullptr;
+    QPlainTextEdit* memoFreq_ = nullptr;
+    QLabel* lblDoubleEcran1_ = nullptr;
+    QLabel* lblDoubleEcran2_ = nullptr;
+    QLabel* lblTempsDb_ = nullptr;
+    QComboBox* edTempsDb_ = nullptr;
+    QCheckBox* ckBw_ = nullptr;
+    std::array<QCheckBox*, 4> ckSons_{};
+    QListWidget* lbLstWebcam_ = nullptr;
+    QPushButton* btShortcut_ = nullptr;
+    QPushButton* btOk_ = nullptr;
+    QPushButton* btAnnuler_ = nullptr;
+};

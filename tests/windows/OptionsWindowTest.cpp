@@ -1,0 +1,352 @@
+#include "devices/ULapZ.h"
+#include "support/RegFile_.h"
+#include "support/Reg_.h"
+#include "support/ULang.h"
+#include "support/USettings.h"
+#include "windows/FOptions.h"
+#include "windows/Main.h"
+#include "windows/UDocument.h"
+#include "windows/UFrequences.h"
+
+#include "fakes/FakeNotifier.h"
+#include "fakes/FakeSerialTransport.h"
+#include "fakes/RecordingRegBackend.h"
+#include "fakes/ScriptedFileDialogs.h"
+#include "fakes/TestGlobals.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray Contenu(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
+// The options window over a store file in a temporary home, with a LapZ link on a fake line
+// and the frequency list beside the program.
+class OptionsWindowTest : public testing::Test
+{
+protected:
+    OptionsWindowTest()
+    {
+        ResetGlobals();
+        Lang().SetDossier(QString::fromUtf8(KORV_LANGUAGE_DIR));
+        transport.Ports = {{1, u"/dev/ttyUSB0"_s}, {2, u"/dev/ttyS0"_s}};
+        lapZ = std::make_unique<TLapZ>(transport, notifier);
+        frequences = std::make_unique<TListeFrequences>(home.path());
+        frequences->SetFrequences({u"27.025"_s, u"40.665"_s});
+        document = std::make_unique<TDocument>(notifier);
+    }
+    ~OptionsWindowTest() override
+    {
+        main.reset();
+        options.reset();
+        reg.reset();
+        ResetGlobals();
+    }
+
+    QString Store() const { return home.filePath(u"korv.json"_s); }
+
+    // A French-speaking user unless said otherwise: captions and messages stay in French.
+    void Ouvre(const QString& nativeLanguageName = u"français"_s)
+    {
+        reg = std::make_unique<TRegKey>(u"Software\\Korv\\"_s,
+                                        std::make_unique<TRegFileStore>(Store()));
+        TOptionsServices services;
+        services.LapZ = lapZ.get();
+        services.Frequences = frequences.get();
+        services.NativeLanguageName = nativeLanguageName;
+        services.PremiersRaccourcis = [this] { ++premiersRaccourcis; };
+        services.Raccourcis = [this] { return raccourcis; };
+        options = std::make_unique<TFrmOptions>(*document, *reg, notifier, std::move(services));
+    }
+    void Ferme()
+    {
+        options.reset();
+        reg.reset();
+    }
+
+    // Clicks Ok on the shown window.
+    void Ok()
+    {
+        options->show();
+        QTest::mouseClick(&options->BtOk(), Qt::LeftButton);
+    }
+    // A click on the box of a check or radio button, whatever the width of its caption.
+    static void Coche(QAbstractButton& bouton)
+    {
+        QTest::mouseClick(&bouton, Qt::LeftButton, {}, QPoint(6, bouton.height() / 2));
+    }
+    static void Tape(QLineEdit& edit, const QString& texte)
+    {
+        edit.selectAll();
+        QTest::keyClicks(&edit, texte);
+    }
+
+    QTemporaryDir home;
+    TFakeNotifier notifier;
+    TFakeSerialTransport transport;
+    std::unique_ptr<TLapZ> lapZ;
+    std::unique_ptr<TListeFrequences> frequences;
+    std::unique_ptr<TDocument> document;
+    std::unique_ptr<TRegKey> reg;
+    std::unique_ptr<TFrmOptions> options;
+    std::unique_ptr<TFMain> main;
+    TScriptedFileDialogs dialogs;
+    int premiersRaccourcis = 0;
+    TRaccourcisCrees raccourcis;
+};
+
+TEST_F(OptionsWindowTest, AFreshHomeStartsWithTheDefaultsAndStoresThemWithFirstRunCleared)
+{
+    Ouvre(u"English"_s);
+    EXPECT_EQ(premiersRaccourcis, 1);
+    EXPECT_EQ(options->EdNbPiloteMax().text(), u"8"_s);
+    EXPECT_EQ(options->CBLangage().currentText(), u"english"_s);
+    EXPECT_EQ(options->EdTempsDb().currentText(), u"5"_s);
+    EXPECT_TRUE(options->RbDepart(false, 1).isChecked());
+    EXPECT_EQ(options->EdTour(true).text(), u"15"_s);
+    EXPECT_TRUE(notifier.Affiches().empty()); // filling never asks for a restart
+    Ferme();
+
+    const TRegKey relu(u"Software\\Korv\\"_s, std::make_unique<TRegFileStore>(Store()));
+    bool firstRun = true;
+    EXPECT_TRUE(relu.ReadBoolValue(QString(), u"FirstRun"_s, firstRun));
+    EXPECT_FALSE(firstRun);
+    int nbPilotes = 0;
+    EXPECT_TRUE(relu.ReadIntValue(u"Options"_s, u"NbPiloteMaxParSerie"_s, nbPilotes));
+    EXPECT_EQ(nbPilotes, 8);
+    QString langage;
+    EXPECT_TRUE(relu.ReadStrValue(u"Options"_s, u"Langage"_s, langage));
+    EXPECT_EQ(langage, u"English"_s);
+
+    Ouvre();
+    EXPECT_EQ(premiersRaccourcis, 1);
+}
+
+TEST_F(OptionsWindowTest, LettersInAFieldAreNamedFocusedAndChangeNothing)
+{
+    Ouvre();
+    Ferme();
+    Ouvre();
+    const QByteArray avant = Contenu(Store());
+    const TSettings settings = Settings();
+    options->show();
+    Coche(options->CkAutoSave());
+    frequences->SetFrequences({u"27.025"_s});
+    options->MemoFreq().setPlainText(u"72.100"_s);
+    options->PageControl().setCurrentIndex(TFrmOptions::Sons);
+    Tape(options->EdNbPiloteMax(), u"huit"_s);
+    QTest::mouseClick(&options->BtOk(), Qt::LeftButton);
+
+    ASSERT_EQ(notifier.Affiches().size(), 1u);
+    EXPECT_TRUE(notifier.Textes().front().contains(u"Nombre de pilote max"_s));
+    EXPECT_TRUE(options->isVisible());
+    EXPECT_TRUE(options->BtOk().isEnabled());
+    EXPECT_EQ(options->PageControl().currentIndex(), TFrmOptions::Divers);
+    EXPECT_EQ(options->focusWidget(), &options->EdNbPiloteMax());
+    EXPECT_EQ(Settings(), settings);
+    EXPECT_EQ(Contenu(Store()), avant);
+    EXPECT_EQ(Contenu(frequences->Fichier()), "<missing>");
+}
+
+TEST_F(OptionsWindowTest, ADurationWithLettersFocusesItsPage)
+{
+    Ouvre();
+    options->show();
+    Tape(options->EdTour(true), u"-2"_s);
+    QTest::mouseClick(&options->BtOk(), Qt::LeftButton);
+    EXPECT_EQ(options->PageControl().currentIndex(), TFrmOptions::Manches);
+    EXPECT_EQ(options->focusWidget(), &options->EdTour(true));
+    EXPECT_EQ(Settings().FinalParam.NbTour, 15);
+}
+
+TEST_F(OptionsWindowTest, OkTakesEveryControlStoresThemAndSavesTheChangedFrequencies)
+{
+    Ouvre();
+    options->show();
+    Tape(options->EdTEmpsMini(), u"75"_s);
+    Tape(options->EdNbPiloteMax(), u"6"_s);
+    options->PageControl().setCurrentIndex(TFrmOptions::Manches);
+    Coche(options->RbTour(false));
+    Coche(options->RbCalcul(false, 1));
+    options->RbDepart(true, 3).click(); // on the final's page, behind the qualification's
+    options->SeCptARebours().setValue(30);
+    options->EdTempsDb().setCurrentText(u"20"_s);
+    options->MemoFreq().setPlainText(u"27.025\n40.665\n72.100\n"_s);
+    QTest::mouseClick(&options->BtOk(), Qt::LeftButton);
+
+    EXPECT_FALSE(options->isVisible());
+    EXPECT_EQ(options->result(), QDialog::Accepted);
+    EXPECT_EQ(Settings().TempsMiniParTour, 75);
+    EXPECT_DOUBLE_EQ(Settings().MinLapTime, 75.0 / 86400.0);
+    EXPECT_EQ(Settings().NbPiloteMaxParSerie, 6);
+    EXPECT_EQ(Settings().QualifParam.TypeCourse, 2);
+    EXPECT_EQ(Settings().QualifParam.MethodCalcul, 1);
+    EXPECT_EQ(Settings().FinalParam.TypeDepart, 3);
+    EXPECT_EQ(Settings().CptARebourds, 30);
+    EXPECT_EQ(Settings().TempsDoubleAffichage, 20);
+    EXPECT_EQ(Contenu(frequences->Fichier()), "27.025\r\n40.665\r\n72.100\r\n");
+    const TRegKey relu(u"Software\\Korv\\"_s, std::make_unique<TRegFileStore>(Store()));
+    int methode = 0;
+    EXPECT_TRUE(relu.ReadIntValue(u"Options\\QualifParam"_s, u"MethodCalcul"_s, methode));
+    EXPECT_EQ(methode, 1);
+
+    // The same memo again: the file is not written again.
+    QFile::remove(frequences->Fichier());
+    Ok();
+    EXPECT_EQ(Contenu(frequences->Fichier()), "<missing>");
+}
+
+TEST_F(OptionsWindowTest, EachShowingRefillsTheControlsFromTheSettings)
+{
+    Ouvre();
+    options->show();
+    options->SeCptARebours().setValue(30);
+    Tape(options->EdTEmpsMini(), u"3"_s);
+    QTest::mouseClick(&options->BtAnnuler(), Qt::LeftButton);
+    EXPECT_EQ(Settings().CptARebourds, 0);
+
+    Settings().SetTempsMiniParTour(12); // a race loaded meanwhile
+    options->show();
+    EXPECT_EQ(options->SeCptARebours().value(), 0);
+    EXPECT_EQ(options->EdTEmpsMini().text(), u"12"_s);
+}
+
+TEST_F(OptionsWindowTest, AnAbsentPortAndAnUnlistedDisplayTimeAreShownAndKept)
+{
+    {
+        TRegKey store(u"Software\\Korv\\"_s, std::make_unique<TRegFileStore>(Store()));
+        store.WriteIntValue(u"Options"_s, u"LapZPort"_s, 7);
+        store.WriteIntValue(u"Options"_s, u"TempsDoubleAffichage"_s, 7);
+    }
+    Ouvre();
+    options->show();
+    EXPECT_EQ(options->CBLstPort().currentText(), u"7"_s);
+    EXPECT_EQ(options->EdTempsDb().currentText(), u"7"_s);
+    QTest::mouseClick(&options->BtOk(), Qt::LeftButton);
+    EXPECT_EQ(Settings().LapZPort, 7);
+    EXPECT_EQ(Settings().TempsDoubleAffichage, 7);
+}
+
+TEST_F(OptionsWindowTest, ChoosingFrancaisAsksForARestartOnce)
+{
+    Ouvre();
+    options->show();
+    options->CBLangage().setCurrentText(u"espanol"_s);
+    EXPECT_TRUE(notifier.Affiches().empty());
+    options->CBLangage().setCurrentIndex(0);
+    EXPECT_EQ(notifier.Textes(), QStringList{u"Le changement de langue nécessite de quitter et de "
+                                             u"relancer le logiciel. Merci"_s});
+}
+
+TEST_F(OptionsWindowTest, ChoosingEnglishThroughTheMainWindowChangesItsCaptionsAtOnce)
+{
+    TRegKey mainReg(u"Software\\Korv\\"_s, std::make_unique<TRecordingRegBackend>());
+    Ouvre();
+    Settings().Langage = u"Francais"_s;
+    main = std::make_unique<TFMain>(*document, mainReg, notifier, dialogs);
+    main->SetOutil(TFMain::TOutil::Options, [this] { options->exec(); });
+    main->show();
+    Lang() = TLang();
+    Lang().SetDossier(QString::fromUtf8(KORV_LANGUAGE_DIR));
+    QTimer::singleShot(0, options.get(), [this] {
+        options->CBLangage().setCurrentText(u"english"_s);
+        QTest::mouseClick(&options->BtOk(), Qt::LeftButton);
+    });
+    main->Action(TActionId::Options).trigger();
+    EXPECT_EQ(Settings().Langage, u"english"_s);
+    EXPECT_EQ(main->MenuFichier().title(), u"File"_s);
+    EXPECT_EQ(options->BtAnnuler().text(), u"Cancel"_s);
+    EXPECT_TRUE(notifier.Affiches().empty());
+}
+
+TEST_F(OptionsWindowTest, LapZTickedOpensTheChosenPortAndProbesTheReceiver)
+{
+    Ouvre();
+    options->show();
+    Coche(options->CbUseLapZ());
+    options->CBLstPort().setCurrentIndex(1);
+    QTest::mouseClick(&options->BtOk(), Qt::LeftButton);
+    EXPECT_TRUE(lapZ->IsOpen());
+    EXPECT_EQ(transport.OpenedDevice, u"/dev/ttyS0"_s);
+    EXPECT_EQ(transport.Written, "#G$");
+    EXPECT_EQ(Settings().LapZPort, 2);
+
+    // A path typed in the box is opened as it is and shown again next time.
+    options->show();
+    options->CBLstPort().setEditText(u"/dev/pts/7"_s);
+    QTest::mouseClick(&options->BtOk(), Qt::LeftButton);
+    EXPECT_EQ(transport.OpenedDevice, u"/dev/pts/7"_s);
+    EXPECT_EQ(Settings().LapZDevice, u"/dev/pts/7"_s);
+    options->show();
+    EXPECT_EQ(options->CBLstPort().currentText(), u"/dev/pts/7"_s);
+}
+
+TEST_F(OptionsWindowTest, APortThatCannotBeOpenedIsReportedAndTheRestIsApplied)
+{
+    transport.Refused = {u"/dev/ttyS0"_s};
+    Ouvre();
+    options->show();
+    Coche(options->CbUseLapZ());
+    options->CBLstPort().setCurrentIndex(1);
+    Coche(options->CkAutoSave());
+    QTest::mouseClick(&options->BtOk(), Qt::LeftButton);
+    ASSERT_EQ(notifier.Affiches().size(), 1u);
+    EXPECT_EQ(notifier.Affiches().front().genre, TFakeNotifier::TAffiche::Genre::Erreur);
+    EXPECT_FALSE(options->isVisible());
+    EXPECT_TRUE(Settings().AutoSave);
+    const TRegKey relu(u"Software\\Korv\\"_s, std::make_unique<TRegFileStore>(Store()));
+    bool autoSave = false;
+    EXPECT_TRUE(relu.ReadBoolValue(u"Options"_s, u"AutoSave"_s, autoSave));
+    EXPECT_TRUE(autoSave);
+}
+
+TEST_F(OptionsWindowTest, TheShortcutButtonSaysWhatItDid)
+{
+    raccourcis = {TRaccourci::Present, TRaccourci::Cree};
+    Ouvre();
+    options->show();
+    QTest::mouseClick(&options->BtShortcut(), Qt::LeftButton);
+    ASSERT_EQ(notifier.Textes().size(), 1);
+    const QString texte = notifier.Textes().front();
+    EXPECT_TRUE(texte.contains(u"menu des applications : déjà présent"_s)) << texte.toStdString();
+    EXPECT_TRUE(texte.contains(u"bureau : créé"_s)) << texte.toStdString();
+}
+
+TEST_F(OptionsWindowTest, TheWiimoteButtonFollowsItsBox)
+{
+    Ouvre();
+    options->show();
+    options->PageControl().setCurrentIndex(TFrmOptions::Interface);
+    EXPECT_FALSE(options->BtConfigWiimote().isEnabled());
+    Coche(options->CbUseWiimote());
+    EXPECT_TRUE(options->BtConfigWiimote().isEnabled());
+    Coche(options->CbUseWiimote());
+    EXPECT_FALSE(options->BtConfigWiimote().isEnabled());
+}
+
+} // namespace
