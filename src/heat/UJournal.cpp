@@ -244,6 +244,8 @@ TJournal ParseJournal(const QByteArray& texte)
         if (ligne.isEmpty())
             continue;
         const QList<QByteArray> mots = ligne.split(' ');
+        if (!entete && mots.first() != MotEntete)
+            throw EJournal(u"line %1: not a passage journal"_s.arg(numero));
         const TChamps champs(mots, numero);
         if (journal.ferme)
             throw champs.Erreur(u"a line after the closing line"_s);
@@ -252,8 +254,6 @@ TJournal ParseJournal(const QByteArray& texte)
                 throw champs.Erreur(u"a second heading"_s);
             journal.entete = LitEntete(champs);
             entete = true;
-        } else if (!entete) {
-            throw champs.Erreur(u"not a passage journal"_s);
         } else if (mots.first() == MotPassage) {
             journal.passages.push_back(LitPassage(champs));
         } else if (mots.first() == MotFin) {
