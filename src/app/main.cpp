@@ -9,6 +9,7 @@
 #include "heat/FManche.h"
 #include "heat/UHeatEngine.h"
 #include "heat/UHeatLinks.h"
+#include "heat/UJournalFichier.h"
 #include "heat/USound.h"
 #include "model/UFichier.h"
 #include "model/UPilote.h"
@@ -27,8 +28,10 @@
 #include "windows/FDockPanel.h"
 #include "windows/FFichiers.h"
 #include "windows/UDocument.h"
+#include "windows/URecuperation.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLocale>
 #include <QThread>
 
@@ -72,6 +75,9 @@ int main(int argc, char* argv[])
         wiimote.OnWarning = [&notifier](const QString& texte) { notifier.Message(texte); };
         TWiimoteHeatLink wiimoteLink(wiimote);
         THeatEngine heat(clock, sound, notifier, {&lapZLink, &giroZLink, &wiimoteLink});
+        // Every passage of a heat goes to its journal, from which a crash is recovered.
+        TFichierJournal journal(DossierJournaux(), notifier);
+        heat.SetJournal(&journal);
         giroZ.OnPassage = [&heat](int lane) { heat.OnGiroZPassage(lane); };
         TVideoCap webcam;
         TDocument document(notifier);
@@ -88,12 +94,19 @@ int main(int argc, char* argv[])
                                                Join(Chemin().DossierProgramme(), u"tracks\\"_s)));
         window.resize(1024, 700);
         window.show();
-        // "korv FILE.run": the race a file manager or the menu entry asked for.
+        // A heat the last run left unfinished comes first; otherwise "korv FILE.run": the
+        // race a file manager or the menu entry asked for.
         const QStringList arguments = QApplication::arguments();
-        if (arguments.size() > 1)
+        if (TManche* recuperee = TRecuperation(document, notifier, DossierJournaux()).Propose()) {
+            window.setWindowTitle(u"Korv - "_s +
+                                  QFileInfo(document.Course().NomFichier()).fileName());
+            window.SelectionneManche(recuperee);
+        } else if (arguments.size() > 1) {
             window.Fichiers().OuvrirFichier(arguments.at(1));
+        }
         result = QApplication::exec();
         giroZ.OnPassage = nullptr;
+        heat.SetJournal(nullptr);
         wiimote.OnWarning = nullptr;
     }
     SaveSettings(reg);

@@ -484,6 +484,12 @@ void TFMain::SelectionneCategorie(TCategorie* categorie)
         tree_->setCurrentItem(item);
 }
 
+void TFMain::SelectionneManche(TManche* manche)
+{
+    if (QTreeWidgetItem* item = tree_->ItemManche(manche))
+        tree_->setCurrentItem(item);
+}
+
 void TFMain::Renommer()
 {
     const TNoeud noeud = Courante().noeud;

@@ -19,6 +19,7 @@ class TFileCommands;
 class TFileDialogs;
 class TGiroZ;
 class TLapZ;
+class TManche;
 class TNotifier;
 class TRaceTree;
 class TRegKey;
@@ -49,6 +50,8 @@ public:
     void SetOutil(TOutil outil, std::function<void()> commande);
     // Selects the category's entry of the tree (a category a window has just made).
     void SelectionneCategorie(TCategorie* categorie);
+    // The round's entry, which shows the heat window.
+    void SelectionneManche(TManche* manche);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
