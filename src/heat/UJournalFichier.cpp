@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -152,12 +153,17 @@ void TFichierJournal::Commence(const TJournalEntete& entete)
 {
     writer_.reset();
     signale_ = false;
-    const QString nom = u"heat-%1.journal"_s.arg(
-        QDateTimeFromDateTime(entete.depart).toString(u"yyyyMMdd-HHmmss-zzz"_s));
+    // A heat resumed after a crash has the start of the journal it was rebuilt from: its own
+    // journal takes the next free name.
+    const QString base =
+        u"heat-%1"_s.arg(QDateTimeFromDateTime(entete.depart).toString(u"yyyyMMdd-HHmmss-zzz"_s));
+    QString path = QDir(dossier_).filePath(base + u".journal"_s);
+    for (int suite = 2; QFileInfo::exists(path); ++suite)
+        path = QDir(dossier_).filePath(u"%1-%2.journal"_s.arg(base).arg(suite));
     try {
         if (!QDir().mkpath(dossier_))
             throw EJournal(u"%1: cannot create the folder"_s.arg(dossier_));
-        writer_ = std::make_unique<TJournalWriter>(QDir(dossier_).filePath(nom));
+        writer_ = std::make_unique<TJournalWriter>(path);
     } catch (const EJournal& erreur) {
         Signale(QString::fromUtf8(erreur.what()));
         return;

@@ -183,6 +183,27 @@ TEST_F(JournalFiles, HeatJournalIsOneClosedFilePerHeat)
     EXPECT_TRUE(notifier.Affiches().empty());
 }
 
+TEST_F(JournalFiles, ResumedHeatWritesAJournalOfItsOwn)
+{
+    TFichierJournal journal(Path(u"journals"_s), notifier);
+    journal.Commence(Entete());
+    const QString premier = journal.Path();
+    journal.Passage(Passages()[0]);
+    journal.Attend();
+    // The heat rebuilt from that journal goes on with the same start.
+    TFichierJournal repris(Path(u"journals"_s), notifier);
+    repris.Commence(Entete());
+    const QString second = repris.Path();
+    repris.Passage(Passages()[0]);
+    repris.Passage(Passages()[1]);
+    repris.Termine();
+    journal.Termine();
+    EXPECT_NE(premier, second);
+    EXPECT_EQ(LitJournal(premier).passages.size(), 1u);
+    EXPECT_EQ(LitJournal(second).passages.size(), 2u);
+    EXPECT_TRUE(second.endsWith(u"-2.journal"_s));
+}
+
 TEST_F(JournalFiles, JournalThatCannotBeWrittenIsSaidOnceAndTheHeatGoesOn)
 {
     QFile bloque(Path(u"file"_s));
