@@ -165,6 +165,19 @@ TEST_F(JournalFiles, WriterThatCannotOpenItsFileSaysSo)
     EXPECT_THROW(TJournalWriter(Path(u"no/such/folder/a.journal"_s)), EJournal);
 }
 
+TEST_F(JournalFiles, WriterOnAFullDiskSaysSoAndGoesOn)
+{
+    if (!QFile::exists(u"/dev/full"_s))
+        GTEST_SKIP() << "no /dev/full here";
+    TJournalWriter writer(u"/dev/full"_s);
+    writer.Ecrit("one\n");
+    writer.Attend();
+    EXPECT_TRUE(writer.EnEchec());
+    writer.Ecrit("two\n");
+    writer.Ferme();
+    EXPECT_TRUE(writer.EnEchec());
+}
+
 TEST_F(JournalFiles, HeatJournalIsOneClosedFilePerHeat)
 {
     TFichierJournal journal(Path(u"journals"_s), notifier);
