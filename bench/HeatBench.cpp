@@ -3,8 +3,11 @@
 #include "fakes/FakeNotifier.h"
 #include "heat/UHeatEngine.h"
 #include "heat/UHeatTables.h"
+#include "heat/UJournalFichier.h"
 #include "heat/USound.h"
 #include "support/Time_.h"
+
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -21,8 +24,9 @@ public:
 
 // One passage in a 20-car heat where every car has 100 laps: record it, rank, and rebuild the
 // text of every table the heat window and the second screen show. Goal: 57 us or less a passage
-// (the "passage" counter).
-void BM_PassageAndTables(benchmark::State& state)
+// (the "passage" counter). With journal, the passages come as car buttons and each goes to the
+// heat's journal on the disk, as in the program.
+void PassageAndTables(benchmark::State& state, bool journal)
 {
     THeatParams params;
     params.TypeCourse = 2;
@@ -37,6 +41,10 @@ void BM_PassageAndTables(benchmark::State& state)
     TSilence silence;
     TFakeNotifier quiet;
     THeatEngine engine(clock, silence, quiet);
+    QTemporaryDir dossier;
+    TFichierJournal fichier(dossier.path(), quiet);
+    if (journal)
+        engine.SetJournal(&fichier);
     engine.LoadRound(course, *categorie, *serie, *manche, params);
     engine.StartHeat();
     for (int lap = 0; lap < 100; ++lap) {
@@ -51,7 +59,14 @@ void BM_PassageAndTables(benchmark::State& state)
     for (auto _ : state) {
         for (int slot = 0; slot < 20; ++slot) {
             clock.Advance(500);
-            engine.RecordPassage(slot, clock.Now() + MillisecondsToDateTime(10000));
+            if (journal) {
+                const TDateTime now = clock.Now();
+                clock.SetNow(now + MillisecondsToDateTime(10000));
+                engine.CarButton(slot);
+                clock.SetNow(now);
+            } else {
+                engine.RecordPassage(slot, clock.Now() + MillisecondsToDateTime(10000));
+            }
             benchmark::DoNotOptimize(ResultsGrid(engine));
             benchmark::DoNotOptimize(lapTimes.Update(engine));
             benchmark::DoNotOptimize(OrderGrid(engine));
@@ -69,6 +84,44 @@ void BM_PassageAndTables(benchmark::State& state)
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+void BM_PassageAndTables(benchmark::State& state)
+{
+    PassageAndTables(state, false);
+}
+
+void BM_PassageAndTablesJournal(benchmark::State& state)
+{
+    PassageAndTables(state, true);
+}
+
+// What the journal adds to a passage: its line formatted and handed to the writer thread, which
+// writes and flushes it meanwhile. Goal: 10 us or less a passage (the "passage" counter).
+void BM_JournalPassage(benchmark::State& state)
+{
+    QTemporaryDir dossier;
+    TFakeNotifier quiet;
+    TFichierJournal journal(dossier.path(), quiet);
+    TJournalEntete entete;
+    entete.course = dossier.filePath(u"Coupe d'hiver.run"_s);
+    entete.pilotes = {u"1"_s, u"2"_s, u"3"_s};
+    entete.depart = 46000.5;
+    journal.Commence(entete);
+    TJournalPassage passage{TSourcePassage::LapZ, u"104"_s,   61234, 5061234,
+                            46000.5007,           46000.5007, 3,     TVerdict::Compte};
+    for (auto _ : state) {
+        passage.tick += 1;
+        passage.mur += 1e-8;
+        passage.instant += 1e-8;
+        journal.Passage(passage);
+    }
+    state.counters["passage"] =
+        benchmark::Counter(static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    journal.Termine();
+}
+
 BENCHMARK(BM_PassageAndTables);
+BENCHMARK(BM_PassageAndTablesJournal);
+BENCHMARK(BM_JournalPassage);
 
 } // namespace

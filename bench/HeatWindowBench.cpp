@@ -3,11 +3,14 @@
 #include "fakes/FakeNotifier.h"
 #include "heat/FManche.h"
 #include "heat/UHeatEngine.h"
+#include "heat/UJournalFichier.h"
 #include "heat/USound.h"
 #include "reports/FSortie.h"
 #include "support/Time_.h"
 #include "support/USettings.h"
 #include "windows/UDocument.h"
+
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -23,8 +26,9 @@ public:
 
 // One passage in a 20-car heat where every car has 100 laps, through the engine and the shown
 // heat window: results, lap times and the running order (the tab shown at start) rewritten,
-// then the window repainted. Goal: 2 ms or less a passage (the "passage" counter).
-void BM_PassageWindow(benchmark::State& state)
+// then the window repainted. Goal: 2 ms or less a passage (the "passage" counter). With journal,
+// the passages come as car buttons and each goes to the heat's journal on the disk.
+void PassageWindow(benchmark::State& state, bool journal)
 {
     Settings().QualifParam.TypeCourse = 2;
     Settings().QualifParam.TypeDepart = 1;
@@ -39,6 +43,10 @@ void BM_PassageWindow(benchmark::State& state)
     clock.SetNow(46000.5);
     TSilence silence;
     THeatEngine engine(clock, silence, quiet);
+    QTemporaryDir dossier;
+    TFichierJournal fichier(dossier.path(), quiet);
+    if (journal)
+        engine.SetJournal(&fichier);
     document.SetHeat(&engine);
     TQtSortieTables sortie;
     TFrmManche fenetre(document, engine, quiet, sortie);
@@ -59,7 +67,14 @@ void BM_PassageWindow(benchmark::State& state)
     for (auto _ : state) {
         for (int slot = 0; slot < 20; ++slot) {
             clock.Advance(500);
-            engine.RecordPassage(slot, clock.Now() + MillisecondsToDateTime(10000));
+            if (journal) {
+                const TDateTime now = clock.Now();
+                clock.SetNow(now + MillisecondsToDateTime(10000));
+                engine.CarButton(slot);
+                clock.SetNow(now);
+            } else {
+                engine.RecordPassage(slot, clock.Now() + MillisecondsToDateTime(10000));
+            }
             fenetre.repaint();
         }
         state.PauseTiming();
@@ -74,6 +89,17 @@ void BM_PassageWindow(benchmark::State& state)
     document.ArreteHeat();
 }
 
+void BM_PassageWindow(benchmark::State& state)
+{
+    PassageWindow(state, false);
+}
+
+void BM_PassageWindowJournal(benchmark::State& state)
+{
+    PassageWindow(state, true);
+}
+
 BENCHMARK(BM_PassageWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PassageWindowJournal)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "heat/FManche.h"
 #include "heat/UHeatEngine.h"
 #include "heat/UHeatLinks.h"
+#include "heat/UJournalFichier.h"
 #include "heat/USound.h"
 #include "model/UFichier.h"
 #include "model/UPilote.h"
@@ -39,8 +40,10 @@
 #include "windows/UDocument.h"
 #include "windows/UFrequences.h"
 #include "windows/UPhotoKesto.h"
+#include "windows/URecuperation.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLocale>
 #include <QThread>
 
@@ -93,6 +96,9 @@ int main(int argc, char* argv[])
         wiimote.OnWarning = [&notifier](const QString& texte) { notifier.Message(texte); };
         TWiimoteHeatLink wiimoteLink(wiimote);
         THeatEngine heat(clock, sound, notifier, {&lapZLink, &giroZLink, &wiimoteLink});
+        // Every passage of a heat goes to its journal, from which a crash is recovered.
+        TFichierJournal journal(DossierJournaux(), notifier);
+        heat.SetJournal(&journal);
         giroZ.OnPassage = [&heat](int lane) { heat.OnGiroZPassage(lane); };
         TVideoCap webcam;
         // One frequency list and one photo catalogue for every window that shows them.
@@ -174,12 +180,19 @@ int main(int argc, char* argv[])
         };
         window.resize(1024, 700);
         window.show();
-        // "korv FILE.run": the race a file manager or the menu entry asked for.
+        // A heat the last run left unfinished comes first; otherwise "korv FILE.run": the
+        // race a file manager or the menu entry asked for.
         const QStringList arguments = QApplication::arguments();
-        if (arguments.size() > 1)
+        if (TManche* recuperee = TRecuperation(document, notifier, DossierJournaux()).Propose()) {
+            window.setWindowTitle(u"Korv - "_s +
+                                  QFileInfo(document.Course().NomFichier()).fileName());
+            window.SelectionneManche(recuperee);
+        } else if (arguments.size() > 1) {
             window.Fichiers().OuvrirFichier(arguments.at(1));
+        }
         result = QApplication::exec();
         giroZ.OnPassage = nullptr;
+        heat.SetJournal(nullptr);
         wiimote.OnWarning = nullptr;
     }
     try {

@@ -3,6 +3,8 @@
 #include "heat/UHeatSlots.h"
 #include "heat/USound.h"
 #include "model/UCourse.h"
+#include "model/UManche.h"
+#include "model/USerie.h"
 #include "support/Log_.h"
 #include "support/Notifier_.h"
 #include "support/Time_.h"
@@ -146,13 +148,15 @@ void THeatEngine::CountdownTick()
     BeginHeat();
 }
 
-void THeatEngine::StartDevices()
+void THeatEngine::StartDevices(bool relanceLapZ)
 {
+    devicesStarted_ = true;
     if (params_.LapZ && devices_.LapZ) {
         try {
             devices_.LapZ->SetOnPassage(
                 [this](int id, int milliseconds) { OnLapZPassage(id, milliseconds); });
-            devices_.LapZ->StartRace();
+            if (relanceLapZ)
+                devices_.LapZ->StartRace();
         } catch (const std::exception&) {
             notifier_.Message(u"Erreur Init lapz"_s);
         }
@@ -211,6 +215,8 @@ void THeatEngine::BeginHeat()
     soundSpan_ = 300;
     lastSoundTick_ = clock_.Tick();
     roundStart_ = clock_.Now();
+    departHeat_ = roundStart_;
+    departTick_ = clock_.Tick();
     slotStart_.assign(slotStart_.size(), NotStarted);
     roundBestLap_ = NoRoundBestLap;
     if (params_.Sons.Start)
@@ -218,7 +224,84 @@ void THeatEngine::BeginHeat()
     MarkModified();
     finishAnnounced_ = false;
     running_ = true;
+    if (journal_) {
+        journal_->Commence(Entete());
+        journalOuvert_ = true;
+    }
     Notify(THeatChange::Running);
+}
+
+TJournalEntete THeatEngine::Entete() const
+{
+    TJournalEntete entete;
+    if (!manche_)
+        return entete;
+    entete.course = course_->NomFichier();
+    entete.categorie = course_->Categories.IndexOf(categorie_) + 1;
+    entete.serie = categorie_->Series.IndexOf(serie_) + 1;
+    entete.manche = serie_->Manches.IndexOf(manche_) + 1;
+    entete.libelle = manche_->Libelle;
+    entete.pilotes = manche_->Pilotes;
+    entete.duree = manche_->Duree;
+    entete.nbTours = manche_->NbTours;
+    entete.params = params_;
+    entete.depart = departHeat_;
+    entete.departTick = departTick_;
+    return entete;
+}
+
+void THeatEngine::RepriseDepart(TDateTime roundStart)
+{
+    if (!manche_ || running_ || countingDown_)
+        return;
+    silencieux_ = true;
+    devicesStarted_ = false;
+    roundStart_ = roundStart;
+    departHeat_ = roundStart;
+    departTick_ = clock_.Tick();
+    slotStart_.assign(slotStart_.size(), NotStarted);
+    roundBestLap_ = NoRoundBestLap;
+    finishAnnounced_ = false;
+    running_ = true;
+}
+
+void THeatEngine::Rejoue(const TJournalPassage& passage)
+{
+    if (!running_ || passage.slot < 0)
+        return;
+    if (passage.verdict == TVerdict::TourRetire || passage.verdict == TVerdict::AucunTourARetirer)
+        RemoveLap(passage.slot);
+    else
+        RecordPassage(passage.slot, passage.instant);
+}
+
+void THeatEngine::Reprend(const std::vector<TJournalPassage>& passages)
+{
+    if (!running_ || !silencieux_)
+        return;
+    silencieux_ = false;
+    StartDevices(false);
+    soundSpan_ = 300;
+    lastSoundTick_ = clock_.Tick();
+    if (journal_) {
+        journal_->Commence(Entete());
+        for (const TJournalPassage& passage : passages)
+            journal_->Passage(passage);
+        journalOuvert_ = true;
+    }
+    Notify(THeatChange::Running);
+}
+
+bool THeatEngine::PeutContinuer() const
+{
+    if (!manche_)
+        return false;
+    if (!LapsRace())
+        return Ms(clock_.Now() - roundStart_) < Ms(raceDuration_);
+    for (int slot = 0; slot < SlotCount(); ++slot)
+        if (!finished_[At(slot)])
+            return true;
+    return false;
 }
 
 void THeatEngine::StopHeat()
@@ -233,11 +316,11 @@ void THeatEngine::StopHeat()
             Log().Add(u"Arrêt de la manche : "_s + QString::fromUtf8(error.what()));
         }
     };
-    if (params_.LapZ && devices_.LapZ)
+    if (params_.LapZ && devices_.LapZ && devicesStarted_)
         quietly([this] { devices_.LapZ->StopRace(); });
-    if (params_.GiroZ && devices_.GiroZ)
+    if (params_.GiroZ && devices_.GiroZ && devicesStarted_)
         quietly([this] { devices_.GiroZ->StopRace(); });
-    if (params_.Wiimote && devices_.Wiimote)
+    if (params_.Wiimote && devices_.Wiimote && devicesStarted_)
         quietly([this] {
             if (devices_.Wiimote->Connected())
                 devices_.Wiimote->SetLeds(false, false, false, false, false);
@@ -246,19 +329,26 @@ void THeatEngine::StopHeat()
     if (devices_.LapZ)
         quietly([this] { devices_.LapZ->SetOnPassage({}); });
     running_ = false;
+    silencieux_ = false;
+    devicesStarted_ = false;
     manche_->Terminee = true;
     MarkModified();
+    // The race is written with its finished round before the journal says the heat is safe.
+    if (journalOuvert_) {
+        journalOuvert_ = false;
+        journal_->Termine();
+    }
     Notify(THeatChange::Running);
     RefreshHeat();
 }
 
-void THeatEngine::RecordPassage(int slot, TDateTime t)
+TVerdict THeatEngine::RecordPassage(int slot, TDateTime t)
 {
     if (!manche_ || slot < 0 || slot >= SlotCount())
-        return;
+        return TVerdict::Ignore;
     const int typeDepart = params_.TypeDepart;
     if (typeDepart < 1 || typeDepart > 3)
-        return;
+        return TVerdict::Ignore;
     const bool lapsRace = LapsRace();
     const std::size_t s = At(slot);
     TManche& m = *manche_;
@@ -269,19 +359,19 @@ void THeatEngine::RecordPassage(int slot, TDateTime t)
             roundStart_ = t;
         AnnounceNumber(slot + 1);
         lastPassage_[s] = t;
-        return;
+        return TVerdict::PremierPassage;
     }
 
     TDateTime start = typeDepart == 1 ? roundStart_ : slotStart_[s];
     if (Ms(t - start - m.TempsTotal[s]) <= Ms(params_.MinLapTime))
-        return;
+        return TVerdict::SousTempsMini;
     if (typeDepart == 2) {
         slotStart_[s] = roundStart_;
         start = roundStart_;
     }
 
     if (lapsRace ? m.Tours[s] >= m.NbTours : Ms(m.TempsTotal[s]) >= Ms(raceDuration_))
-        return;
+        return TVerdict::VoitureArrivee;
 
     m.Tours[s] += 1;
     const TDateTime lapTime = WholeMs(t - start - m.TempsTotal[s]);
@@ -290,7 +380,7 @@ void THeatEngine::RecordPassage(int slot, TDateTime t)
     if (m.Tours[s] > 1 && Ms(lapTime) < Ms(m.MeilleurTour[s])) {
         m.MeilleurTour[s] = lapTime;
         if (typeDepart == 1 && Ms(m.MeilleurTour[s]) < Ms(roundBestLap_)) {
-            if (roundBestLap_ != NoRoundBestLap && params_.Sons.BestLap) {
+            if (roundBestLap_ != NoRoundBestLap && params_.Sons.BestLap && !silencieux_) {
                 PlaySound(u"bestlap"_s);
                 soundHold_ = 1;
             }
@@ -309,18 +399,35 @@ void THeatEngine::RecordPassage(int slot, TDateTime t)
     } else {
         AnnounceNumber(slot + 1);
     }
+    return TVerdict::Compte;
 }
 
-void THeatEngine::RemoveLap(int slot)
+bool THeatEngine::RemoveLap(int slot)
 {
     if (!manche_ || slot < 0 || slot >= SlotCount())
-        return;
+        return false;
     const std::size_t s = At(slot);
     if (manche_->Tours[s] <= 0)
-        return;
+        return false;
     manche_->Tours[s] -= 1;
     manche_->TempsParTour[s].resize(At(manche_->Tours[s]));
     RefreshHeat();
+    return true;
+}
+
+void THeatEngine::Journalise(const TJournalPassage& passage)
+{
+    if (journalOuvert_ && running_)
+        journal_->Passage(passage);
+}
+
+void THeatEngine::Arrivee(TSourcePassage source, const QString& brut,
+                          std::optional<int> recepteurMs, int slot, TDateTime instant)
+{
+    TJournalPassage passage{source,       brut,    recepteurMs, clock_.Tick(),
+                            clock_.Now(), instant, slot,        TVerdict::Ignore};
+    passage.verdict = RecordPassage(slot, instant);
+    Journalise(passage);
 }
 
 void THeatEngine::OnLapZPassage(int id, int milliseconds)
@@ -328,19 +435,25 @@ void THeatEngine::OnLapZPassage(int id, int milliseconds)
     if (!manche_)
         return;
     const int match = SlotOfLapZId(slotPilot_, id);
-    lapZBoxId_ = QString::number(id);
+    const QString text = QString::number(id);
+    lapZBoxId_ = text;
     lapZBoxNum_ = match >= 0 ? QString::number(match + 1) : QString();
     Notify(THeatChange::LapZBox);
-    if (!running_ || match < 0)
+    if (!running_)
         return;
     const TDateTime instant =
         params_.LapZTiming ? roundStart_ + MillisecondsToDateTime(milliseconds) : clock_.Now();
-    RecordPassage(match, instant);
+    if (match < 0) {
+        Journalise({TSourcePassage::LapZ, text, milliseconds, clock_.Tick(), clock_.Now(), instant,
+                    -1, TVerdict::TranspondeurInconnu});
+        return;
+    }
+    Arrivee(TSourcePassage::LapZ, text, milliseconds, match, instant);
 }
 
 void THeatEngine::OnGiroZPassage(int lane)
 {
-    RecordPassage(lane, clock_.Now());
+    Arrivee(TSourcePassage::GiroZ, QString::number(lane), std::nullopt, lane, clock_.Now());
 }
 
 void THeatEngine::OnGiroZMessage(std::uint32_t wparam)
@@ -382,7 +495,7 @@ void THeatEngine::WiimoteTick()
         return;
     for (const int lane :
          wiimoteDetector_.Check(devices_.Wiimote->Dots(), params_.Bornes, params_.LimitY))
-        RecordPassage(lane, clock_.Now());
+        Arrivee(TSourcePassage::Wiimote, QString::number(lane), std::nullopt, lane, clock_.Now());
 }
 
 bool THeatEngine::Highlighted(int slot) const
@@ -399,12 +512,14 @@ bool THeatEngine::Busy() const
 
 void THeatEngine::PlaySound(const QString& name)
 {
+    if (silencieux_)
+        return;
     sound_.PlaySoundFile(name);
 }
 
 void THeatEngine::AnnounceNumber(int number)
 {
-    if (!params_.Sons.CarNumber)
+    if (!params_.Sons.CarNumber || silencieux_)
         return;
     if (Busy()) {
         soundQueue_.Push(QString::number(number));
@@ -417,7 +532,7 @@ void THeatEngine::AnnounceNumber(int number)
 
 void THeatEngine::AnnounceFinish(int number)
 {
-    if (!params_.Sons.CarNumber)
+    if (!params_.Sons.CarNumber || silencieux_)
         return;
     if (Busy()) {
         soundQueue_.Push(u"terminerpour"_s);
@@ -443,18 +558,25 @@ void THeatEngine::SoundTick()
     soundSpan_ = name == u"terminerpour"_s ? 1200 : 300;
 }
 
-void THeatEngine::CarKey(int slot)
+void THeatEngine::CarKey(int slot, TSourcePassage source, const QString& brut)
 {
-    if (slot < 0 || slot >= SlotCount())
+    if (webcam_)
+        source = TSourcePassage::Webcam;
+    if (slot < 0 || slot >= SlotCount()) {
+        Journalise(
+            {source, brut, std::nullopt, clock_.Tick(), clock_.Now(), 0, slot, TVerdict::Ignore});
         return;
+    }
     const TDateTime instant = webcam_ ? passageQueue_.Pop() : clock_.Now();
     if (webcam_)
         Notify(THeatChange::PassageQueue);
     if (removalMode_) {
-        RemoveLap(slot);
+        const bool retire = RemoveLap(slot);
         removalMode_ = false;
+        Journalise({source, brut, std::nullopt, clock_.Tick(), clock_.Now(), instant, slot,
+                    retire ? TVerdict::TourRetire : TVerdict::AucunTourARetirer});
     } else {
-        RecordPassage(slot, instant);
+        Arrivee(source, brut, std::nullopt, slot, instant);
     }
 }
 
@@ -464,8 +586,10 @@ void THeatEngine::KeyDown(THeatKey key)
         return;
     if (key == THeatKey::NumpadMinus)
         removalMode_ = true;
-    else if (key != THeatKey::Other)
-        CarKey(10 + static_cast<int>(key) - static_cast<int>(THeatKey::F1));
+    else if (key != THeatKey::Other) {
+        const int numero = static_cast<int>(key) - static_cast<int>(THeatKey::F1);
+        CarKey(10 + numero, TSourcePassage::Touche, u"F"_s + QString::number(numero + 1));
+    }
 }
 
 void THeatEngine::KeyPress(QChar character)
@@ -473,15 +597,16 @@ void THeatEngine::KeyPress(QChar character)
     if (!running_ || !manche_)
         return;
     const char16_t c = character.toUpper().unicode();
+    const QString brut(QChar{c});
     if (c >= u'1' && c <= u'9')
-        CarKey(c - u'1');
+        CarKey(c - u'1', TSourcePassage::Touche, brut);
     else if (c == u'0')
-        CarKey(9);
+        CarKey(9, TSourcePassage::Touche, brut);
     else if (c >= u'A' && c <= u'Z')
-        CarKey(c - 56);
+        CarKey(c - 56, TSourcePassage::Touche, brut);
     else if (c == u'-') {
         if (!removalMode_)
-            CarKey(15);
+            CarKey(15, TSourcePassage::Touche, brut);
     } else if (c == 8)
         removalMode_ = true;
 }
@@ -490,5 +615,5 @@ void THeatEngine::CarButton(int tag)
 {
     if (!running_)
         return;
-    RecordPassage(tag, clock_.Now());
+    Arrivee(TSourcePassage::Bouton, QString::number(tag + 1), std::nullopt, tag, clock_.Now());
 }

@@ -2,6 +2,7 @@
 
 #include "heat/UHeatDevices.h"
 #include "heat/UHeatParams.h"
+#include "heat/UJournal.h"
 #include "heat/UPiles.h"
 #include "support/Types_.h"
 
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class TClock;
@@ -58,8 +60,29 @@ public:
     void CountdownTick();
     bool CountingDown() const { return countingDown_; }
     void StopHeat();
-    void RecordPassage(int slot, TDateTime instant);
-    void RemoveLap(int slot);
+    // Counts or drops one passage and says which.
+    TVerdict RecordPassage(int slot, TDateTime instant);
+    // False when the slot had no lap to take away.
+    bool RemoveLap(int slot);
+
+    // The journal of the heats, told of every heat's start, of each passage that reaches the
+    // engine while a heat runs and of the stop; null for none.
+    void SetJournal(THeatJournal* journal) { journal_ = journal; }
+    // The heading the journal gets at the start of the loaded round's heat.
+    TJournalEntete Entete() const;
+
+    // A heat a journal recorded, rebuilt: the engine runs from the recorded start, without
+    // devices, sounds or journal, while Rejoue feeds it the recorded passages. The round and
+    // its options are loaded first (LoadRound). Then either Reprend (the heat goes on) or
+    // StopHeat (the heat ends as it would have at a stop).
+    void RepriseDepart(TDateTime roundStart);
+    void Rejoue(const TJournalPassage& passage);
+    // The rebuilt heat goes on from its original start: its journal starts again with the
+    // passages rebuilt, the devices listen again, but the LapZ receiver is not restarted, so
+    // that its clock still counts from the start.
+    void Reprend(const std::vector<TJournalPassage>& passages);
+    // The heat could go on: time left (race against time) or a car not finished (race over laps).
+    bool PeutContinuer() const;
 
     void OnLapZPassage(int id, int milliseconds);
     // The GiroZ receiver's passage: its lane is the slot.
@@ -127,11 +150,15 @@ private:
     bool LapsRace() const;
     void RefreshHeat();
     void Notify(THeatChange change);
-    void CarKey(int slot);
+    void CarKey(int slot, TSourcePassage source, const QString& brut);
+    // A passage from one of the sources, timed, counted and journaled.
+    void Arrivee(TSourcePassage source, const QString& brut, std::optional<int> recepteurMs,
+                 int slot, TDateTime instant);
+    void Journalise(const TJournalPassage& passage);
     void BeginHeat();
     // One beep of the countdown; false when it could not be played.
     bool CountdownBeep();
-    void StartDevices();
+    void StartDevices(bool relanceLapZ = true);
     void MarkModified();
     bool Busy() const;
     void AnnounceNumber(int number);
@@ -143,6 +170,10 @@ private:
     TNotifier& notifier_;
     THeatDevices devices_;
     THeatParams params_;
+    THeatJournal* journal_ = nullptr;
+    bool journalOuvert_ = false;
+    bool silencieux_ = false; // a journal is being replayed: no sound, no journal
+    bool devicesStarted_ = false;
 
     TCourse* course_ = nullptr;
     TCategorie* categorie_ = nullptr;
@@ -154,6 +185,8 @@ private:
     std::uint32_t countdownStart_ = 0;
     std::uint32_t countdownBeep_ = 0;
     TDateTime roundStart_ = 0;
+    TDateTime departHeat_ = 0; // the start signal, which the start type 2 does not move
+    std::uint32_t departTick_ = 0;
     TTimeArray slotStart_;
     TDateTime raceDuration_ = 0;
     TIntArray ordre_;

@@ -6,6 +6,8 @@
 #include <QBuffer>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -53,6 +55,37 @@ void TCourse::LoadFromFile(const QString& path)
     Settings().SetTempsMiniParTour(TempsMiniParTour);
     for (const auto& categorie : Categories)
         NotePilotesCharges(categorie->Pilotes);
+}
+
+QString TCourse::CopieRecuperable(const QString& path)
+{
+    const QString run = WithExtension(path, u".run"_s);
+    QFileInfoList copies;
+    for (const QString& copie : {run + u".tmp"_s, WithExtension(run, u".bak"_s)})
+        if (QFileInfo(copie).isFile())
+            copies << QFileInfo(copie);
+    // The temporary file holds the newer save when both carry the same time.
+    std::stable_sort(copies.begin(), copies.end(), [](const QFileInfo& a, const QFileInfo& b) {
+        return a.lastModified() > b.lastModified();
+    });
+    for (const QFileInfo& copie : copies) {
+        try {
+            TCourse essai;
+            LoadWholeFile(copie.filePath(),
+                          [&essai](QIODevice& stream) { essai.LoadFromStream(stream); });
+            return copie.filePath();
+        } catch (const std::exception&) {
+            // A copy cut short or damaged: the other one may still do.
+        }
+    }
+    return {};
+}
+
+void TCourse::LoadFromCopy(const QString& copie, const QString& path)
+{
+    LoadFromFile(copie);
+    nomFichier_ = WithExtension(path, u".run"_s);
+    modifie_ = true;
 }
 
 void TCourse::SaveToFile(const QString& path)

@@ -36,6 +36,12 @@ public:
     // Writes to path with the extension ".run", the previous file becoming the ".bak". On
     // failure raises EFichier; the race stays modified.
     void SaveToFile(const QString& path);
+    // A save cut between its last two renames leaves no ".run" but its ".bak" and the new
+    // content as ".run.tmp": the newest of them that loads, or empty when none does.
+    static QString CopieRecuperable(const QString& path);
+    // The race read from a copy of its file (see CopieRecuperable), named after the file: the
+    // next save writes the file again. Modified from then on. Raises EFichier as LoadFromFile.
+    void LoadFromCopy(const QString& copie, const QString& path);
     // With AutoSave on and a file name known, a change is written at once (EFichier when that
     // fails, the race staying modified).
     void SetModified(bool value);

@@ -1,11 +1,13 @@
 #include "windows/FFichiers.h"
 
+#include "model/UCourse.h"
 #include "support/FRegForms.h"
 #include "support/Notifier_.h"
 #include "support/UChemin.h"
 #include "support/ULang.h"
 #include "windows/UDocument.h"
 
+#include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -77,6 +79,8 @@ void TFileCommands::Charger()
     dossier_ = QFileInfo(path).absolutePath();
     if (QFileInfo::exists(path))
         Ouvrir(path);
+    else
+        OuvrirCopie(path);
 }
 
 bool TFileCommands::Sauver()
@@ -108,11 +112,32 @@ void TFileCommands::Ouvrir(const QString& path)
 
 void TFileCommands::OuvrirFichier(const QString& path)
 {
-    if (!QFileInfo::exists(path)) {
+    if (QFileInfo::exists(path))
+        Ouvrir(path);
+    else if (!OuvrirCopie(path))
         notifier_.Erreur(Lang().Texte(1026, u"Le fichier %1 n'existe plus."_s).arg(path));
-        return;
-    }
-    Ouvrir(path);
+}
+
+bool TFileCommands::OuvrirCopie(const QString& path)
+{
+    const QString copie = TCourse::CopieRecuperable(path);
+    if (copie.isEmpty())
+        return false;
+    const QString question =
+        Lang()
+            .Texte(1255, u"Le fichier %1 est absent : son dernier enregistrement a été "
+                         u"interrompu. La copie %2 du %3 peut être ouverte à sa place. "
+                         u"L'ouvrir ?"_s)
+            .arg(WithExtension(path, u".run"_s), QFileInfo(copie).fileName(),
+                 QFileInfo(copie).lastModified().toString(u"dd/MM/yyyy HH:mm:ss"_s));
+    if (notifier_.Question(question, TBoutons::OuiNon) != TReponse::Oui)
+        return true;
+    if (!AskSaveChanges() || !document_.ChargerCopie(copie, path))
+        return true;
+    const QString run = document_.Course().NomFichier();
+    fenetre_.setWindowTitle(u"Korv - "_s + QFileInfo(run).fileName());
+    AjouteFichierRecent(run);
+    return true;
 }
 
 void TFileCommands::AjouteFichierRecent(const QString& path)

@@ -47,8 +47,12 @@ public:
     bool SauverSous();
     // Asks to save, then reads the race from path and names it in the window's caption.
     void Ouvrir(const QString& path);
-    // A recent file, or the file named at start: a file that is gone is said so.
+    // A recent file, or the file named at start: a file that is gone is said so, unless a save
+    // cut short left a copy of it to offer (OuvrirCopie).
     void OuvrirFichier(const QString& path);
+    // The race file at path is missing: offers the newest copy a save cut short left of it (its
+    // ".bak" or ".run.tmp") that loads. False when there is none.
+    bool OuvrirCopie(const QString& path);
     // True when the pending command may go on: nothing to save, saved, or "No".
     bool AskSaveChanges();
     void ConstruitFichiersRecents();

@@ -598,6 +598,12 @@ void TFMain::SelectionnePilote(TPilote* pilote)
         tree_->setCurrentItem(item);
 }
 
+void TFMain::SelectionneManche(TManche* manche)
+{
+    if (QTreeWidgetItem* item = tree_->ItemManche(manche))
+        tree_->setCurrentItem(item);
+}
+
 void TFMain::Renommer()
 {
     const TNoeud noeud = Courante().noeud;

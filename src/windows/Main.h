@@ -23,6 +23,7 @@ class TFileCommands;
 class TFileDialogs;
 class TGiroZ;
 class TLapZ;
+class TManche;
 class TNotifier;
 class TPilote;
 class TRaceTree;
@@ -64,6 +65,8 @@ public:
     void SelectionneCategorie(TCategorie* categorie);
     // Selects the pilot's entry of the tree and opens it (a pilot chosen in a list).
     void SelectionnePilote(TPilote* pilote);
+    // The round's entry, which shows the heat window.
+    void SelectionneManche(TManche* manche);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,6 +1,7 @@
 #include "windows/UDocument.h"
 
 #include "heat/UHeatEngine.h"
+#include "heat/URejoue.h"
 #include "reports/UClassement.h"
 #include "support/Notifier_.h"
 #include "support/ULang.h"
@@ -116,11 +117,25 @@ bool TDocument::NouvelleCourse()
 
 bool TDocument::Charger(const QString& path)
 {
+    return Lit([&path](TCourse& course) { course.LoadFromFile(path); });
+}
+
+bool TDocument::ChargerCopie(const QString& copie, const QString& path)
+{
+    if (!Lit([&](TCourse& course) { course.LoadFromCopy(copie, path); }))
+        return false;
+    // With automatic saving the file is written again at once.
+    Modifier();
+    return true;
+}
+
+bool TDocument::Lit(const std::function<void(TCourse&)>& lecture)
+{
     if (Refuse(HeatDans(nullptr)))
         return false;
     auto course = std::make_unique<TCourse>(fileOps_);
     try {
-        course->LoadFromFile(path);
+        lecture(*course);
     } catch (const std::exception& erreur) {
         notifier_.Erreur(TexteErreur(erreur));
         return false;
@@ -609,6 +624,24 @@ void TDocument::ApresDepart()
     SignaleModifie();
     if (!heat_->Running())
         emit HeatRunningChange(false);
+}
+
+bool TDocument::RejoueHeat(const TJournal& journal, const TMancheJournal& cible)
+{
+    if (heat_ == nullptr || HeatRunning())
+        return false;
+    emit HeatRunningChange(true);
+    RejoueJournal(*heat_, *course_, cible, journal);
+    emit MancheChangee(cible.serie, cible.manche);
+    return true;
+}
+
+void TDocument::ReprendHeat(const std::vector<TJournalPassage>& passages)
+{
+    if (heat_ == nullptr || !heat_->Running())
+        return;
+    heat_->Reprend(passages);
+    Modifier();
 }
 
 void TDocument::ArreteHeat()

@@ -8,10 +8,14 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class THeatEngine;
+struct TJournal;
+struct TJournalPassage;
+struct TMancheJournal;
 class TNotifier;
 class TPtLstPilote;
 
@@ -38,6 +42,7 @@ public:
 
     // The heat engine of the program; null while there is none.
     void SetHeat(THeatEngine* heat) { heat_ = heat; }
+    THeatEngine* Heat() const { return heat_; }
     bool HeatRunning() const;
 
     // The race file ---------------------------------------------------------------------------
@@ -45,6 +50,9 @@ public:
     bool NouvelleCourse();
     // Reads the race from path; a file that cannot be read is shown and changes nothing.
     bool Charger(const QString& path);
+    // Reads the race from a copy of the file at path (its ".bak" or ".run.tmp"): the race keeps
+    // the name of path and is modified, so that it is written there again.
+    bool ChargerCopie(const QString& copie, const QString& path);
     // Writes the race to path (".run" added), the minimum lap of the settings stamped in it.
     bool Enregistrer(const QString& path);
 
@@ -121,6 +129,11 @@ public:
     // The countdown's timer beat.
     void AvanceDepart();
     void ArreteHeat();
+    // A heat cut short, rebuilt from its journal into its round of the open race; the heat is
+    // then either resumed (ReprendHeat) or stopped (ArreteHeat). Refused while a heat runs.
+    bool RejoueHeat(const TJournal& journal, const TMancheJournal& cible);
+    // The rebuilt heat goes on; the race is marked modified.
+    void ReprendHeat(const std::vector<TJournalPassage>& passages);
 
     // Opened or closed state of the tree entries. Kept in the file, but not a change of the
     // race: opening a branch never rewrites the file.
@@ -163,6 +176,8 @@ private:
     // The pilot of that Id of the category has a slot of the heat's round.
     bool HeatCourtAvec(const TCategorie& categorie, std::int32_t id) const;
     void Remplace(std::unique_ptr<TCourse> course);
+    // A race read by lecture in place of this one; a failure is shown and changes nothing.
+    bool Lit(const std::function<void(TCourse&)>& lecture);
     void RetirePilotes(TCategorie& categorie, std::int32_t id);
     TPilote* PiloteGlisse(const TPiloteGlisse& glisse, TCategorie** categorie) const;
     bool DeposeSurSerie(const std::vector<TPiloteGlisse>& glisses, TCategorie& cible,

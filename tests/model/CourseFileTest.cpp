@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -265,6 +266,56 @@ TEST_F(CourseFile, FailedFinalRenamePutsTheFormerFileBack)
     EXPECT_TRUE(course.Modifie());
     EXPECT_EQ(Content(run), before);
     EXPECT_EQ(Content(run + u".tmp"_s), course.ToBytes()) << "the new content is not thrown away";
+}
+
+} // namespace
+
+namespace {
+
+// A save cut between its last two renames leaves race.run.tmp (the last save) and race.bak (the
+// previous one), but no race.run.
+TEST_F(CourseFile, SaveCutBeforeItsLastRenameIsOpenedFromTheNewestCopyThatLoads)
+{
+    const QString run = Path(u"race.run"_s);
+    const QString tmp = run + u".tmp"_s;
+    const QString bak = Path(u"race.bak"_s);
+    auto course = RichRace();
+    course->Categories[0]->Libelle = u"previous"_s;
+    course->SaveToFile(run);
+    TCrashingOps ops(3);
+    TCourse crashing(ops);
+    crashing.LoadFromFile(run);
+    crashing.Categories[0]->Libelle = u"last"_s;
+    EXPECT_THROW(crashing.SaveToFile(run), TCrashingOps::TCrash);
+    ASSERT_EQ(Files(), (QStringList{u"race.bak"_s, u"race.run.tmp"_s}));
+    const QByteArray last = Content(tmp);
+
+    const auto libelle = [&](const QString& copie) {
+        TCourse ouverte;
+        ouverte.LoadFromCopy(copie, Path(u"race.txt"_s));
+        EXPECT_EQ(ouverte.NomFichier(), run);
+        EXPECT_TRUE(ouverte.Modifie());
+        return ouverte.Categories[0]->Libelle;
+    };
+    EXPECT_EQ(TCourse::CopieRecuperable(run), tmp);
+    EXPECT_EQ(libelle(tmp), u"last"_s);
+    EXPECT_EQ(TCourse::CopieRecuperable(Path(u"race"_s)), tmp);
+
+    // A temporary file older than the backup is left from an earlier save.
+    QFile stale(tmp);
+    ASSERT_TRUE(stale.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(stale.setFileTime(QFileInfo(bak).lastModified().addSecs(-60),
+                                  QFileDevice::FileModificationTime));
+    stale.close();
+    EXPECT_EQ(TCourse::CopieRecuperable(run), bak);
+
+    // A temporary file cut short does not load: the backup does.
+    WriteContent(tmp, last.left(last.size() / 2));
+    EXPECT_EQ(TCourse::CopieRecuperable(run), bak);
+    EXPECT_EQ(libelle(bak), u"previous"_s);
+
+    QFile::remove(bak);
+    EXPECT_EQ(TCourse::CopieRecuperable(run), QString());
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "CliRun.h"
 #include "fakes/TestGlobals.h"
+#include "heat/UJournal.h"
 #include "model/UCourse.h"
+#include "support/Time_.h"
 #include "support/USettings.h"
 
 #include <QFile>
@@ -249,6 +251,131 @@ TEST_F(ReplayErrors, OutWritesTheFinishedRound)
     EXPECT_TRUE(manche.Terminee);
     EXPECT_EQ(manche.Tours[0], 2);
     EXPECT_EQ(manche.TempsParTour[0].size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+// A journal, its heat written as a passage script, and both replays.
+class ReplayJournal : public Replay
+{
+protected:
+    static constexpr TDateTime Start = 14.0 / 24.0;
+
+    static TJournalPassage At(std::int64_t ms, TSourcePassage source, int slot,
+                              TVerdict verdict = TVerdict::Compte)
+    {
+        const TDateTime instant = Start + MillisecondsToDateTime(ms);
+        return {source, QString::number(slot + 1), std::nullopt, 0, instant, instant, slot,
+                verdict};
+    }
+
+    QString WriteJournal(const QByteArray& texte)
+    {
+        QFile file(Path(u"heat.journal"_s));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(texte);
+        return file.fileName();
+    }
+
+    QByteArray Journal(const std::vector<TJournalPassage>& passages) const
+    {
+        TCourse course;
+        course.LoadFromFile(Path(u"race.run"_s));
+        TJournalEntete entete;
+        entete.course = Path(u"race.run"_s);
+        entete.categorie = entete.serie = entete.manche = 1;
+        entete.pilotes = course.Categories[0]->Series[0]->Manches[0]->Pilotes;
+        entete.duree = 1;
+        entete.nbTours = 3;
+        entete.params.TypeCourse = 2;
+        entete.params.MinLapTime = MillisecondsToDateTime(7000);
+        entete.depart = Start;
+        QByteArray texte = FormatEntete(entete);
+        for (const TJournalPassage& passage : passages)
+            texte += FormatPassage(passage);
+        return texte;
+    }
+
+    TRun RunJournal(const QStringList& options = {})
+    {
+        return RunArguments(QStringList{Path(u"race.run"_s), u"--category"_s, u"1"_s, u"--series"_s,
+                                        u"1"_s, u"--round"_s, u"1"_s, u"--journal"_s,
+                                        Path(u"heat.journal"_s)} +
+                            options);
+    }
+};
+
+TEST_F(ReplayJournal, JournalScoresAsThePassagesOfTheSameHeat)
+{
+    using S = TSourcePassage;
+    const std::vector<TJournalPassage> passages = {
+        At(3000, S::Touche, 0, TVerdict::SousTempsMini),
+        At(10000, S::Bouton, 0),
+        At(12000, S::LapZ, 1),
+        At(20000, S::Bouton, 0),
+        At(24000, S::LapZ, 1),
+        At(25000, S::Touche, 1, TVerdict::TourRetire),
+        At(30000, S::Bouton, 0),
+        At(36000, S::LapZ, 1),
+        At(40000, S::Bouton, 0, TVerdict::VoitureArrivee),
+    };
+    const QString script = u"3000 key 1\n10000 button 1\n12000 button 2\n20000 button 1\n"
+                           u"24000 button 2\n25000 key BACKSPACE\n25000 key 2\n30000 button 1\n"
+                           u"36000 button 2\n40000 button 1\n"_s;
+    const TRun parPassages = Run(script, {u"--type-course"_s, u"2"_s, u"--nb-tours"_s, u"3"_s});
+    ASSERT_EQ(parPassages.exitCode, 0) << parPassages.err.toStdString();
+
+    // A crash may cut the last line in the middle: it is left out.
+    WriteJournal(Journal(passages) + FormatPassage(At(41000, S::Bouton, 1)).left(17));
+    const TRun parJournal = RunJournal({u"--out"_s, Path(u"scored.run"_s)});
+    ASSERT_EQ(parJournal.exitCode, 0) << parJournal.err.toStdString();
+    EXPECT_EQ(parJournal.lines, parPassages.lines);
+    EXPECT_EQ(parJournal.lines.value(1), u"1;P1;;3;00:00:30;;00:10:000;1;"_s);
+    EXPECT_EQ(parJournal.lines.value(2), u"2;P2;;2;00:00:36;+1;00:12:000;2;"_s);
+    TCourse course;
+    course.LoadFromFile(Path(u"scored.run"_s));
+    EXPECT_TRUE(course.Categories[0]->Series[0]->Manches[0]->Terminee);
+}
+
+TEST_F(ReplayJournal, WrongJournalsAndCommandLinesAreRefused)
+{
+    const QByteArray bon = Journal({At(10000, TSourcePassage::Bouton, 0)});
+    const struct
+    {
+        const char* name;
+        QByteArray journal;
+        QStringList options;
+        int exitCode;
+        QString message;
+    } cases[] = {
+        {"passages too",
+         bon,
+         {u"--passages"_s, Path(u"heat.journal"_s)},
+         2,
+         u"--journal replaces --passages: give one of them"_s},
+        {"options of the journal",
+         bon,
+         {u"--nb-tours"_s, u"4"_s},
+         2,
+         u"--nb-tours cannot be used with --journal"_s},
+        {"another round's pilots",
+         QByteArray(bon).replace("pilots=", "pilots=99%2C"),
+         {},
+         1,
+         u"the round's pilots are not those of the journal's heat"_s},
+        {"not a journal", "10000 key 1\n", {}, 1, u"not a passage journal"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteJournal(c.journal);
+        const TRun run = RunJournal(c.options);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_TRUE(run.lines.isEmpty());
+        EXPECT_TRUE(run.err.startsWith(u"korv-cli: "_s)) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+    }
 }
 
 } // namespace

@@ -354,6 +354,35 @@ TEST_F(MainWindowTest, UnreadableOrVanishedFilesLeaveTheRaceAsItWas)
     EXPECT_EQ(TreeTexts(), avant);
 }
 
+TEST_F(MainWindowTest, RaceFileLostInACutSaveIsOfferedFromItsCopy)
+{
+    const QString run = dossier.filePath(u"ab.run"_s);
+    CourseAB(run);
+    const QStringList avant = TreeTexts();
+    // The save was cut between its last two renames: the new content is still the ".run.tmp".
+    ASSERT_TRUE(QFile::rename(run, run + u".tmp"_s));
+    QAction* recent = RecentFile(run);
+    ASSERT_NE(recent, nullptr);
+
+    Action(TActionId::NouvelleCourse).trigger();
+    notifier.Vider();
+    notifier.Repondre(TReponse::Non);
+    recent->trigger();
+    ASSERT_EQ(notifier.Affiches().size(), 1u);
+    EXPECT_EQ(notifier.Affiches()[0].genre, TFakeNotifier::TAffiche::Genre::Question);
+    EXPECT_TRUE(notifier.Affiches()[0].texte.contains(u"ab.run.tmp"_s));
+    EXPECT_EQ(main->Tree().topLevelItemCount(), 0);
+
+    notifier.Vider();
+    notifier.Repondre(TReponse::Oui);
+    RecentFile(run)->trigger();
+    EXPECT_EQ(notifier.Affiches().size(), 1u);
+    EXPECT_EQ(TreeTexts(), avant);
+    EXPECT_EQ(main->windowTitle(), u"Korv - ab.run"_s);
+    EXPECT_EQ(Course().NomFichier(), run);
+    EXPECT_TRUE(Course().Modifie());
+}
+
 TEST_F(MainWindowTest, DeletingARoundIsAskedAboutAtClosingAndCancelKeepsEverything)
 {
     CourseAB(dossier.filePath(u"ab.run"_s));

@@ -37,9 +37,11 @@ const std::vector<TCliCommand>& CliCommands()
         {u"replay"_s,
          u"RACE --category I --series J --round K --passages FILE [--type-course 1|2] "
          u"[--type-depart 1|2|3] [--duree MIN] [--nb-tours N] [--min-lap S] [--lapz-timing 0|1] "
-         u"[--webcam 0|1] [--out OUT.run]"_s,
-         u"runs a round again from a list of timed passages and prints its results as CSV"_s, 9, 25,
-         &RunReplay},
+         u"[--webcam 0|1] [--out OUT.run]  |  RACE --category I --series J --round K "
+         u"--journal FILE [--out OUT.run]"_s,
+         u"runs a round again from a list of timed passages, or from the passage journal of a "
+         u"heat with the options it ran with, and prints its results as CSV"_s,
+         9, 25, &RunReplay},
     };
     return commands;
 }

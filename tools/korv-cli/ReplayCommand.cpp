@@ -4,6 +4,8 @@
 
 #include "heat/UHeatEngine.h"
 #include "heat/UHeatTables.h"
+#include "heat/UJournal.h"
+#include "heat/URejoue.h"
 #include "heat/USound.h"
 #include "model/UCourse.h"
 #include "model/UFichier.h"
@@ -63,6 +65,7 @@ struct TReplayOptions
     int serie = 0;
     int manche = 0;
     QString passages;
+    QString journal; // a passage journal, in place of the passages
     QString out;
     std::map<QString, int> values; // the optional numeric options that were given
 };
@@ -102,6 +105,8 @@ TReplayOptions ParseOptions(const QStringList& arguments)
         const QString& value = arguments[i + 1];
         if (name == u"--passages"_s)
             options.passages = value;
+        else if (name == u"--journal"_s)
+            options.journal = value;
         else if (name == u"--out"_s)
             options.out = value;
         else if (!NumericOptions.contains(name))
@@ -114,8 +119,16 @@ TReplayOptions ParseOptions(const QStringList& arguments)
     for (const QString& required : {u"--category"_s, u"--series"_s, u"--round"_s})
         if (!options.values.count(required))
             throw ECliUsage(u"%1 is required"_s.arg(required));
-    if (options.passages.isEmpty())
+    if (!options.journal.isEmpty()) {
+        if (!options.passages.isEmpty())
+            throw ECliUsage(u"--journal replaces --passages: give one of them"_s);
+        // The journal holds the options the heat ran with.
+        for (const auto& [name, value] : options.values)
+            if (name != u"--category"_s && name != u"--series"_s && name != u"--round"_s)
+                throw ECliUsage(u"%1 cannot be used with --journal"_s.arg(name));
+    } else if (options.passages.isEmpty()) {
         throw ECliUsage(u"--passages is required"_s);
+    }
     options.categorie = options.values[u"--category"_s];
     options.serie = options.values[u"--series"_s];
     options.manche = options.values[u"--round"_s];
@@ -261,6 +274,38 @@ QString CellsAsCsv(const TGrid& grid)
     return csv;
 }
 
+// The heat a journal recorded, rebuilt with the options it ran with and stopped.
+void ReplayJournal(const TReplayOptions& options, QIODevice& out)
+{
+    TJournal journal;
+    try {
+        journal = LitJournal(options.journal);
+    } catch (const EJournal& error) {
+        throw ECli(QString::fromUtf8(error.what()));
+    }
+    TCourse course;
+    LoadWholeFile(options.race, [&course](QIODevice& stream) { course.LoadFromStream(stream); });
+    course.AutoSave = false;
+    TMancheJournal cible;
+    cible.categorie = &Pick(course.Categories, options.categorie, u"category"_s);
+    cible.serie = &Pick(cible.categorie->Series, options.serie, u"series"_s);
+    cible.manche = &Pick(cible.serie->Manches, options.manche, u"round"_s);
+    if (cible.manche->Pilotes != journal.entete.pilotes)
+        throw ECli(u"the round's pilots are not those of the journal's heat"_s);
+
+    TReplayClock clock;
+    clock.Set(journal.entete.depart, 0);
+    TSilence silence;
+    TStderrNotifier notifier;
+    THeatEngine engine(clock, silence, notifier);
+    RejoueJournal(engine, course, cible, journal);
+    engine.StopHeat();
+
+    out.write(CellsAsCsv(ResultsGrid(engine)).toUtf8());
+    if (!options.out.isEmpty())
+        course.SaveToFile(options.out);
+}
+
 } // namespace
 
 void RunReplay(const QStringList& arguments, QIODevice& out)
@@ -268,6 +313,10 @@ void RunReplay(const QStringList& arguments, QIODevice& out)
     const TReplayOptions options = ParseOptions(arguments);
     if (!QFileInfo(options.race).isFile())
         throw ECli(u"no race file %1"_s.arg(options.race));
+    if (!options.journal.isEmpty()) {
+        ReplayJournal(options, out);
+        return;
+    }
     const std::vector<TEvent> events = ReadEvents(options.passages);
 
     // Read as the other commands read a race: loading it as the program does would give its

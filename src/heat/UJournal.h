@@ -1,0 +1,105 @@
+#pragma once
+
+#include "heat/UHeatParams.h"
+#include "support/Types_.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+// The passage journal: one text file per heat, written while the heat runs, from which a heat
+// cut short by a crash is rebuilt exactly. Its first line describes the heat (race file, round,
+// start instant, the options it runs with); each passage that reaches the heat engine adds one
+// line; a clean stop adds the closing line. A line is "WORD key=value ...", each value
+// percent-encoded, instants written with every digit they hold so that they read back equal.
+
+// Where a passage came from.
+enum class TSourcePassage { Touche, Bouton, LapZ, GiroZ, Wiimote, Webcam };
+
+// What the engine made of a passage.
+enum class TVerdict {
+    Compte,              // a lap counted
+    PremierPassage,      // the car's first crossing, which starts its time
+    SousTempsMini,       // closer than the minimum lap to the car's last lap
+    VoitureArrivee,      // the car had finished already
+    TranspondeurInconnu, // no car of the round carries that transponder
+    TourRetire,          // a car key in removal mode took a lap away
+    AucunTourARetirer,   // removal mode on a car without laps
+    Ignore,              // no such car, or a start type that counts nothing
+};
+
+struct TJournalPassage
+{
+    TSourcePassage source = TSourcePassage::Touche;
+    QString brut;                   // key, button number, transponder id, lane
+    std::optional<int> recepteurMs; // the receiver's own time, when it gives one
+    std::uint32_t tick = 0;         // arrival on the monotonic millisecond counter
+    TDateTime mur = 0;              // arrival on the wall clock
+    TDateTime instant = 0;          // the instant the engine timed the passage with
+    int slot = -1;                  // -1 when it matched no car
+    TVerdict verdict = TVerdict::Ignore;
+
+    bool operator==(const TJournalPassage&) const = default;
+};
+
+struct TJournalEntete
+{
+    QString course;    // the race file
+    int categorie = 0; // positions from 1 in the race, category and series
+    int serie = 0;
+    int manche = 0;
+    QString libelle;          // the round's title, for the messages
+    QStringList pilotes;      // the round's pilot Ids, slot by slot
+    std::int32_t duree = 0;   // minutes
+    std::int32_t nbTours = 0; // lap target
+    THeatParams params;
+    TDateTime depart = 0; // the heat's start instant
+    std::uint32_t departTick = 0;
+
+    bool operator==(const TJournalEntete&) const = default;
+};
+
+// A journal read back.
+struct TJournal
+{
+    TJournalEntete entete;
+    std::vector<TJournalPassage> passages;
+    bool ferme = false; // it has its closing line
+    QString fin;        // the closing line's reason
+};
+
+// A journal that cannot be read.
+class EJournal : public std::runtime_error
+{
+public:
+    explicit EJournal(const QString& message);
+};
+
+QByteArray FormatEntete(const TJournalEntete& entete);
+QByteArray FormatPassage(const TJournalPassage& passage);
+// The closing line; reason says why the heat ended ("stop" at a clean stop).
+QByteArray FormatFin(const QString& raison);
+
+// A line cut by a crash in the middle of its write is not part of the journal: what precedes
+// it is. Any other line that does not read raises EJournal.
+TJournal ParseJournal(const QByteArray& texte);
+TJournal LitJournal(const QString& path);
+
+QString NomSource(TSourcePassage source);
+QString NomVerdict(TVerdict verdict);
+
+// What the heat engine tells its journal. Commence opens the heat's journal, Passage adds a line,
+// Termine closes it at a clean stop. None of them may hold up the passage that calls it.
+class THeatJournal
+{
+public:
+    virtual ~THeatJournal() = default;
+    virtual void Commence(const TJournalEntete& entete) = 0;
+    virtual void Passage(const TJournalPassage& passage) = 0;
+    virtual void Termine() = 0;
+};

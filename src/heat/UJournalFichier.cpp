@@ -1,0 +1,229 @@
+#include "heat/UJournalFichier.h"
+
+#include "support/Notifier_.h"
+#include "support/Time_.h"
+#include "support/ULang.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool EcritTout(int fd, const QByteArray& octets)
+{
+    const char* data = octets.constData();
+    qsizetype reste = octets.size();
+    while (reste > 0) {
+        const ssize_t ecrit = ::write(fd, data, static_cast<size_t>(reste));
+        if (ecrit < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += ecrit;
+        reste -= ecrit;
+    }
+    return true;
+}
+
+bool Synchronise(int fd)
+{
+#ifdef __APPLE__
+    return ::fsync(fd) == 0;
+#else
+    return ::fdatasync(fd) == 0;
+#endif
+}
+
+} // namespace
+
+TJournalWriter::TJournalWriter(const QString& path)
+    : path_(path)
+{
+    fd_ = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
+                 0644);
+    if (fd_ < 0)
+        throw EJournal(u"%1: %2"_s.arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    thread_ = std::thread([this] { Boucle(); });
+}
+
+TJournalWriter::~TJournalWriter()
+{
+    Ferme();
+}
+
+void TJournalWriter::Ecrit(QByteArray ligne)
+{
+    {
+        const std::lock_guard verrou(mutex_);
+        attente_.push_back(std::move(ligne));
+        ++remises_;
+    }
+    reveil_.notify_one();
+}
+
+void TJournalWriter::Attend()
+{
+    std::unique_lock verrou(mutex_);
+    ecrit_.wait(verrou, [this] { return traitees_ == remises_ || !thread_.joinable(); });
+}
+
+void TJournalWriter::Ferme()
+{
+    if (!thread_.joinable())
+        return;
+    {
+        const std::lock_guard verrou(mutex_);
+        fin_ = true;
+    }
+    reveil_.notify_one();
+    thread_.join();
+    ::close(fd_);
+    fd_ = -1;
+}
+
+void TJournalWriter::Boucle()
+{
+    std::vector<QByteArray> lot;
+    for (;;) {
+        bool fin = false;
+        {
+            std::unique_lock verrou(mutex_);
+            reveil_.wait(verrou, [this] { return fin_ || !attente_.empty(); });
+            lot.swap(attente_);
+            fin = fin_;
+        }
+        if (!lot.empty() && !echec_.load(std::memory_order_relaxed)) {
+            // One write for the whole batch, so that the flush that follows covers it all.
+            QByteArray octets;
+            for (const QByteArray& ligne : lot)
+                octets += ligne;
+            if (!EcritTout(fd_, octets) || !Synchronise(fd_))
+                echec_.store(true, std::memory_order_relaxed);
+        }
+        {
+            const std::lock_guard verrou(mutex_);
+            traitees_ += lot.size();
+        }
+        ecrit_.notify_all();
+        lot.clear();
+        if (fin)
+            return;
+    }
+}
+
+TFichierJournal::TFichierJournal(QString dossier, TNotifier& notifier)
+    : dossier_(std::move(dossier))
+    , notifier_(notifier)
+{
+}
+
+TFichierJournal::~TFichierJournal() = default;
+
+QString TFichierJournal::Path() const
+{
+    return writer_ ? writer_->Path() : QString();
+}
+
+void TFichierJournal::Signale(const QString& quoi)
+{
+    if (signale_)
+        return;
+    signale_ = true;
+    notifier_.Erreur(Lang()
+                         .Texte(1250,
+                                u"Le journal des passages ne peut pas être écrit (%1). La manche "
+                                u"continue, mais elle ne pourra pas être récupérée après un arrêt "
+                                u"brutal."_s)
+                         .arg(quoi));
+}
+
+void TFichierJournal::Commence(const TJournalEntete& entete)
+{
+    writer_.reset();
+    signale_ = false;
+    // A heat resumed after a crash has the start of the journal it was rebuilt from: its own
+    // journal takes the next free name.
+    const QString base =
+        u"heat-%1"_s.arg(QDateTimeFromDateTime(entete.depart).toString(u"yyyyMMdd-HHmmss-zzz"_s));
+    QString path = QDir(dossier_).filePath(base + u".journal"_s);
+    for (int suite = 2; QFileInfo::exists(path); ++suite)
+        path = QDir(dossier_).filePath(u"%1-%2.journal"_s.arg(base).arg(suite));
+    try {
+        if (!QDir().mkpath(dossier_))
+            throw EJournal(u"%1: cannot create the folder"_s.arg(dossier_));
+        writer_ = std::make_unique<TJournalWriter>(path);
+    } catch (const EJournal& erreur) {
+        Signale(QString::fromUtf8(erreur.what()));
+        return;
+    }
+    writer_->Ecrit(FormatEntete(entete));
+}
+
+void TFichierJournal::Passage(const TJournalPassage& passage)
+{
+    if (!writer_)
+        return;
+    writer_->Ecrit(FormatPassage(passage));
+    if (writer_->EnEchec())
+        Signale(writer_->Path());
+}
+
+void TFichierJournal::Attend()
+{
+    if (writer_)
+        writer_->Attend();
+}
+
+void TFichierJournal::Termine()
+{
+    if (!writer_)
+        return;
+    writer_->Ecrit(FormatFin(u"stop"_s));
+    writer_->Ferme();
+    if (writer_->EnEchec())
+        Signale(writer_->Path());
+    writer_.reset();
+}
+
+QString DossierJournaux()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(u"journals"_s);
+}
+
+std::vector<QString> JournauxInterrompus(const QString& dossier)
+{
+    std::vector<QString> interrompus;
+    const QFileInfoList fichiers =
+        QDir(dossier).entryInfoList({u"*.journal"_s}, QDir::Files, QDir::Name | QDir::Reversed);
+    for (const QFileInfo& fichier : fichiers) {
+        try {
+            if (!LitJournal(fichier.filePath()).ferme)
+                interrompus.push_back(fichier.filePath());
+        } catch (const EJournal&) {
+            // A file that is not a journal is no heat to recover.
+        }
+    }
+    return interrompus;
+}
+
+void FermeJournal(const QString& path, const QString& raison)
+{
+    TJournalWriter writer(path);
+    writer.Ecrit(FormatFin(raison));
+    writer.Ferme();
+    if (writer.EnEchec())
+        throw EJournal(u"%1: cannot be written"_s.arg(path));
+}

@@ -1,0 +1,57 @@
+#include "heat/URejoue.h"
+
+#include "heat/UHeatEngine.h"
+#include "model/UCourse.h"
+#include "model/UManche.h"
+#include "model/USerie.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+template <typename TList> auto* At(const TList& list, int position)
+{
+    return position >= 1 && position <= list.Count() ? list[position - 1] : nullptr;
+}
+
+} // namespace
+
+std::optional<TMancheJournal> TrouveManche(TCourse& course, const TJournalEntete& entete,
+                                           QString* raison)
+{
+    TMancheJournal cible;
+    cible.categorie = At(course.Categories, entete.categorie);
+    cible.serie = cible.categorie ? At(cible.categorie->Series, entete.serie) : nullptr;
+    cible.manche = cible.serie ? At(cible.serie->Manches, entete.manche) : nullptr;
+    if (!cible.manche) {
+        if (raison)
+            *raison = u"the race has no round %1 in series %2 of category %3"_s.arg(entete.manche)
+                          .arg(entete.serie)
+                          .arg(entete.categorie);
+        return std::nullopt;
+    }
+    if (cible.manche->Pilotes != entete.pilotes) {
+        if (raison)
+            *raison = u"the round's pilots are not those of the heat"_s;
+        return std::nullopt;
+    }
+    return cible;
+}
+
+void RejoueJournal(THeatEngine& engine, TCourse& course, const TMancheJournal& cible,
+                   const TJournal& journal)
+{
+    TManche& manche = *cible.manche;
+    const QStringList freqIndex = manche.FreqIndex;
+    const QStringList pilotes = manche.Pilotes;
+    manche.SetPilotes({});
+    manche.SetPilotes(pilotes);
+    manche.FreqIndex = freqIndex;
+    manche.Terminee = false;
+    manche.Duree = journal.entete.duree;
+    manche.NbTours = journal.entete.nbTours;
+    engine.LoadRound(course, *cible.categorie, *cible.serie, manche, journal.entete.params);
+    engine.RepriseDepart(journal.entete.depart);
+    for (const TJournalPassage& passage : journal.passages)
+        engine.Rejoue(passage);
+}
