@@ -1,5 +1,7 @@
 #include "windows/FSerie.h"
 
+#include "heat/UDoubleEcran.h"
+
 #include "model/UCategorie.h"
 #include "reports/FSortie.h"
 #include "reports/UExports.h"
@@ -12,6 +14,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -223,6 +226,19 @@ void TFrmSerie::ShowSerie()
     RemplitTable(*grid_, grille_, CouleursSerie);
     if (courante >= 0 && courante < grid_->rowCount())
         grid_->selectRow(courante);
+    PushDoubleEcran();
+}
+
+void TFrmSerie::PushDoubleEcran()
+{
+    // Pushed even while the public screen is hidden, so that it shows this series once shown;
+    // a series without pilots leaves it as it was.
+    TDoubleEcran* ecran = DoubleEcran();
+    if (ecran == nullptr || (serie_ != nullptr && serie_->Pilotes.isEmpty()))
+        return;
+    ecran->PushGrid(lblTitre_->text(), QString(), grille_, QFontInfo(grid_->font()).pixelSize());
+    ecran->PushColours({CouleurTable(CouleurEnteteSerie()), Qt::black, true,
+                        CouleurTable(CouleurDonneesSerie()), Qt::black, false});
 }
 
 void TFrmSerie::ApplyLanguage()

@@ -55,6 +55,7 @@ private:
 
     void ConnecteDocument();
     void ShowSerie();
+    void PushDoubleEcran();
     void Vide();
     void ApplyLanguage();
     TLigneZones ZonesLigne(int ligne) const;

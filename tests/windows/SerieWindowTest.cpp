@@ -3,6 +3,7 @@
 #include "fakes/RecordingRegBackend.h"
 #include "fakes/ScriptedFileDialogs.h"
 #include "fakes/TestGlobals.h"
+#include "heat/UDoubleEcran.h"
 #include "model/UCourse.h"
 #include "reports/FPrintHtml.h"
 #include "reports/FSortie.h"
@@ -11,11 +12,13 @@
 #include "windows/FBankPilote.h"
 #include "windows/FDockPanel.h"
 #include "windows/FFichiers.h"
+#include "windows/FGrilleTable.h"
 #include "windows/FLstPilotes.h"
 #include "windows/FRaceTree.h"
 #include "windows/FSerie.h"
 #include "windows/Main.h"
 #include "windows/UDocument.h"
+#include "windows/USerieTable.h"
 
 #include <QAction>
 #include <QFile>
@@ -301,6 +304,22 @@ TEST_F(SerieWindowTest, ClickZonesChangeTheSeriesAndOnlyRealChangesMarkTheRace)
         EXPECT_EQ(pilotes[i][u"Id"_s].toInt(), ids[i]) << i;
         EXPECT_EQ(pilotes[i][u"FreqIndex"_s].toInt(), frequences[i]) << i;
     }
+}
+
+TEST_F(SerieWindowTest, ASeriesShownIsPushedToThePublicScreenShownOrNot)
+{
+    const TDoubleEcran& ecran = main->DoubleEcran();
+    ASSERT_FALSE(ecran.Affiche());
+    Montre(Serie(0, 0));
+    EXPECT_EQ(ecran.Titre(), u"Mini-Z - Qualif N°1"_s);
+    EXPECT_TRUE(ecran.Temps().isEmpty());
+    EXPECT_EQ(ecran.Grille().Cell(ColNom, 1), u"Anne"_s);
+    EXPECT_EQ(ecran.Couleurs().donnee, CouleurTable(CouleurDonneesSerie()));
+    EXPECT_FALSE(ecran.Couleurs().donneeGras);
+
+    // Every change made in the window is pushed too.
+    Clique(serie->Grid(), PointZone(1, ColNom, 64));
+    EXPECT_EQ(ecran.Grille().Cell(ColNom, 1), u"Bruno"_s);
 }
 
 TEST_F(SerieWindowTest, SameFrequencyIsRedButNot24GHz)
