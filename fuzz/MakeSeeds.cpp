@@ -2,6 +2,7 @@
 // korv_fuzz_seeds DIR fills DIR/<target>/.
 #include "CourseJson.h"
 #include "fakes/RaceFixture.h"
+#include "heat/UJournal.h"
 #include "model/UCourse.h"
 #include "model/UPilote.h"
 #include "support/Ansi_.h"
@@ -9,6 +10,8 @@
 #include "support/Reg_.h"
 #include "support/USettings.h"
 #include "track/UTrack.h"
+#include "windows/UFrequences.h"
+#include "windows/UPhotoKesto.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -89,6 +92,41 @@ void LapZSeeds()
     WriteSeed(u"lapz"_s, u"answers.bin"_s, "\x11#H05$#J$#O2A$#N$#U00ABCD$#$#Z12$");
 }
 
+void ListSeeds()
+{
+    WriteSeed(u"frequences"_s, u"List_Frequences.txt"_s,
+              EcritFrequences(FrequencesIntegrees().mid(0, 12)));
+    WriteSeed(u"frequences"_s, u"comments.txt"_s, "27.145 club\r\n\r\n  40.665\t(spare)\n2.4GHz");
+    QString photos;
+    for (const TPhotoKesto& photo : {TPhotoKesto{1, u"Comète"_s, u"Alu"_s, u"Nova"_s, u"a"_s, {}},
+                                     TPhotoKesto{10000, u"Eclair"_s, {}, u"Rapide"_s, {}, {}}})
+        photos += LignePhoto(photo) + u"\r\n"_s;
+    WriteSeed(u"photos"_s, u"liste.txt"_s, ToAnsi(photos));
+    WriteSeed(u"version"_s, u"version.txt"_s, "0.1.0\n");
+    WriteSeed(u"version"_s, u"crlf.txt"_s, "2.1.3.4\r\nnotes\r\n");
+}
+
+void JournalSeeds()
+{
+    TJournalEntete entete;
+    entete.course = u"/home/club/courses/février.run"_s;
+    entete.categorie = 1;
+    entete.serie = 2;
+    entete.manche = 1;
+    entete.libelle = u"Manche N°1"_s;
+    entete.pilotes = {u"4"_s, u"7"_s};
+    entete.duree = 5;
+    entete.depart = 46000.5;
+    entete.departTick = 1000;
+    QByteArray texte = FormatEntete(entete);
+    texte += FormatPassage(
+        {TSourcePassage::LapZ, u"12"_s, 9000, 10000, 46000.6, 46000.6, 0, TVerdict::Compte});
+    texte += FormatPassage({TSourcePassage::Touche, u"2"_s, std::nullopt, 11000, 46000.7, 46000.7,
+                            1, TVerdict::SousTempsMini});
+    WriteSeed(u"journal"_s, u"cut.journal"_s, texte);
+    WriteSeed(u"journal"_s, u"closed.journal"_s, texte + FormatFin(u"stop"_s));
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -105,6 +143,8 @@ int main(int argc, char* argv[])
         LanguageSeeds();
         SettingsSeeds();
         LapZSeeds();
+        ListSeeds();
+        JournalSeeds();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "korv_fuzz_seeds: %s\n", error.what());
         return 1;

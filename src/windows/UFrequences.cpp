@@ -4,7 +4,8 @@
 #include "support/UChemin.h"
 
 #include <QFile>
-#include <QRegularExpression>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -54,9 +55,10 @@ QStringList LitFrequences(QByteArrayView bytes)
         const QString propre = ligne.trimmed();
         if (propre.isEmpty())
             continue;
-        static const QRegularExpression blancs(u"\\s"_s);
-        const qsizetype blanc = propre.indexOf(blancs);
-        liste.append(blanc < 0 ? propre : propre.left(blanc));
+        // The same blanks as the trimming: a non-breaking space ends the word too.
+        const auto blanc =
+            std::find_if(propre.cbegin(), propre.cend(), [](QChar c) { return c.isSpace(); });
+        liste.append(propre.left(blanc - propre.cbegin()));
     }
     return liste;
 }

@@ -72,6 +72,9 @@ TEST(FrequencesTest, ReadingKeepsTheFirstWordOfEachLineThatIsNotBlank)
         {"\xE9t\xE9 commentaire", {u"\u00E9t\u00E9"_s}},
         {"", {}},
         {"\r\n \r\n", {}},
+        // A non-breaking space ends the word as it is trimmed (found by the fuzzer).
+        {QByteArray("\x94\xA0\t!\0", 5), {u"\u201D"_s}},
+        {"40.665\xA0spare\r\n", {u"40.665"_s}},
     };
     for (const Cas& c : cas)
         EXPECT_EQ(LitFrequences(c.bytes), c.attendu) << c.bytes.toStdString();
