@@ -205,7 +205,7 @@ void TFrmAbout::OnVerified()
         return;
     const QString question = Lang()
                                  .Texte(12018, u"La version %1 est prête. Lancer son installation "
-                                              u"maintenant ? Korv sera fermé."_s)
+                                               u"maintenant ? Korv sera fermé."_s)
                                  .arg(check_.LatestVersion());
     if (notifier_.Question(question, TBoutons::OuiNon) != TReponse::Oui)
         return;

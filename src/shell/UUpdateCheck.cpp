@@ -45,7 +45,7 @@ QString FetchErrorText(const TFetcher::TResult& result)
             .arg(result.detail);
     case TOutcome::NoTls:
         return Lang().Texte(12014, u"Ce programme ne dispose pas de connexion sécurisée (TLS) : "
-                                  u"impossible de vérifier les mises à jour."_s);
+                                   u"impossible de vérifier les mises à jour."_s);
     case TOutcome::HttpStatus:
         return Lang()
             .Texte(12011, u"Le serveur de mise à jour a répondu %1."_s)
@@ -238,7 +238,7 @@ void TUpdateCheck::Verify(const QByteArray& signature)
     if (!installer ||
         !SignatureValid(SignedMessage(*latest_, *installer), signature, config_.signingKey)) {
         FailWith(Lang().Texte(12017, u"L'installateur n'a pas pu être vérifié : il a été supprimé "
-                                    u"et ne sera pas lancé."_s));
+                                     u"et ne sera pas lancé."_s));
         return;
     }
     verified_ = std::make_unique<TVerifiedInstaller>(std::move(folder_), path, *latest_, signature,
