@@ -1,0 +1,300 @@
+#include "app/FProgramme.h"
+
+#include "devices/FLapzTest.h"
+#include "devices/UGiroZ.h"
+#include "devices/UHidApi.h"
+#include "devices/ULapZ.h"
+#include "devices/UQtSerialTransport.h"
+#include "devices/UVideoCap.h"
+#include "devices/U_Wiimote.h"
+#include "devices/U_Wiimote_constantes.h"
+#include "heat/FManche.h"
+#include "heat/UHeatEngine.h"
+#include "heat/UHeatLinks.h"
+#include "heat/UJournalFichier.h"
+#include "heat/USound.h"
+#include "model/UFichier.h"
+#include "model/UPilote.h"
+#include "practice/FOutilsPratique.h"
+#include "reports/FClassement.h"
+#include "shell/FAbout.h"
+#include "support/Notifier_.h"
+#include "support/Reg_.h"
+#include "support/Shortcut_.h"
+#include "support/Time_.h"
+#include "support/UChemin.h"
+#include "support/ULang.h"
+#include "support/USettings.h"
+#include "track/FPiste.h"
+#include "windows/FBankPilote.h"
+#include "windows/FDockPanel.h"
+#include "windows/FFichiers.h"
+#include "windows/FLstPilotes.h"
+#include "windows/FOptions.h"
+#include "windows/FPilote.h"
+#include "windows/FSerie.h"
+#include "windows/Main.h"
+#include "windows/UDocument.h"
+#include "windows/UFrequences.h"
+#include "windows/UPhotoKesto.h"
+#include "windows/URecuperation.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLocale>
+#include <QThread>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The two receivers are not created at the same instant.
+struct TPauseEntreRecepteurs
+{
+    TPauseEntreRecepteurs() { QThread::msleep(50); }
+};
+
+// The language folder is known before any window asks for a caption.
+struct TDossierLangue
+{
+    TDossierLangue() { Lang().SetDossier(Join(Chemin().DossierProgramme(), u"Language\\"_s)); }
+};
+
+void ChargeOuSignale(TNotifier& notifier, const std::function<void()>& charge)
+{
+    try {
+        charge();
+    } catch (const EFichier& erreur) {
+        notifier.Erreur(QString::fromUtf8(erreur.what()));
+    }
+}
+
+} // namespace
+
+// Declared in the order things are built; the heat outlives the document and the windows that
+// point at it.
+struct TProgramme::TParts
+{
+    explicit TParts(const TProgrammeSeams& seams);
+    ~TParts();
+    void BrancheFenetres();
+    TOptionsServices ServicesOptions();
+
+    TProgrammeSeams seams;
+    TRegKey reg{u"Software\\Korv\\"_s, CreateSystemRegBackend()};
+    TQtSerialTransport transport;
+    TLapZ lapZ;
+    TPauseEntreRecepteurs pause;
+    TGiroZ giroZ;
+    TDossierLangue langue;
+    TSystemClock clock;
+    TSoundFilePlayer sound;
+    TLapZHeatLink lapZLink;
+    TGiroZHeatLink giroZLink;
+    // The Wiimote is taken only when a heat starts with the "Wiimote" setting on.
+    THidApiDevice hid{Wiimote::OutputReportLength};
+    TWiimote wiimote;
+    TWiimoteHeatLink wiimoteLink;
+    THeatEngine heat;
+    // Every passage of a heat goes to its journal, from which a crash is recovered.
+    TFichierJournal journal;
+    TVideoCap webcam;
+    // One frequency list and one photo catalogue for every window that shows them.
+    TListeFrequences frequences;
+    TLstPhotoKesto photos;
+    TDocument document;
+    TFMain window;
+    TFrmManche* manche = nullptr;
+    TFrmClassement* classement = nullptr;
+    TFrmLstPilotes* lstPilotes = nullptr;
+    TFrmSerie* serie = nullptr;
+    TFrmPilote* editeur = nullptr;
+    std::unique_ptr<TVerifiedInstaller> installer;
+    // Creating the options establishes the settings; destroying them stores them.
+    std::unique_ptr<TFrmOptions> options;
+};
+
+TProgramme::TParts::TParts(const TProgrammeSeams& seams)
+    : seams(seams)
+    , lapZ(transport, seams.Notifier)
+    , giroZ(Chemin().DossierProgramme(), PresentSerialPorts())
+    , sound(seams.SoundOut, DossierSons())
+    , lapZLink(lapZ)
+    , giroZLink(giroZ)
+    , wiimote(hid)
+    , wiimoteLink(wiimote)
+    , heat(clock, sound, seams.Notifier, {&lapZLink, &giroZLink, &wiimoteLink})
+    , journal(DossierJournaux(), seams.Notifier)
+    , frequences(Chemin().DossierProgramme())
+    , photos(Chemin().DossierProgramme())
+    , document(seams.Notifier)
+    , window(document, reg, seams.Notifier, seams.Dialogs, &lapZ, &giroZ)
+{
+    wiimote.OnWarning = [this](const QString& texte) { this->seams.Notifier.Message(texte); };
+    heat.SetJournal(&journal);
+    giroZ.OnPassage = [this](int lane) { heat.OnGiroZPassage(lane); };
+    ChargeOuSignale(seams.Notifier, [this] { frequences.Charge(); });
+    ChargeOuSignale(seams.Notifier, [this] { photos.Charge(); });
+    document.SetHeat(&heat);
+    BrancheFenetres();
+    options =
+        std::make_unique<TFrmOptions>(document, reg, seams.Notifier, ServicesOptions(), &window);
+    window.SetOutil(TFMain::TOutil::Options, [this] {
+        options->exec();
+        // The frequency memo of the options is the editor's list of available frequencies.
+        editeur->RemplitFrequencesDispo();
+    });
+}
+
+TProgramme::TParts::~TParts()
+{
+    options.reset();
+    giroZ.OnPassage = nullptr;
+    heat.SetJournal(nullptr);
+    wiimote.OnWarning = nullptr;
+}
+
+void TProgramme::TParts::BrancheFenetres()
+{
+    TNotifier& notifier = seams.Notifier;
+    manche = new TFrmManche(document, heat, notifier, seams.SortieTables, &webcam);
+    window.Dock().AjoutePage(TNoeud::Manche, manche);
+    classement = new TFrmClassement(document, notifier, seams.SortieTables);
+    window.Dock().AjoutePage(TNoeud::Classement, classement);
+    QObject::connect(classement, &TFrmClassement::FinaleGeneree, &window,
+                     &TFMain::SelectionneCategorie);
+    lstPilotes = new TFrmLstPilotes(document, notifier, seams.SortieTables);
+    window.Dock().AjoutePage(TNoeud::Pilotes, lstPilotes);
+    QObject::connect(lstPilotes, &TFrmLstPilotes::OuvrePilote, &window, &TFMain::SelectionnePilote);
+    QObject::connect(lstPilotes, &TFrmLstPilotes::AjoutPiloteDemande, &window,
+                     [this] { window.Action(TActionId::AjoutPilote).trigger(); });
+    serie = new TFrmSerie(document, notifier, seams.SortieTables);
+    window.Dock().AjoutePage(TNoeud::Serie, serie);
+    QObject::connect(serie, &TFrmSerie::NouvelleMancheDemandee, &window,
+                     [this] { window.Action(TActionId::AjoutManche).trigger(); });
+    window.SetOutil(TFMain::TOutil::BankPilote, [this] {
+        TFrmBankPilote bank(BankPilotes(), seams.Notifier, &window);
+        bank.exec();
+    });
+    window.Dock().AjoutePage(TNoeud::Piste,
+                             new TFrmPiste(document, notifier, seams.TrackDialogs,
+                                           Join(Chemin().DossierProgramme(), u"tracks\\"_s)));
+    editeur = new TFrmPilote(document, frequences, photos, notifier, sound, &lapZ);
+    window.Dock().AjoutePage(TNoeud::Pilote, editeur);
+    editeur->Termine = [this] { window.Dock().Vide(); };
+    BranchePratique(window, {clock, sound, seams.Words, DossierSons(), &lapZLink, &webcam});
+    window.SetOutil(TFMain::TOutil::About, [this] {
+        const TUpdateConfig config{Settings().UpdateServer, Settings().SigningKey, QString()};
+        TFrmAbout about(&window, seams.Notifier, config,
+                        [this](std::unique_ptr<TVerifiedInstaller> verified) {
+                            // The main window's close asks to save a modified race first.
+                            if (!window.close())
+                                return false;
+                            installer = std::move(verified);
+                            return true;
+                        });
+        about.exec();
+        if (installer)
+            QApplication::quit();
+    });
+    manche->OnTestLapZ = [this](TCategorie& categorie, TManche& round) {
+        TFrmLapzTest test(lapZ, clock, sound, round, categorie.Pilotes, &window);
+        test.exec();
+    };
+}
+
+TOptionsServices TProgramme::TParts::ServicesOptions()
+{
+    TOptionsServices services;
+    services.LapZ = &lapZ;
+    services.GiroZ = &giroZ;
+    services.Wiimote = &wiimote;
+    services.Frequences = &frequences;
+    services.NativeLanguageName = QLocale::system().nativeLanguageName();
+    services.PremiersRaccourcis = &CreateProgramShortcuts;
+    services.Raccourcis = &CreateMissingProgramShortcuts;
+    services.Webcams = [this] { return webcam.DeviceList(); };
+    return services;
+}
+
+TProgramme::TProgramme(const TProgrammeSeams& seams)
+    : parts_(std::make_unique<TParts>(seams))
+{
+}
+
+TProgramme::~TProgramme() = default;
+
+void TProgramme::Demarre(const QString& fichier)
+{
+    TFMain& window = parts_->window;
+    window.resize(1024, 700);
+    window.show();
+    // Without a window manager nothing else activates it, and its first activation opens the
+    // receivers and loads the language.
+    window.activateWindow();
+    TDocument& document = parts_->document;
+    if (TManche* recuperee =
+            TRecuperation(document, parts_->seams.Notifier, DossierJournaux()).Propose()) {
+        window.setWindowTitle(u"Korv - "_s + QFileInfo(document.Course().NomFichier()).fileName());
+        window.SelectionneManche(recuperee);
+    } else if (!fichier.isEmpty()) {
+        window.Fichiers().OuvrirFichier(fichier);
+    }
+}
+
+TFMain& TProgramme::Window()
+{
+    return parts_->window;
+}
+
+TDocument& TProgramme::Document()
+{
+    return parts_->document;
+}
+
+THeatEngine& TProgramme::Heat()
+{
+    return parts_->heat;
+}
+
+TLapZ& TProgramme::LapZ()
+{
+    return parts_->lapZ;
+}
+
+TFrmManche& TProgramme::Manche()
+{
+    return *parts_->manche;
+}
+
+TFrmClassement& TProgramme::Classement()
+{
+    return *parts_->classement;
+}
+
+TFrmLstPilotes& TProgramme::LstPilotes()
+{
+    return *parts_->lstPilotes;
+}
+
+TFrmSerie& TProgramme::Serie()
+{
+    return *parts_->serie;
+}
+
+TFrmPilote& TProgramme::Editeur()
+{
+    return *parts_->editeur;
+}
+
+TFrmOptions& TProgramme::Options()
+{
+    return *parts_->options;
+}
+
+std::unique_ptr<TVerifiedInstaller> TProgramme::PrendInstallateur()
+{
+    return std::move(parts_->installer);
+}

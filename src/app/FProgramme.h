@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class TDocument;
+class TFMain;
+class TFileDialogs;
+class TFrmClassement;
+class TFrmLstPilotes;
+class TFrmManche;
+class TFrmOptions;
+class TFrmPilote;
+class TFrmSerie;
+class THeatEngine;
+class TLapZ;
+class TNotifier;
+class TSortieTables;
+class TSoundOut;
+class TTrackDialogs;
+class TVerifiedInstaller;
+class TWordOut;
+
+// What the program talks to outside itself: the real ones in korv, recording ones in tests.
+struct TProgrammeSeams
+{
+    TNotifier& Notifier;
+    TFileDialogs& Dialogs;
+    TSortieTables& SortieTables;
+    TTrackDialogs& TrackDialogs;
+    TSoundOut& SoundOut;
+    TWordOut& Words;
+};
+
+// The whole program behind its main window: receivers, heat engine, passage journal, frequency
+// list, photo catalogue, the race document and every window plugged into the main window. One
+// exists while korv runs; a test makes its own to drive the program as an organiser would.
+class TProgramme
+{
+public:
+    explicit TProgramme(const TProgrammeSeams& seams);
+    ~TProgramme();
+    TProgramme(const TProgramme&) = delete;
+    TProgramme& operator=(const TProgramme&) = delete;
+
+    // Shows the main window, then offers a heat the last run left unfinished; without one,
+    // opens FICHIER when given ("korv FILE.run": the race a file manager asked for).
+    void Demarre(const QString& fichier);
+
+    TFMain& Window();
+    TDocument& Document();
+    THeatEngine& Heat();
+    TLapZ& LapZ();
+    TFrmManche& Manche();
+    TFrmClassement& Classement();
+    TFrmLstPilotes& LstPilotes();
+    TFrmSerie& Serie();
+    TFrmPilote& Editeur();
+    TFrmOptions& Options();
+
+    // The verified installer the user chose to start from the About window, if any: it is
+    // started once the program has ended.
+    std::unique_ptr<TVerifiedInstaller> PrendInstallateur();
+
+private:
+    struct TParts;
+    std::unique_ptr<TParts> parts_;
+};
