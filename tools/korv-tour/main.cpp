@@ -1,0 +1,385 @@
+// korv-tour: opens a half-run race night in the real program and takes a picture of every
+// window and page, driving them through their own controls.
+//
+//   korv-tour DIR fr|en [LAPZ_DEVICE]
+//
+// Pictures land in DIR as LANG-NN-name.png; one line per picture, "file<TAB>what it shows", is
+// appended to DIR/index.txt. With LAPZ_DEVICE (a pseudo-terminal of lapz-sim) the program uses
+// it as its LapZ receiver. A notifier box is never shown: its text is written to the standard
+// error and a question is answered yes.
+
+#include "TourRace.h"
+
+#include "app/FProgramme.h"
+#include "heat/FDoubleEcran.h"
+#include "heat/FManche.h"
+#include "heat/UHeatEngine.h"
+#include "heat/USound.h"
+#include "model/UCourse.h"
+#include "practice/FEntrainement.h"
+#include "practice/ULapRecord.h"
+#include "reports/FClassement.h"
+#include "reports/FSortie.h"
+#include "shell/FSplashScreen.h"
+#include "support/Notifier_.h"
+#include "support/Time_.h"
+#include "support/USettings.h"
+#include "track/FNewTrack.h"
+#include "track/FPiste.h"
+#include "track/MainBuilder.h"
+#include "windows/FChoixKesto.h"
+#include "windows/FDockPanel.h"
+#include "windows/FFichiers.h"
+#include "windows/FLstPilotes.h"
+#include "windows/FOptions.h"
+#include "windows/FPilote.h"
+#include "windows/FRaceTree.h"
+#include "windows/Main.h"
+#include "windows/UDocument.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class TNotifierTour : public TNotifier
+{
+public:
+    void Message(const QString& texte) override { Ecrit(u"message"_s, texte); }
+    void Erreur(const QString& texte) override { Ecrit(u"error"_s, texte); }
+    TReponse Question(const QString& texte, TBoutons) override
+    {
+        Ecrit(u"question (yes)"_s, texte);
+        return TReponse::Oui;
+    }
+
+private:
+    static void Ecrit(const QString& genre, const QString& texte)
+    {
+        std::fprintf(stderr, "korv-tour: %s: %s\n", qPrintable(genre), qPrintable(texte));
+    }
+};
+
+class TSilence : public TSoundOut, public TWordOut
+{
+public:
+    void Play(const QString&) override {}
+    void PlayAndWait(const QString&) override {}
+};
+
+// "New" in the track builder draws a 10 m by 6 m hall; nothing is loaded, saved or printed.
+class TTrackDialogsTour : public TTrackDialogs
+{
+public:
+    bool NouvellePiste(QWidget*, TTailleNouvelle& taille) override
+    {
+        taille = TTailleNouvelle{};
+        return true;
+    }
+    QString OuvrirPiste(QWidget*, const QString&) override { return {}; }
+    QString EnregistrerPiste(QWidget*, const QString&) override { return {}; }
+    QString EnregistrerImage(QWidget*, const QString&) override { return {}; }
+    bool Imprimante(QWidget*, QPrinter&) override { return false; }
+};
+
+void Attend(int ms)
+{
+    QTest::qWait(ms);
+}
+
+class TTour
+{
+public:
+    TTour(const QString& dossier, const QString& langue)
+        : dossier_(dossier)
+        , langue_(langue)
+        , index_(QDir(dossier).filePath(u"index.txt"_s))
+    {
+        if (!index_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+            qFatal("korv-tour: cannot write %s", qPrintable(index_.fileName()));
+    }
+
+    // The widget as it is drawn now, with the line that says what it shows.
+    void Photo(QWidget& widget, const QString& nom, const QString& legende)
+    {
+        Attend(150);
+        const QString fichier =
+            u"%1-%2-%3.png"_s.arg(langue_).arg(++numero_, 2, 10, QChar(u'0')).arg(nom);
+        if (!widget.grab().save(QDir(dossier_).filePath(fichier)))
+            qFatal("korv-tour: cannot write %s", qPrintable(fichier));
+        index_.write((fichier + u'\t' + legende + u'\n').toUtf8());
+        index_.flush();
+        std::fprintf(stderr, "korv-tour: %s\n", qPrintable(fichier));
+    }
+
+    // Runs ouvre, which opens a modal window; while the window runs, dedans takes its pictures,
+    // then the window is closed.
+    static void Modale(const std::function<void()>& ouvre,
+                       const std::function<void(QWidget&)>& dedans)
+    {
+        bool vu = false;
+        QTimer::singleShot(400, [&] {
+            QWidget* fenetre = QApplication::activeModalWidget();
+            if (fenetre == nullptr)
+                return;
+            vu = true;
+            dedans(*fenetre);
+            fenetre->close();
+        });
+        ouvre();
+        if (!vu)
+            std::fprintf(stderr, "korv-tour: no modal window opened\n");
+    }
+
+private:
+    QString dossier_;
+    QString langue_;
+    QFile index_;
+    int numero_ = 0;
+};
+
+template <typename T> T& Enfant(QWidget& parent, const QString& nom)
+{
+    T* enfant = parent.findChild<T*>(nom);
+    if (enfant == nullptr)
+        qFatal("korv-tour: %s has no %s", parent.metaObject()->className(), qPrintable(nom));
+    return *enfant;
+}
+
+void Selectionne(TFMain& window, QTreeWidgetItem* item)
+{
+    window.Tree().setCurrentItem(item);
+    Attend(100);
+}
+
+void Onglets(TTour& tour, QTabWidget& onglets, QWidget& photo, const QString& nom,
+             const QString& legende)
+{
+    for (int i = 0; i < onglets.count(); ++i) {
+        onglets.setCurrentIndex(i);
+        tour.Photo(photo, u"%1-%2"_s.arg(nom).arg(i + 1),
+                   u"%1, page \"%2\""_s.arg(legende, onglets.tabText(i).remove(u'&')));
+    }
+}
+
+void Visite(TTour& tour, TProgramme& programme, TCourse& course)
+{
+    TFMain& window = programme.Window();
+    TCategorie& miniZ = *course.Categories[0];
+    TCategorie& buggy = *course.Categories[1];
+    tour.Photo(window, u"main"_s, u"Main window: the race tree with two categories"_s);
+
+    window.SelectionnePilote(miniZ.Pilotes[0]);
+    Attend(100);
+    tour.Photo(window, u"pilot-editor"_s,
+               u"Pilot editor: a pilot with frequencies, transponder and photo"_s);
+    TTour::Modale([&] { QTest::mouseClick(&programme.Editeur().ImgKesto(), Qt::LeftButton); },
+                  [&](QWidget& choix) {
+                      auto& pages = static_cast<TFrmChoixKesto&>(choix).PageControl();
+                      Onglets(tour, pages, choix, u"photo-chooser"_s, u"Photo chooser"_s);
+                  });
+
+    Selectionne(window, window.Tree().ItemFixe(&miniZ, TNoeud::Pilotes));
+    Onglets(tour, programme.LstPilotes().Pages(), window, u"pilot-list"_s, u"Pilot lists"_s);
+
+    TTour::Modale([&] { window.Action(TActionId::BankPilote).trigger(); },
+                  [&](QWidget& bank) { tour.Photo(bank, u"pilot-bank"_s, u"Pilot bank"_s); });
+
+    Selectionne(window, window.Tree().ItemSerie(miniZ.Series[1]));
+    tour.Photo(window, u"series"_s, u"Series window: the second Mini-Z series"_s);
+
+    Selectionne(window, window.Tree().ItemFixe(&miniZ, TNoeud::Classement));
+    tour.Photo(window, u"standings-laps"_s, u"Standings of Mini-Z, general ranking by laps"_s);
+    QTabBar& ongletsClassement = Enfant<QTabBar>(programme.Classement(), u"TabControl"_s);
+    ongletsClassement.setCurrentIndex(1);
+    tour.Photo(window, u"standings-series"_s, u"Standings of Mini-Z, tab of the first series"_s);
+    ongletsClassement.setCurrentIndex(0);
+    Enfant<QRadioButton>(programme.Classement(), u"RbCalculPoint"_s).click();
+    tour.Photo(window, u"standings-points"_s, u"Standings of Mini-Z by points"_s);
+    Selectionne(window, window.Tree().ItemFixe(&buggy, TNoeud::Classement));
+    tour.Photo(window, u"standings-buggy"_s,
+               u"Standings of Buggy, by points (the category's method)"_s);
+
+    // The heat: lapz-sim's cars 1 to 6 are the pilots of the first series.
+    TManche& aCourir = *miniZ.Series[0]->Manches[2];
+    window.SelectionneManche(&aCourir);
+    Attend(200);
+    TFrmManche& manche = programme.Manche();
+    tour.Photo(window, u"heat-before"_s, u"Heat window before the start"_s);
+    if (manche.BtnTestLapZ().isVisible())
+        TTour::Modale([&] { manche.BtnTestLapZ().click(); },
+                      [&](QWidget& test) {
+                          Attend(1500);
+                          tour.Photo(test, u"lapz-test"_s,
+                                     u"LapZ test of the round's transponders"_s);
+                      });
+    manche.BtDepart().click();
+    Attend(4500);
+    // Cars without a receiver are counted from their buttons.
+    for (int tour = 0; tour < 3 && !Settings().LapZ; ++tour)
+        for (int voiture = 0; voiture < 6; ++voiture) {
+            manche.Bouton(voiture).click();
+            Attend(120 + 40 * voiture);
+        }
+    manche.PageControl().setCurrentIndex(0);
+    tour.Photo(window, u"heat-during"_s, u"Heat window during the heat"_s);
+    if (window.FrmDoubleEcran().Disponible()) {
+        window.Action(TActionId::CheckCourse).trigger();
+        Attend(300);
+        tour.Photo(window.FrmDoubleEcran(), u"second-screen-heat"_s,
+                   u"Second screen during the heat"_s);
+    }
+    manche.BtArrivee().click();
+    Attend(300);
+    Onglets(tour, manche.PageControl(), window, u"heat-after"_s, u"Heat window after the heat"_s);
+
+    if (window.FrmDoubleEcran().Disponible()) {
+        Selectionne(window, window.Tree().ItemSerie(miniZ.Series[1]));
+        window.Action(TActionId::CheckSerie).trigger();
+        Attend(300);
+        tour.Photo(window.FrmDoubleEcran(), u"second-screen-series"_s,
+                   u"Second screen showing a series"_s);
+        window.Action(TActionId::CheckSerie).trigger();
+    } else {
+        std::fprintf(stderr, "korv-tour: one monitor only, no second screen\n");
+    }
+
+    // The finals, generated from the Mini-Z standings.
+    Selectionne(window, window.Tree().ItemFixe(&miniZ, TNoeud::Classement));
+    Enfant<QPushButton>(programme.Classement(), u"BtGenerationFinale"_s).click();
+    Attend(200);
+    tour.Photo(window, u"finals"_s, u"Main window after the finals were generated"_s);
+
+    Selectionne(window, window.Tree().ItemFixe(&miniZ, TNoeud::Piste));
+    auto& piste = static_cast<TFrmPiste&>(*window.Dock().PageVisible());
+    piste.Builder().Action(TTrackAction::New).trigger();
+    Attend(100);
+    TImagePiste& image = piste.Builder().Image();
+    const QSize taille = image.size();
+    for (const QPointF point : {QPointF(0.2, 0.25), QPointF(0.8, 0.25), QPointF(0.8, 0.75),
+                                QPointF(0.5, 0.55), QPointF(0.2, 0.75)})
+        QTest::mouseClick(&image, Qt::LeftButton, {},
+                          QPoint(static_cast<int>(point.x() * taille.width()),
+                                 static_cast<int>(point.y() * taille.height())));
+    tour.Photo(window, u"track-builder"_s, u"Track builder with a new track of five points"_s);
+
+    TTour::Modale([&] { window.Action(TActionId::Options).trigger(); },
+                  [&](QWidget& fenetre) {
+                      auto& options = static_cast<TFrmOptions&>(fenetre);
+                      Onglets(tour, options.PageControl(), options, u"options"_s, u"Options"_s);
+                      for (int i = 0; i < options.PageControl().count(); ++i) {
+                          options.PageControl().setCurrentIndex(i);
+                          if (!options.CbUseWiimote().isVisible())
+                              continue;
+                          if (!options.CbUseWiimote().isChecked())
+                              options.CbUseWiimote().click();
+                          TTour::Modale([&] { options.BtConfigWiimote().click(); },
+                                        [&](QWidget& wiimote) {
+                                            tour.Photo(wiimote, u"wiimote"_s,
+                                                       u"Wiimote configuration"_s);
+                                        });
+                          break;
+                      }
+                      options.BtAnnuler().click();
+                  });
+
+    TTour::Modale(
+        [&] { window.Action(TActionId::Training).trigger(); },
+        [&](QWidget& fenetre) {
+            auto& training = static_cast<TFrmEntrainement&>(fenetre);
+            for (const char touche : {'1', '2', '3', '1', '2', '1'}) {
+                QTest::keyClick(&training, touche);
+                Attend(350);
+            }
+            const struct
+            {
+                QRadioButton& vue;
+                QString nom;
+                QString legende;
+            } vues[] = {
+                {training.RbModePublic(), u"training-public"_s, u"Training, public view"_s},
+                {training.RbModeListe(), u"training-list"_s, u"Training, list view"_s},
+                {training.RbModeChrono(), u"training-chrono"_s, u"Training, chronological view"_s},
+            };
+            for (const auto& vue : vues) {
+                vue.vue.click();
+                tour.Photo(training, vue.nom, vue.legende);
+            }
+        });
+    if (window.Action(TActionId::LapRecordLapZ).isEnabled())
+        TTour::Modale([&] { window.Action(TActionId::LapRecordLapZ).trigger(); },
+                      [&](QWidget& fenetre) {
+                          Attend(2500);
+                          tour.Photo(fenetre, u"lap-record-lapz"_s, u"Lap records with LapZ"_s);
+                      });
+    if (window.Action(TActionId::LapRecord).isEnabled())
+        TTour::Modale([&] { window.Action(TActionId::LapRecord).trigger(); },
+                      [&](QWidget& fenetre) {
+                          tour.Photo(fenetre, u"lap-record-webcam"_s,
+                                     u"Lap records with the webcam"_s);
+                      });
+    TTour::Modale([&] { window.Action(TActionId::About).trigger(); },
+                  [&](QWidget& about) { tour.Photo(about, u"about"_s, u"About"_s); });
+
+    const TSystemClock clock;
+    TFrmSplashScreen splash(clock);
+    splash.show();
+    Attend(800);
+    tour.Photo(splash, u"splash"_s, u"Splash screen"_s);
+    splash.close();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(u"Korv"_s);
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() < 3 || (arguments.at(2) != u"fr"_s && arguments.at(2) != u"en"_s)) {
+        std::fprintf(stderr, "usage: korv-tour DIR fr|en [LAPZ_DEVICE]\n");
+        return 2;
+    }
+    const QString langue = arguments.at(2);
+    QTemporaryDir temp;
+    const QString fichier = temp.filePath(u"soiree.run"_s);
+    std::unique_ptr<TCourse> fixture = CourseDeVisite();
+    fixture->SaveToFile(fichier);
+
+    TNotifierTour notifier;
+    TQtFileDialogs dialogs;
+    TQtSortieTables sortie;
+    TTrackDialogsTour trackDialogs;
+    TSilence silence;
+    TProgramme programme({notifier, dialogs, sortie, trackDialogs, silence, silence});
+    // The options read the settings as the programme is built; the tour's own come after.
+    Settings().SetTempsMiniParTour(1);
+    Settings().AutoSave = false;
+    if (arguments.size() > 3) {
+        Settings().LapZ = true;
+        Settings().LapZDevice = arguments.at(3);
+    }
+    programme.Demarre(fichier);
+    Attend(300);
+    if (langue == u"en"_s)
+        programme.Window().Action(TActionId::LangUs).trigger();
+    TTour tour(arguments.at(1), langue);
+    Visite(tour, programme, programme.Document().Course());
+    return 0;
+}
