@@ -4,9 +4,9 @@
 //   korv-tour DIR fr|en [LAPZ_DEVICE]
 //
 // Pictures land in DIR as LANG-NN-name.png; one line per picture, "file<TAB>what it shows", is
-// appended to DIR/index.txt. With LAPZ_DEVICE (a pseudo-terminal of lapz-sim) the program uses
-// it as its LapZ receiver. A notifier box is never shown: its text is written to the standard
-// error and a question is answered yes.
+// appended to DIR/index.txt. The first start takes the language of the system: LANG decides. With
+// LAPZ_DEVICE (a pseudo-terminal of lapz-sim) the program uses it as its LapZ receiver. A notifier
+// box is never shown: its text is written to the standard error and a question is answered yes.
 
 #include "TourRace.h"
 
@@ -23,6 +23,7 @@
 #include "shell/FSplashScreen.h"
 #include "support/Notifier_.h"
 #include "support/Time_.h"
+#include "support/ULang.h"
 #include "support/USettings.h"
 #include "track/FNewTrack.h"
 #include "track/FPiste.h"
@@ -377,8 +378,12 @@ int main(int argc, char* argv[])
     }
     programme.Demarre(fichier);
     Attend(300);
-    if (langue == u"en"_s)
-        programme.Window().Action(TActionId::LangUs).trigger();
+    const bool francais = Settings().Langage.compare(TLang::Francais(), Qt::CaseInsensitive) == 0;
+    if (francais != (langue == u"fr"_s)) {
+        std::fprintf(stderr, "korv-tour: the first start chose %s; start with LANG=%s\n",
+                     qPrintable(Settings().Langage), francais ? "en_GB.UTF-8" : "fr_FR.UTF-8");
+        return 1;
+    }
     TTour tour(arguments.at(1), langue);
     Visite(tour, programme, programme.Document().Course());
     return 0;
