@@ -26,9 +26,11 @@ namespace {
 constexpr int ColonneMeilleur = 350;
 constexpr int ColonneDernier = 575;
 
+// The height of a line of text in that font, accents and descenders included: the letter's own
+// outline is shorter, and lines that high overlap.
 int HauteurW(const QFont& police)
 {
-    return QFontMetrics(police).boundingRect(u'W').height();
+    return QFontMetrics(police).height();
 }
 
 QString TempsOuVide(std::int64_t milliseconds)

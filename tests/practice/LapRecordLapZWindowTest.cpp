@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -103,6 +104,20 @@ TEST_F(LapRecordLapZWindow, ManyTranspondersShrinkTheFontSoThatEveryLineFits)
     EXPECT_LT(window->LbLapZId().font().pointSize(), depart);
     EXPECT_GE(window->LbLapZId().font().pointSize(), 8);
     EXPECT_LE(window->LbLapZId().HauteurLigne() * 31, window->LbLapZId().height());
+}
+
+// Each line is drawn clipped to its band: a band lower than the font's lines cuts the accents
+// above and the descenders below the letters.
+TEST_F(LapRecordLapZWindow, ALineIsHighEnoughForAccentsAndDescenders)
+{
+    window = std::make_unique<TFrmLapRecordLapZ>(sound, &link, [](int) { return u"Ågjpqy"_s; });
+    window->resize(800, 600);
+    window->show();
+    link.onPassage(11, 1000);
+    const TListeLapZ& liste = window->LbLapZId();
+    const QFontMetrics metriques(liste.font());
+    EXPECT_GE(liste.HauteurLigne(), metriques.boundingRect(u"Ågjpqy"_s).height());
+    EXPECT_GE(liste.HauteurLigne(), metriques.height());
 }
 
 TEST_F(LapRecordLapZWindow, SecondScreenCopyCoversTheOtherMonitor)
