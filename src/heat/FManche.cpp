@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -198,8 +199,10 @@ QTableWidget* CreeTable(const TCouleurs& couleurs, QWidget* parent)
 }
 
 // Copies a table's text: row 0 into the heading, column 0 as fixed cells, only the cells whose
-// text changed are written.
-void CopieGrille(const TGrid& grille, QTableWidget& table, const TCouleurs& couleurs, int colGauche)
+// text changed are written. With entetesEntieres a column is at least as wide as its heading on
+// one line, whatever the language of the heading.
+void CopieGrille(const TGrid& grille, QTableWidget& table, const TCouleurs& couleurs, int colGauche,
+                 bool entetesEntieres)
 {
     const int cols = grille.ColCount();
     const int lignes = grille.RowCount() - 1;
@@ -222,6 +225,13 @@ void CopieGrille(const TGrid& grille, QTableWidget& table, const TCouleurs& coul
         }
         if (entete->text() != grille.Cell(col, 0))
             entete->setText(grille.Cell(col, 0));
+        if (entetesEntieres) {
+            QFont gras = table.horizontalHeader()->font();
+            gras.setBold(true);
+            const int largeur = QFontMetrics(gras).horizontalAdvance(entete->text()) + 10;
+            if (table.columnWidth(col) < largeur)
+                table.setColumnWidth(col, largeur);
+        }
         for (int ligne = 0; ligne < lignes; ++ligne) {
             QTableWidgetItem* cellule = table.item(ligne, col);
             if (cellule == nullptr) {
@@ -469,9 +479,11 @@ void TFrmManche::CreeZones()
     lbLapZNum_ = new QLabel(groupBoxLapZ_);
     lbLapZ_->setMinimumWidth(30);
     lbLapZNum_->setMinimumWidth(30);
-    lapZ->addWidget(new QLabel(u"Id :"_s, groupBoxLapZ_), 0, 0);
+    lblId_ = new QLabel(u"Id :"_s, groupBoxLapZ_);
+    lblNum_ = new QLabel(u"N° :"_s, groupBoxLapZ_);
+    lapZ->addWidget(lblId_, 0, 0);
     lapZ->addWidget(lbLapZ_, 0, 1);
-    lapZ->addWidget(new QLabel(u"N° :"_s, groupBoxLapZ_), 1, 0);
+    lapZ->addWidget(lblNum_, 1, 0);
     lapZ->addWidget(lbLapZNum_, 1, 1);
 
     gauche->addWidget(lblTpsEcoule_);
@@ -511,6 +523,14 @@ void TFrmManche::ApplyLanguage()
     btExport_->setText(lang.Texte(1, u"Exporter"_s));
     btPrint_->setText(lang.Texte(2, u"Imprimer"_s));
     btModif_->setToolTip(lang.Texte(6007, u"Correction manuelle des tours et des temps"_s));
+    pageControl_->setTabText(pageControl_->indexOf(tabWebcam_), lang.Texte(13503, u"Webcam"_s));
+    btDepart_->setToolTip(lang.Texte(13510, u"Start Race"_s));
+    btArrivee_->setToolTip(lang.Texte(13511, u"Stop Race"_s));
+    lblId_->setText(lang.Texte(13512, u"Id :"_s));
+    lblNum_->setText(lang.Texte(13513, u"N° :"_s));
+    cbWebCam_->setText(lang.Texte(13509, u"webcam"_s));
+    btnTestLapZ_->setText(lang.Texte(13508, u"Test LapZ"_s));
+    btnTestLapZ_->setToolTip(btnTestLapZ_->text());
 }
 
 void TFrmManche::changeEvent(QEvent* event)
@@ -570,10 +590,10 @@ void TFrmManche::RefreshHeat(bool correction)
     lblTitre_->setText(HeatTitle(engine_));
     lblOrdre_->setText(OrderLabel(engine_));
     const TGrid resultats = ResultsGrid(engine_);
-    CopieGrille(resultats, *grid_, CouleursGrid, 1);
+    CopieGrille(resultats, *grid_, CouleursGrid, 1, true);
     AjusteLignes();
     const int lignes = grid2_->rowCount();
-    CopieGrille(tempsParTour_.Update(engine_), *grid2_, CouleursGrid2, -1);
+    CopieGrille(tempsParTour_.Update(engine_), *grid2_, CouleursGrid2, -1, false);
     if (grid2_->rowCount() > lignes)
         grid2_->scrollToBottom();
     Colore();
@@ -607,7 +627,7 @@ void TFrmManche::Pousse(const TGrid& resultats, const std::optional<QString>& te
 
 void TFrmManche::RefreshOrdre()
 {
-    CopieGrille(OrderGrid(engine_), *gridOrdre_, CouleursOrdre, 2);
+    CopieGrille(OrderGrid(engine_), *gridOrdre_, CouleursOrdre, 2, true);
     Colore();
 }
 

@@ -131,6 +131,8 @@ private:
 
     QLabel* lblTitre_ = nullptr;
     QLabel* label2_ = nullptr;
+    QLabel* lblId_ = nullptr;
+    QLabel* lblNum_ = nullptr;
     QLabel* lblOrdre_ = nullptr;
     QPushButton* btModif_ = nullptr;
     QSplitter* splitter1_ = nullptr;

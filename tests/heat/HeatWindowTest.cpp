@@ -18,6 +18,7 @@
 #include "reports/FSortie.h"
 #include "support/Reg_.h"
 #include "support/Time_.h"
+#include "support/ULang.h"
 #include "support/USettings.h"
 #include "windows/FDockPanel.h"
 #include "windows/FFichiers.h"
@@ -32,6 +33,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -231,6 +233,37 @@ TEST_F(HeatWindow, RoundWithoutSlotsShowsItsHeadingAndTitle)
     QTest::keyClick(&fenetre->Grid(), Qt::Key_1);
     EXPECT_FALSE(fenetre->Bouton(0).isVisible());
     EXPECT_EQ(fenetre->LblOrdre().text(), QString());
+}
+
+// In another language the captions of the window change and the grid headings, longer than the
+// French ones, still show whole on one line.
+TEST_F(HeatWindow, InEnglishCaptionsAreTranslatedAndHeadingsShowWhole)
+{
+    Lang().SetDossier(QString::fromUtf8(KORV_LANGUAGE_DIR));
+    ASSERT_TRUE(Lang().Charge(u"english"_s));
+    TFakeClock clock;
+    Open(3, clock);
+    ASSERT_EQ(main->Dock().PageVisible(), fenetre);
+    EXPECT_EQ(fenetre->BtnTestLapZ().text(), u"LapZ test"_s);
+    EXPECT_EQ(fenetre->BtDepart().toolTip(), u"Start the heat"_s);
+    EXPECT_EQ(fenetre->BtArrivee().toolTip(), u"Stop the heat"_s);
+    QStringList legendes;
+    for (const QLabel* label : fenetre->GroupBoxLapZ().findChildren<QLabel*>())
+        legendes << label->text();
+    EXPECT_TRUE(legendes.contains(u"ID:"_s) && legendes.contains(u"No.:"_s))
+        << legendes.join(u'|').toStdString();
+    EXPECT_EQ(fenetre->Grid().horizontalHeaderItem(1)->text(), u"Name"_s);
+    for (QTableWidget* grille : {&fenetre->Grid(), &fenetre->GridOrdre()}) {
+        QFont gras = grille->horizontalHeader()->font();
+        gras.setBold(true);
+        const QFontMetrics metriques(gras);
+        ASSERT_GT(grille->columnCount(), 5);
+        for (int col = 0; col < grille->columnCount(); ++col) {
+            const QString texte = grille->horizontalHeaderItem(col)->text();
+            EXPECT_GE(grille->columnWidth(col), metriques.horizontalAdvance(texte))
+                << grille->objectName().toStdString() << " " << texte.toStdString();
+        }
+    }
 }
 
 // Each car's heading in the lap-time table: its column number in small type from 32 px, the
