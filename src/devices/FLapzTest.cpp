@@ -111,6 +111,7 @@ void TFrmLapzTest::ApplyLanguage()
 {
     grid_->setHorizontalHeaderLabels({u"N°"_s, Lang().Texte(3, u"Nom"_s), u"LapZ Id"_s, QString()});
     button1_->setText(Lang().Texte(11, u"Ok"_s));
+    setWindowTitle(Lang().Texte(13515, u"Lapz Test"_s));
 }
 
 void TFrmLapzTest::Redessine()

@@ -36,7 +36,7 @@ const TDefinition& Definition(TActionId id)
         {TActionId::SupprimerSerie, u"Supprimer la Série"_s, 1007, false, {}},
         {TActionId::AjoutManche, u"Nouvelle Manche"_s, 1021, false, {}},
         {TActionId::SupprimerManche, u"Supprimer la Manche"_s, 1011, false, {}},
-        {TActionId::Print, u"Imprimer"_s, 0, false, u"Imprimer"_s},
+        {TActionId::Print, u"Imprimer"_s, 2, false, u"Imprimer"_s},
         {TActionId::Options, u"Options"_s, 1008, false, u"Options"_s},
         {TActionId::DoubleEcran, u"Double écran"_s, 1014, false, {}},
         {TActionId::CheckSerie, u"Série"_s, 13, false, {}},
@@ -44,7 +44,7 @@ const TDefinition& Definition(TActionId id)
         {TActionId::LapRecord, u"Record du tour (webcam)"_s, 1013, true, {}},
         {TActionId::LapRecordLapZ, u"Record du tour (LapZ)"_s, 1015, true, {}},
         {TActionId::Training, u"Entrainement LapZ"_s, 1025, true, {}},
-        {TActionId::BankPilote, u"Editer la banque de pilote"_s, 0, false, {}},
+        {TActionId::BankPilote, u"Editer la banque de pilote"_s, 13516, false, {}},
         {TActionId::About, u"Korv"_s, 0, false, {}},
         {TActionId::LangUs, u"Us/Uk"_s, 0, false, u"English"_s},
         {TActionId::LangEs, u"Es"_s, 0, false, u"Espanol"_s},
@@ -76,5 +76,7 @@ void TActions::Traduit()
             action->setText(Lang().Texte(definition.numero, action->text()));
         if (definition.bulleSuitTexte)
             action->setToolTip(action->text());
+        else if (definition.numero != 0 && !definition.bulle.isEmpty())
+            action->setToolTip(Lang().Texte(definition.numero, definition.bulle));
     }
 }

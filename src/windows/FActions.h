@@ -39,8 +39,8 @@ enum class TActionId {
 };
 
 // The actions of the main window with their French captions and language numbers. The tool
-// buttons' hints follow the captions, except those of "Imprimer" and "Options", which keep their
-// French caption.
+// buttons' hints follow the captions, except those of "Imprimer" and "Options", whose fixed hint
+// is their French caption, translated under the action's number.
 class TActions
 {
 public:

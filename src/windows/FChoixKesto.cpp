@@ -249,4 +249,6 @@ void TFrmChoixKesto::ApplyLanguage()
     btDelPhoto_->setText(Lang().Texte(10007, u"Supprimer"_s));
     btOk_->setText(Lang().Texte(11, u"&Ok"_s));
     btCancel_->setText(Lang().Texte(12, u"&Annuler"_s));
+    pages_->setTabText(0, Lang().Texte(13506, u"Originale"_s));
+    pages_->setTabText(1, Lang().Texte(13507, u"Perso"_s));
 }

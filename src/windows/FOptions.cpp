@@ -175,18 +175,20 @@ QWidget* TFrmOptions::CreePageInterface()
     grille->addWidget(lblPort_, 0, 1);
     grille->addWidget(cbLstPort_, 0, 2);
     grille->addWidget(cbUseGiroZ_, 1, 0);
-    grille->addWidget(new QLabel(u"Port Serie"_s, page), 1, 1);
+    lblPortGz_ = new QLabel(u"Port Serie"_s, page);
+    grille->addWidget(lblPortGz_, 1, 1);
     grille->addWidget(cbLstPortGz_, 1, 2);
     grille->addWidget(cbUseWiimote_, 2, 0);
     grille->addWidget(btConfigWiimote_, 2, 2);
-    auto* principe = new QGroupBox(u"Principe de fonctionnement"_s, page);
+    groupePrincipe_ = new QGroupBox(u"Principe de fonctionnement"_s, page);
+    auto* principe = groupePrincipe_;
     principe->setStyleSheet(u"QGroupBox { font-weight: bold; } QLabel { font-weight: normal; }"_s);
-    auto* texte = Paragraphe(
+    lblPrincipe_ = Paragraphe(
         u"La wiimote est fixée au-dessus de la ligne, sa caméra infrarouge tournée vers la "
         u"piste. Chaque voiture porte une source infrarouge ; la taille du point vu par la "
         u"caméra indique la voiture (4 voitures au plus)."_s,
         principe);
-    (new QVBoxLayout(principe))->addWidget(texte);
+    (new QVBoxLayout(principe))->addWidget(lblPrincipe_);
     grille->addWidget(principe, 3, 0, 1, 3);
     grille->setRowStretch(4, 1);
     return page;
@@ -235,6 +237,7 @@ QWidget* TFrmOptions::CreeManches(bool finale)
     groupeDuree->addButton(w.tour);
 
     auto* classement = new QGroupBox(u"Classement"_s, page);
+    w.groupeClassement = classement;
     auto* calculs = new QVBoxLayout(classement);
     w.lblCalcul = new QLabel(finale ? u"Méthode de calcul"_s : u"Méthode de calcul du classement"_s,
                              classement);
@@ -635,9 +638,23 @@ void TFrmOptions::ApplyLanguage()
     texte(btConfigWiimote_, 8033);
     pagesManches_->setTabText(0, l.Texte(15, pagesManches_->tabText(0)));
     pagesManches_->setTabText(1, l.Texte(4008, pagesManches_->tabText(1)));
-    auto* departQualif = static_cast<QGroupBox*>(manches_[0].groupeDepart);
-    departQualif->setTitle(l.Texte(8012, departQualif->title()));
+    const auto titre = [&](QWidget* groupe, int numero) {
+        auto* boite = static_cast<QGroupBox*>(groupe);
+        boite->setTitle(l.Texte(numero, boite->title()));
+    };
+    const auto onglet = [&](QTabWidget* onglets, int page, int numero) {
+        onglets->setTabText(page, l.Texte(numero, onglets->tabText(page)));
+    };
+    onglet(pages_, Divers, 13500);
+    onglet(pages_, Interface, 13501);
+    onglet(pages_, Manches, 13502);
+    onglet(pages_, Webcam, 13503);
+    label(lblPortGz_, 8006);
+    titre(groupePrincipe_, 13504);
+    label(lblPrincipe_, 13505);
     for (TManchesWidgets& w : manches_) {
+        titre(w.groupeDepart, 8012);
+        titre(w.groupeClassement, 4000);
         auto* duree = static_cast<QGroupBox*>(w.groupeDuree);
         duree->setTitle(l.Texte(8013, duree->title()));
         for (std::size_t i = 0; i < w.depart.size(); ++i)

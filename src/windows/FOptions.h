@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -103,6 +104,7 @@ private:
         QLabel* lblCalcul = nullptr;
         QWidget* groupeDepart = nullptr;
         QWidget* groupeDuree = nullptr;
+        QWidget* groupeClassement = nullptr;
     };
 
     QWidget* CreePageDivers();
@@ -146,6 +148,9 @@ private:
     QCheckBox* cbPrintCol_ = nullptr;
     QCheckBox* cbUseLapZ_ = nullptr;
     QLabel* lblPort_ = nullptr;
+    QLabel* lblPortGz_ = nullptr;
+    QGroupBox* groupePrincipe_ = nullptr;
+    QLabel* lblPrincipe_ = nullptr;
     QComboBox* cbLstPort_ = nullptr;
     QCheckBox* cbUseLapZTiming_ = nullptr;
     QCheckBox* cbUseGiroZ_ = nullptr;

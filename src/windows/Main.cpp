@@ -496,6 +496,7 @@ void TFMain::TranslateUI()
     mnuDoubleEcran_->setTitle(Lang().Texte(1014, mnuDoubleEcran_->title()));
     dock_->BtAjoutSerie().setText(Lang().Texte(1006, dock_->BtAjoutSerie().text()));
     dock_->BtCreerSeries().setText(Lang().Texte(1009, dock_->BtCreerSeries().text()));
+    dock_->PanelGiroZ().setText(Lang().Texte(13514, dock_->PanelGiroZ().text()));
     const QStringList lignes = hint_->text().split(u'\n');
     hint_->setText(Lang().Texte(1016, lignes.value(0)) + u'\n' +
                    Lang().Texte(1017, lignes.value(1)));

@@ -548,6 +548,10 @@ TEST_F(MainWindowTest, LanguageButtonsTranslateTheWindowAndTheTree)
     EXPECT_TRUE(notifier.Affiches().empty());
     EXPECT_EQ(Action(TActionId::NouvelleCategorie).text(), u"New category"_s);
     EXPECT_EQ(Action(TActionId::NouvelleCategorie).toolTip(), u"New category"_s);
+    EXPECT_EQ(Action(TActionId::Print).text(), u"Print"_s);
+    EXPECT_EQ(Action(TActionId::Print).toolTip(), u"Print"_s);
+    EXPECT_EQ(Action(TActionId::BankPilote).text(), u"Edit the pilot bank"_s);
+    EXPECT_EQ(main->Dock().PanelGiroZ().text(), u"Looking for the GiroZ system..."_s);
     EXPECT_EQ(main->MenuFichier().title(), u"File"_s);
     EXPECT_EQ(ItemPilotes(Course().Categories[0])->text(0), u"Pilots (2)"_s);
     Action(TActionId::LangEs).trigger();

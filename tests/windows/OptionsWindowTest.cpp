@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -281,6 +282,17 @@ TEST_F(OptionsWindowTest, ChoosingEnglishThroughTheMainWindowChangesItsCaptionsA
     EXPECT_EQ(Settings().Langage, u"english"_s);
     EXPECT_EQ(main->MenuFichier().title(), u"File"_s);
     EXPECT_EQ(options->BtAnnuler().text(), u"Cancel"_s);
+    QStringList onglets;
+    for (int page = 0; page < options->PageControl().count(); ++page)
+        onglets << options->PageControl().tabText(page);
+    EXPECT_EQ(onglets, (QStringList{u"Misc."_s, u"Interface"_s, u"Heats"_s, u"Frequencies"_s,
+                                    u"Second screen"_s, u"Sounds"_s, u"Webcam"_s}));
+    QStringList titres;
+    for (const QGroupBox* groupe : options->findChildren<QGroupBox*>())
+        titres << groupe->title();
+    EXPECT_TRUE(titres.contains(u"How it works"_s)) << titres.join(u'|').toStdString();
+    EXPECT_FALSE(titres.contains(u"Classement"_s) || titres.contains(u"Départ"_s))
+        << titres.join(u'|').toStdString();
     EXPECT_TRUE(notifier.Affiches().empty());
 }
 
