@@ -173,6 +173,8 @@ void Onglets(TTour& tour, QTabWidget& onglets, QWidget& photo, const QString& no
              const QString& legende)
 {
     for (int i = 0; i < onglets.count(); ++i) {
+        if (!onglets.isTabVisible(i))
+            continue;
         onglets.setCurrentIndex(i);
         tour.Photo(photo, u"%1-%2"_s.arg(nom).arg(i + 1),
                    u"%1, page \"%2\""_s.arg(legende, onglets.tabText(i).remove(u'&')));
@@ -184,6 +186,8 @@ void Visite(TTour& tour, TProgramme& programme, TCourse& course)
     TFMain& window = programme.Window();
     TCategorie& miniZ = *course.Categories[0];
     TCategorie& buggy = *course.Categories[1];
+    // An organiser's mouse over the tree sends its hint away.
+    QTest::mouseMove(window.Tree().viewport(), QPoint(120, 200));
     tour.Photo(window, u"main"_s, u"Main window: the race tree with two categories"_s);
 
     window.SelectionnePilote(miniZ.Pilotes[0]);
@@ -266,39 +270,41 @@ void Visite(TTour& tour, TProgramme& programme, TCourse& course)
     Enfant<QPushButton>(programme.Classement(), u"BtGenerationFinale"_s).click();
     Attend(200);
     tour.Photo(window, u"finals"_s, u"Main window after the finals were generated"_s);
+    TCategorie& finale = *course.Categories[course.Categories.Count() - 1];
+    Selectionne(window, window.Tree().ItemSerie(finale.Series[0]));
+    tour.Photo(window, u"finals-series"_s, u"Series window: the first final series"_s);
 
     Selectionne(window, window.Tree().ItemFixe(&miniZ, TNoeud::Piste));
     auto& piste = static_cast<TFrmPiste&>(*window.Dock().PageVisible());
     piste.Builder().Action(TTrackAction::New).trigger();
-    Attend(100);
-    TImagePiste& image = piste.Builder().Image();
-    const QSize taille = image.size();
-    for (const QPointF point : {QPointF(0.2, 0.25), QPointF(0.8, 0.25), QPointF(0.8, 0.75),
-                                QPointF(0.5, 0.55), QPointF(0.2, 0.75)})
-        QTest::mouseClick(&image, Qt::LeftButton, {},
-                          QPoint(static_cast<int>(point.x() * taille.width()),
-                                 static_cast<int>(point.y() * taille.height())));
-    tour.Photo(window, u"track-builder"_s, u"Track builder with a new track of five points"_s);
+    tour.Photo(window, u"track-builder"_s, u"Track builder with a new 10 m by 6 m track"_s);
 
-    TTour::Modale([&] { window.Action(TActionId::Options).trigger(); },
-                  [&](QWidget& fenetre) {
-                      auto& options = static_cast<TFrmOptions&>(fenetre);
-                      Onglets(tour, options.PageControl(), options, u"options"_s, u"Options"_s);
-                      for (int i = 0; i < options.PageControl().count(); ++i) {
-                          options.PageControl().setCurrentIndex(i);
-                          if (!options.CbUseWiimote().isVisible())
-                              continue;
-                          if (!options.CbUseWiimote().isChecked())
-                              options.CbUseWiimote().click();
-                          TTour::Modale([&] { options.BtConfigWiimote().click(); },
-                                        [&](QWidget& wiimote) {
-                                            tour.Photo(wiimote, u"wiimote"_s,
-                                                       u"Wiimote configuration"_s);
-                                        });
-                          break;
-                      }
-                      options.BtAnnuler().click();
-                  });
+    TTour::Modale(
+        [&] { window.Action(TActionId::Options).trigger(); },
+        [&](QWidget& fenetre) {
+            auto& options = static_cast<TFrmOptions&>(fenetre);
+            Onglets(tour, options.PageControl(), options, u"options"_s, u"Options"_s);
+            options.PageControl().setCurrentIndex(TFrmOptions::Manches);
+            for (QTabWidget* manches :
+                 options.PageControl().widget(TFrmOptions::Manches)->findChildren<QTabWidget*>()) {
+                manches->setCurrentIndex(1);
+                tour.Photo(options, u"options-finals"_s,
+                           u"Options, rounds page, settings of the finals"_s);
+            }
+            for (int i = 0; i < options.PageControl().count(); ++i) {
+                options.PageControl().setCurrentIndex(i);
+                if (!options.CbUseWiimote().isVisible())
+                    continue;
+                if (!options.CbUseWiimote().isChecked())
+                    options.CbUseWiimote().click();
+                TTour::Modale([&] { options.BtConfigWiimote().click(); },
+                              [&](QWidget& wiimote) {
+                                  tour.Photo(wiimote, u"wiimote"_s, u"Wiimote configuration"_s);
+                              });
+                break;
+            }
+            options.BtAnnuler().click();
+        });
 
     TTour::Modale(
         [&] { window.Action(TActionId::Training).trigger(); },
@@ -337,13 +343,6 @@ void Visite(TTour& tour, TProgramme& programme, TCourse& course)
                       });
     TTour::Modale([&] { window.Action(TActionId::About).trigger(); },
                   [&](QWidget& about) { tour.Photo(about, u"about"_s, u"About"_s); });
-
-    const TSystemClock clock;
-    TFrmSplashScreen splash(clock);
-    splash.show();
-    Attend(800);
-    tour.Photo(splash, u"splash"_s, u"Splash screen"_s);
-    splash.close();
 }
 
 } // namespace
@@ -352,6 +351,7 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(u"Korv"_s);
+    QApplication::setApplicationVersion(QStringLiteral(KORV_VERSION));
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() < 3 || (arguments.at(2) != u"fr"_s && arguments.at(2) != u"en"_s)) {
         std::fprintf(stderr, "usage: korv-tour DIR fr|en [LAPZ_DEVICE]\n");
@@ -376,6 +376,16 @@ int main(int argc, char* argv[])
         Settings().LapZ = true;
         Settings().LapZDevice = arguments.at(3);
     }
+    TTour tour(arguments.at(1), langue);
+    {
+        // As korv does, the splash comes before the main window.
+        const TSystemClock clock;
+        TFrmSplashScreen splash(clock);
+        splash.show();
+        Attend(800);
+        tour.Photo(splash, u"splash"_s, u"Splash screen"_s);
+        splash.close();
+    }
     programme.Demarre(fichier);
     Attend(300);
     const bool francais = Settings().Langage.compare(TLang::Francais(), Qt::CaseInsensitive) == 0;
@@ -384,7 +394,6 @@ int main(int argc, char* argv[])
                      qPrintable(Settings().Langage), francais ? "en_GB.UTF-8" : "fr_FR.UTF-8");
         return 1;
     }
-    TTour tour(arguments.at(1), langue);
     Visite(tour, programme, programme.Document().Course());
     return 0;
 }
