@@ -228,7 +228,7 @@ void CopieGrille(const TGrid& grille, QTableWidget& table, const TCouleurs& coul
         if (entetesEntieres) {
             QFont gras = table.horizontalHeader()->font();
             gras.setBold(true);
-            const int largeur = QFontMetrics(gras).horizontalAdvance(entete->text()) + 10;
+            const int largeur = QFontMetrics(gras).horizontalAdvance(entete->text()) + 4;
             if (table.columnWidth(col) < largeur)
                 table.setColumnWidth(col, largeur);
         }
