@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -80,3 +81,34 @@ TEST_F(LangTest, FileNamesMatchWithoutRegardToCase)
 }
 
 } // namespace
+
+// The table keeps a line's text up to a further semicolon: a text of the shipped files that holds
+// one would show cut.
+TEST(ShippedLanguages, EveryTextReadsWhole)
+{
+    for (const QString& langue : {u"english"_s, u"espanol"_s}) {
+        SCOPED_TRACE(langue.toStdString());
+        QFile file(QString::fromUtf8(KORV_LANGUAGE_DIR) + langue + u".txt"_s);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QStringList lignes = FromAnsi(file.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts);
+        TLang lang;
+        lang.SetDossier(QString::fromUtf8(KORV_LANGUAGE_DIR));
+        ASSERT_TRUE(lang.Charge(langue));
+        ASSERT_GT(lignes.size(), 100);
+        QSet<int> vus;
+        for (const QString& ligne : lignes) {
+            if (ligne.startsWith(u'#'))
+                continue;
+            const qsizetype separateur = ligne.indexOf(u';');
+            ASSERT_GT(separateur, 0) << ligne.toStdString();
+            bool nombre = false;
+            const int numero = ligne.left(separateur).toInt(&nombre);
+            ASSERT_TRUE(nombre) << ligne.toStdString();
+            if (vus.contains(numero))
+                continue; // the first text of a number is the one shown
+            vus.insert(numero);
+            EXPECT_EQ(lang.Texte(numero, QString()), ligne.mid(separateur + 1))
+                << "text " << numero;
+        }
+    }
+}

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -291,6 +292,16 @@ TEST_F(OptionsWindowTest, ChoosingEnglishThroughTheMainWindowChangesItsCaptionsA
     for (const QGroupBox* groupe : options->findChildren<QGroupBox*>())
         titres << groupe->title();
     EXPECT_TRUE(titres.contains(u"How it works"_s)) << titres.join(u'|').toStdString();
+    // The explanation, longer once translated, shows all its lines.
+    options->PageControl().setCurrentIndex(TFrmOptions::Interface);
+    options->show();
+    QApplication::processEvents();
+    for (const QLabel* label :
+         options->PageControl().widget(TFrmOptions::Interface)->findChildren<QLabel*>())
+        if (label->wordWrap()) {
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                << label->text().toStdString();
+        }
     EXPECT_FALSE(titres.contains(u"Classement"_s) || titres.contains(u"Départ"_s))
         << titres.join(u'|').toStdString();
     EXPECT_TRUE(notifier.Affiches().empty());
