@@ -182,7 +182,7 @@ void TFrmEntrainement::ChoisitVue(TTraining::TVue vue)
     const bool publique = vue == TTraining::TVue::Public;
     panel_->setVisible(publique);
     if (publique)
-        grid_->setFixedWidth(300);
+        AjusteLargeurPublique();
     else {
         grid_->setMinimumWidth(0);
         grid_->setMaximumWidth(QWIDGETSIZE_MAX);
@@ -217,6 +217,18 @@ void TFrmEntrainement::Redessine()
     }
     if (vue_ != TTraining::TVue::Public)
         grid_->setRowHeight(0, 40);
+    else
+        AjusteLargeurPublique();
+}
+
+// The public view's table is 300 pixels wide, or as wide as its columns where this screen's font
+// needs more to show whole headings and times.
+void TFrmEntrainement::AjusteLargeurPublique()
+{
+    int largeur = 2 * grid_->frameWidth();
+    for (int col = 0; col < grid_->columnCount(); ++col)
+        largeur += grid_->columnWidth(col);
+    grid_->setFixedWidth(std::max(300, largeur));
 }
 
 void TFrmEntrainement::Colore(int col, int row) const

@@ -48,6 +48,7 @@ private:
     void ApplyLanguage();
     void ChoisitVue(TTraining::TVue vue);
     void Redessine();
+    void AjusteLargeurPublique();
     void Colore(int col, int row) const;
 
     TTraining training_;

@@ -70,7 +70,9 @@ TEST_F(TrainingWindow, KeysAreTranspondersAndThePanelShowsTheCarThatPassed)
     EXPECT_EQ(window->windowTitle(), u"Entrainement"_s);
     EXPECT_TRUE(window->RbModePublic().isChecked());
     EXPECT_TRUE(window->PanelStandard().isVisible());
-    EXPECT_EQ(window->GridTrain().width(), 300);
+    // 300 pixels, or wider where the font needs it to show every column whole.
+    EXPECT_GE(window->GridTrain().width(), 300);
+    EXPECT_LE(window->GridTrain().width(), 400);
 
     Key('b');
     EXPECT_EQ(window->LblNom().text(), u"Alice"_s);
@@ -91,6 +93,26 @@ TEST_F(TrainingWindow, KeysAreTranspondersAndThePanelShowsTheCarThatPassed)
     EXPECT_EQ(Column(window->GridTrain(), 0), (QStringList{u"Nom"_s, u"Alice"_s, u"3"_s}));
     EXPECT_EQ(Column(window->GridTrain(), 2),
               (QStringList{u"Meilleur temps"_s, u"00:09:000"_s, QString()}));
+}
+
+// With a larger font than the layout was drawn for, the public table grows rather than hide the
+// end of its columns.
+TEST_F(TrainingWindow, ThePublicTableShowsItsWholeColumnsInALargeFont)
+{
+    Open(nullptr);
+    QFont grande = window->font();
+    grande.setPointSize(16);
+    window->setFont(grande);
+    Key('b');
+    Key('b', 9000);
+    QApplication::processEvents();
+    const QTableWidget& grid = window->GridTrain();
+    int colonnes = 0;
+    for (int col = 0; col < grid.columnCount(); ++col)
+        colonnes += grid.columnWidth(col);
+    EXPECT_GT(colonnes, 300) << "the font is large enough to need more";
+    EXPECT_LE(colonnes, grid.viewport()->width());
+    EXPECT_TRUE(window->PanelStandard().isVisible());
 }
 
 TEST_F(TrainingWindow, RadioButtonsSwitchTheView)
