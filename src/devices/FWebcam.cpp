@@ -125,6 +125,7 @@ void TFrmWebCam::SetOnZone(std::function<void(int)> handler)
 void TFrmWebCam::ApplyLanguage()
 {
     const TLang& lang = Lang();
+    setWindowTitle(lang.Texte(13503, u"Webcam"_s));
     lblSensibilite_->setText(lang.Texte(6010, u"Sensibilité"_s));
     btInitBackBitmap_->setText(lang.Texte(6011, u"Réinitialiser image de référence"_s));
     button1_->setText(lang.Texte(6012, u"Regler la webcam"_s));
