@@ -77,11 +77,22 @@ private:
     }
 };
 
-class TSilence : public TSoundOut, public TWordOut
+class TSilence : public TSoundOut
 {
 public:
     void Play(const QString&) override {}
     void PlayAndWait(const QString&) override {}
+};
+
+// Nothing is heard; a word ends at once.
+class TMots : public TWordOut
+{
+public:
+    void Play(const QString&) override
+    {
+        if (OnEnded)
+            QTimer::singleShot(0, OnEnded);
+    }
 };
 
 // "New" in the track builder draws a 10 m by 6 m hall; nothing is loaded, saved or printed.
@@ -368,13 +379,20 @@ int main(int argc, char* argv[])
     TQtSortieTables sortie;
     TTrackDialogsTour trackDialogs;
     TSilence silence;
-    TProgramme programme({notifier, dialogs, sortie, trackDialogs, silence, silence});
+    TMots mots;
+    TProgramme programme({notifier, dialogs, sortie, trackDialogs, silence, mots});
     // The options read the settings as the programme is built; the tour's own come after.
     Settings().SetTempsMiniParTour(1);
     Settings().AutoSave = false;
     if (arguments.size() > 3) {
         Settings().LapZ = true;
         Settings().LapZDevice = arguments.at(3);
+    }
+    const bool francais = Settings().Langage.compare(TLang::Francais(), Qt::CaseInsensitive) == 0;
+    if (francais != (langue == u"fr"_s)) {
+        std::fprintf(stderr, "korv-tour: the first start chose %s; start with LANG=%s\n",
+                     qPrintable(Settings().Langage), francais ? "en_GB.UTF-8" : "fr_FR.UTF-8");
+        return 1;
     }
     TTour tour(arguments.at(1), langue);
     {
@@ -388,12 +406,6 @@ int main(int argc, char* argv[])
     }
     programme.Demarre(fichier);
     Attend(300);
-    const bool francais = Settings().Langage.compare(TLang::Francais(), Qt::CaseInsensitive) == 0;
-    if (francais != (langue == u"fr"_s)) {
-        std::fprintf(stderr, "korv-tour: the first start chose %s; start with LANG=%s\n",
-                     qPrintable(Settings().Langage), francais ? "en_GB.UTF-8" : "fr_FR.UTF-8");
-        return 1;
-    }
     Visite(tour, programme, programme.Document().Course());
     return 0;
 }
