@@ -11,6 +11,7 @@
 #include "fakes/WaitFor.h"
 #include "heat/FManche.h"
 #include "heat/UHeatEngine.h"
+#include "heat/UJournalFichier.h"
 #include "model/UCourse.h"
 #include "practice/ULapRecord.h"
 #include "reports/FClassement.h"
@@ -70,12 +71,13 @@ QString ScriptPassages()
     };
     std::vector<TPassage> passages;
     for (int id = 1; id <= NbPilotes; ++id) {
-        const int premier = 1100 + 40 * id;
-        const int tour = 1100 + 25 * id;
-        for (int n = 0; n <= ToursParManche + 1; ++n)
-            passages.push_back({premier + n * tour, id});
-        if (id == 2)
-            passages.push_back({premier + tour + 300, id});
+        int ms = 1100 + 40 * id;
+        for (int n = 0; n <= ToursParManche + 1; ++n) {
+            passages.push_back({ms, id});
+            if (id == 2 && n == 1)
+                passages.push_back({ms + 300, id});
+            ms += 1100 + 25 * id + (n * 53 + id * 31) % 170;
+        }
     }
     std::stable_sort(passages.begin(), passages.end(),
                      [](const TPassage& a, const TPassage& b) { return a.ms < b.ms; });
@@ -209,9 +211,11 @@ protected:
         scriptSim = ScriptPassages();
         Ecrit(Chemin(u"passages.txt"_s), scriptSim);
         Ecrit(Chemin(u"replay.txt"_s), ScriptReplay(scriptSim));
-        sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        sim.start(QString::fromUtf8(LAPZ_SIM),
-                  {u"--script"_s, Chemin(u"passages.txt"_s), u"--link"_s, Chemin(u"lapz"_s)});
+        sim.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&sim, &QProcess::readyReadStandardOutput, &sim,
+                         [this] { sortieSim += sim.readAllStandardOutput(); });
+        sim.start(QString::fromUtf8(LAPZ_SIM), {u"--script"_s, Chemin(u"passages.txt"_s),
+                                                u"--link"_s, Chemin(u"lapz"_s), u"--verbose"_s});
     }
     ~RaceNightTest() override
     {
@@ -223,6 +227,9 @@ protected:
     }
 
     QString Chemin(const QString& nom) const { return QDir(dossier).filePath(nom); }
+
+    // The stop commands the simulated receiver has taken so far.
+    qsizetype ArretsRecus() const { return sortieSim.count("received #F$"); }
 
     // A start of the program: the program-wide singletons as a new process has them.
     void Demarre(const QString& fichier)
@@ -344,8 +351,24 @@ protected:
             return true;
         };
         ASSERT_TRUE(WaitFor(tousArrives, 30000)) << "a car did not finish its laps";
+        // The receiver has taken the stop before the next start: what it sent up to then waits
+        // in the line, which the start empties.
+        const qsizetype arrets = ArretsRecus();
         QTest::mouseClick(&manche.BtArrivee(), Qt::LeftButton);
         ASSERT_TRUE(WaitFor([&] { return !heat.Running(); }));
+        ASSERT_TRUE(WaitFor([&] { return ArretsRecus() > arrets; }))
+            << "the receiver was not stopped";
+        // Every car shows its laps, none of them under the minimum lap.
+        const int colTours = 3;
+        const int colMeilleur = 6;
+        for (const QString& tours : Colonne(manche.Grid(), colTours))
+            EXPECT_EQ(tours, QString::number(ToursParManche));
+        for (const QString& meilleur : Colonne(manche.Grid(), colMeilleur)) {
+            const QStringList champs = meilleur.split(u':');
+            ASSERT_EQ(champs.size(), 3) << meilleur.toStdString();
+            const int ms = (champs[0].toInt() * 60 + champs[1].toInt()) * 1000 + champs[2].toInt();
+            EXPECT_GT(ms, TempsMiniSecondes * 1000) << meilleur.toStdString();
+        }
     }
 
     // korv-cli's replay of the same passages on the race saved before the round ran, with the
@@ -413,6 +436,7 @@ protected:
     QString dossier;
     QString scriptSim;
     QProcess sim;
+    QByteArray sortieSim;
     TFakeNotifier notifier;
     TScriptedFileDialogs dialogs;
     TSortieScriptee sortie;
@@ -424,8 +448,9 @@ protected:
 
 TEST_F(RaceNightTest, AMeetingFromTheFirstPilotToTheReopenedRace)
 {
-    ASSERT_TRUE(sim.waitForReadyRead(10000));
-    ASSERT_FALSE(sim.readLine().trimmed().isEmpty());
+    // The simulator names its link once it is ready.
+    ASSERT_TRUE(WaitFor([this] { return sortieSim.contains(Chemin(u"lapz"_s).toLocal8Bit()); }))
+        << sortieSim.toStdString();
     Demarre(QString());
     RegleOptions();
     // Back to French, the language korv-cli writes its tables in, takes a new start.
@@ -606,6 +631,13 @@ TEST_F(RaceNightTest, AMeetingFromTheFirstPilotToTheReopenedRace)
     }
     EXPECT_NE(Lit(Chemin(u"tours.csv"_s)), Lit(Chemin(u"points.csv"_s)))
         << "the two methods gave the same standings: the check cannot tell them apart";
+
+    // Each heat left its journal in the fresh home.
+    const QString journaux = DossierJournaux();
+    EXPECT_TRUE(journaux.startsWith(QString::fromLocal8Bit(qgetenv("HOME"))))
+        << journaux.toStdString();
+    EXPECT_EQ(QDir(journaux).entryList(QDir::Files).size(),
+              static_cast<qsizetype>(2 * seriesCourues.size() + 1));
 
     const TSortieCli sauvee = KorvCli({u"dump"_s, fichier});
     ASSERT_EQ(sauvee.code, 0) << sauvee.err.toStdString();
