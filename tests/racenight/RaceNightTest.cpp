@@ -281,12 +281,14 @@ protected:
             const int francais = options.CBLangage().findText(u"Francais"_s);
             EXPECT_GE(francais, 0);
             options.CBLangage().setCurrentIndex(francais);
-            options.CbUseLapZ().setChecked(true);
-            options.CBLstPort().setEditText(Chemin(u"lapz"_s));
+            QTest::mouseClick(&options.CbUseLapZ(), Qt::LeftButton);
+            EXPECT_TRUE(options.CbUseLapZ().isChecked());
             const auto remplace = [](QLineEdit& ligne, const QString& texte) {
                 ligne.selectAll();
                 Tape(ligne, texte);
             };
+            // The link of the simulated receiver typed in place of a port.
+            remplace(*options.CBLstPort().lineEdit(), Chemin(u"lapz"_s));
             remplace(options.EdTEmpsMini(), QString::number(TempsMiniSecondes));
             remplace(options.EdNbPiloteMax(), u"6"_s);
             for (const bool finale : {false, true}) {
