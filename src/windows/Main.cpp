@@ -391,6 +391,12 @@ void TFMain::ConnecteDocument()
         tree_->setEnabled(true);
     });
     connect(&document_, &TDocument::HeatRunningChange, this, &TFMain::UpdateOutils);
+    // What the selected entry offers follows its pilots and series while it stays selected:
+    // "Créer les Séries" once pilots are entered, a round once its series has pilots.
+    const auto reevalue = [this] { EnableActionsFor(tree_->currentItem()); };
+    connect(&document_, &TDocument::PiloteAjoute, this, reevalue);
+    connect(&document_, &TDocument::SerieAjoutee, this, reevalue);
+    connect(&document_, &TDocument::SerieChangee, this, reevalue);
     // From the countdown to the stop the tree keeps the running round selected.
     connect(&document_, &TDocument::HeatRunningChange, this,
             [this](bool running) { tree_->setEnabled(!running); });

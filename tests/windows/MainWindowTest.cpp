@@ -15,6 +15,7 @@
 #include "windows/FRaceTree.h"
 #include "windows/Main.h"
 #include "windows/UDocument.h"
+#include "windows/UEditionPilote.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -212,6 +214,34 @@ TEST_F(MainWindowTest, SeriesAreCreatedFromPilotsAndATypedCountIsCut)
     Renomme(noeud, u"Demi (3)"_s);
     EXPECT_EQ(serie->Libelle, u"Demi "_s);
     EXPECT_EQ(Item(serie)->text(0), u"Demi "_s);
+}
+
+// The selected entry stays selected while pilots are entered and series filled: its commands
+// follow what it holds.
+TEST_F(MainWindowTest, CommandsOfTheSelectedEntryFollowItsPilotsAndSeries)
+{
+    Action(TActionId::NouvelleCategorie).trigger();
+    Valide(u"Buggy"_s);
+    TCategorie* categorie = Course().Categories[0];
+    Select(ItemPilotes(categorie));
+    EXPECT_FALSE(main->Dock().BtCreerSeries().isVisibleTo(main.get()));
+    TEditionPilote edition;
+    edition.Nom = u"Paul"_s;
+    edition.Frequences = {u"27.145"_s};
+    TPilote* paul = document->AjoutePilote(*categorie, edition);
+    ASSERT_NE(paul, nullptr);
+    EXPECT_TRUE(Action(TActionId::CreerSeries).isEnabled());
+    EXPECT_TRUE(main->Dock().BtCreerSeries().isVisibleTo(main.get()));
+
+    Select(main->Tree().ItemFixe(categorie, TNoeud::Series));
+    Action(TActionId::AjoutSerie).trigger();
+    TSerie* serie = categorie->Series[0];
+    ASSERT_EQ(main->Tree().currentItem(), Item(serie));
+    EXPECT_FALSE(Action(TActionId::AjoutManche).isEnabled()) << "a series without pilots";
+    document->AjoutePiloteASerie(*categorie, *serie, paul->Id, 0);
+    EXPECT_TRUE(Action(TActionId::AjoutManche).isEnabled());
+    Action(TActionId::AjoutManche).trigger();
+    EXPECT_EQ(serie->Manches.Count(), 1);
 }
 
 TEST_F(MainWindowTest, RightClickEnablesByKind)
