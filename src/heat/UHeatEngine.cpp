@@ -441,8 +441,9 @@ void THeatEngine::OnLapZPassage(int id, int milliseconds)
     Notify(THeatChange::LapZBox);
     if (!running_)
         return;
+    // The receiver's clock starts with the start signal, which a first crossing does not move.
     const TDateTime instant =
-        params_.LapZTiming ? roundStart_ + MillisecondsToDateTime(milliseconds) : clock_.Now();
+        params_.LapZTiming ? departHeat_ + MillisecondsToDateTime(milliseconds) : clock_.Now();
     if (match < 0) {
         Journalise({TSourcePassage::LapZ, text, milliseconds, clock_.Tick(), clock_.Now(), instant,
                     -1, TVerdict::TranspondeurInconnu});

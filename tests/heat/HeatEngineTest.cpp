@@ -404,6 +404,26 @@ TEST_F(HeatEngine, LapZPassageFindsTheFirstSlotCarryingTheTransponder)
     EXPECT_EQ(LapMs(0), std::vector<std::int64_t>{21000});
 }
 
+// The receiver's clock starts with the start signal: when the first crossing moves the round's
+// start, the receiver's times still count from the signal.
+TEST_F(HeatEngine, LapZTimesCountFromTheStartSignalWhateverTheStartType)
+{
+    settings.LapZ = true;
+    for (const int typeDepart : {2, 3}) {
+        MakeRound(2, 2, typeDepart, 5, 10);
+        Start();
+        RunTo(14000);
+        lapZ.onPassage(100, 3000); // first crossing
+        lapZ.onPassage(101, 4000); // first crossing
+        lapZ.onPassage(100, 13000);
+        lapZ.onPassage(101, 13500);
+        const std::int64_t lapOfCar1 = typeDepart == 2 ? 13000 - 4000 : 13000 - 3000;
+        EXPECT_EQ(LapMs(0), std::vector<std::int64_t>{lapOfCar1}) << "start type " << typeDepart;
+        EXPECT_EQ(LapMs(1), std::vector<std::int64_t>{9500}) << "start type " << typeDepart;
+        engine.StopHeat();
+    }
+}
+
 TEST_F(HeatEngine, GiroZAndWiimotePassages)
 {
     settings.GiroZ = true;
