@@ -17,7 +17,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -827,25 +826,16 @@ void TFrmManche::Exporte()
 {
     if (!engine_.Loaded())
         return;
-    const QString& fichierCourse = engine_.Course()->NomFichier();
-    const auto choix = sortie_.ChoisitExport(
-        this, ExportTitleName(HeatTitle(engine_)) + u".html"_s,
-        fichierCourse.isEmpty() ? QString() : QFileInfo(fichierCourse).absolutePath());
-    if (!choix)
-        return;
-    const TExportType type = choix->type;
-    const TGrid resultats = ResultsGrid(engine_);
-    const TGrid tempsParTour = LapTimesGrid(engine_);
-    const QStringList lignes =
-        type == TExportType::Html
-            ? LignesManche(engine_.Categorie()->Libelle, engine_.Serie()->Libelle,
-                           engine_.Manche()->Libelle, resultats, tempsParTour, TSortie::Export)
-            : LignesCsv({&resultats, &tempsParTour});
-    try {
-        SaveLines(lignes, choix->fichier);
-    } catch (const EExportError& erreur) {
-        notifier_.Erreur(QString::fromUtf8(erreur.what()));
-    }
+    ExporteTable(sortie_, notifier_, this, ExportTitleName(HeatTitle(engine_)) + u".html"_s,
+                 engine_.Course()->NomFichier(), [this](TExportType type) {
+                     const TGrid resultats = ResultsGrid(engine_);
+                     const TGrid tempsParTour = LapTimesGrid(engine_);
+                     return type == TExportType::Html
+                                ? LignesManche(engine_.Categorie()->Libelle,
+                                               engine_.Serie()->Libelle, engine_.Manche()->Libelle,
+                                               resultats, tempsParTour, TSortie::Export)
+                                : LignesCsv({&resultats, &tempsParTour});
+                 });
 }
 
 void TFrmManche::showEvent(QShowEvent* event)

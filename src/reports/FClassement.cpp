@@ -6,11 +6,11 @@
 #include "support/Notifier_.h"
 #include "support/ULang.h"
 #include "support/USettings.h"
+#include "windows/FGrilleTable.h"
 #include "windows/UDocument.h"
 
 #include <QButtonGroup>
 #include <QEvent>
-#include <QFileInfo>
 #include <QFontInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -28,11 +28,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QColor Couleur(int valeur)
-{
-    return QColor(valeur & 0xFF, (valeur >> 8) & 0xFF, (valeur >> 16) & 0xFF);
-}
 
 // The table as the grid holds it: row 0 is the heading, column 0 the position, both in the
 // fixed colour and bold; only the data cells of a row are selected.
@@ -54,7 +49,7 @@ void RemplitTable(QTableWidget& table, const TGrid& grille)
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             if (col < grille.FixedCols()) {
                 item->setFlags(Qt::ItemIsEnabled);
-                item->setBackground(Couleur(CouleurFixeClassement));
+                item->setBackground(CouleurTable(CouleurFixeClassement));
                 item->setFont(gras);
             }
             table.setItem(row - 1, col, item);
@@ -114,11 +109,12 @@ TFrmClassement::TFrmClassement(TDocument& document, TNotifier& notifier, TSortie
     grid_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     grid_->horizontalHeader()->setStyleSheet(
         u"QHeaderView::section { background: %1; color: black; font-weight: bold;"
-        " border: 1px solid #808080; padding: 2px; }"_s.arg(Couleur(CouleurFixeClassement).name()));
+        " border: 1px solid #808080; padding: 2px; }"_s.arg(
+            CouleurTable(CouleurFixeClassement).name()));
     QPalette palette = grid_->palette();
-    palette.setColor(QPalette::Base, Couleur(CouleurDonneesClassement));
+    palette.setColor(QPalette::Base, CouleurTable(CouleurDonneesClassement));
     palette.setColor(QPalette::Text, Qt::black);
-    palette.setColor(QPalette::Highlight, Couleur(CouleurSelectionClassement));
+    palette.setColor(QPalette::Highlight, CouleurTable(CouleurSelectionClassement));
     palette.setColor(QPalette::HighlightedText, Qt::black);
     grid_->setPalette(palette);
 
@@ -336,20 +332,11 @@ void TFrmClassement::BtExportClick()
         return;
     const QString titre = lblTitre_->text();
     const QString onglet = TitreOnglet();
-    const QString& fichierCourse = document_.Course().NomFichier();
-    const QString dossier =
-        fichierCourse.isEmpty() ? QString() : QFileInfo(fichierCourse).absolutePath();
-    const auto choix = sortie_.ChoisitExport(this, NomExportClassement(titre, onglet), dossier);
-    if (!choix)
-        return;
-    const QStringList lignes = choix->type == TExportType::Html
-                                   ? LignesHtmlClassement(titre, onglet, grille_)
-                                   : LignesCsv({&grille_});
-    try {
-        SaveLines(lignes, choix->fichier);
-    } catch (const EExportError& erreur) {
-        notifier_.Erreur(QString::fromStdString(erreur.what()));
-    }
+    ExporteTable(sortie_, notifier_, this, NomExportClassement(titre, onglet),
+                 document_.Course().NomFichier(), [&](TExportType type) {
+                     return type == TExportType::Html ? LignesHtmlClassement(titre, onglet, grille_)
+                                                      : LignesCsv({&grille_});
+                 });
 }
 
 void TFrmClassement::Imprime()

@@ -1,8 +1,10 @@
 #include "reports/FSortie.h"
 
 #include "reports/FPrintHtml.h"
+#include "support/Notifier_.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 
 using namespace Qt::StringLiterals;
@@ -50,4 +52,20 @@ TQtSortieTables::ChoisitExport(QWidget* parent, const QString& nomPropose, const
 void TQtSortieTables::Imprime(QWidget* parent, const QStringList& lignes)
 {
     PrintHtml(lignes, parent);
+}
+
+void ExporteTable(TSortieTables& sortie, TNotifier& notifier, QWidget* parent,
+                  const QString& nomPropose, const QString& fichierCourse,
+                  const std::function<QStringList(TExportType)>& lignes)
+{
+    const QString dossier =
+        fichierCourse.isEmpty() ? QString() : QFileInfo(fichierCourse).absolutePath();
+    const auto choix = sortie.ChoisitExport(parent, nomPropose, dossier);
+    if (!choix)
+        return;
+    try {
+        SaveLines(lignes(choix->type), choix->fichier);
+    } catch (const EExportError& erreur) {
+        notifier.Erreur(QString::fromUtf8(erreur.what()));
+    }
 }

@@ -5,9 +5,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
+class TNotifier;
 
 // The file an export goes to and the type chosen in the dialog; the file carries the extension
 // of that type.
@@ -38,3 +40,9 @@ public:
                                               const QString& dossier) override;
     void Imprime(QWidget* parent, const QStringList& lignes) override;
 };
+
+// A table window's export: the dialog proposes NOMPROPOSE in the race file's folder (when the race
+// has a file), the lines are made for the chosen type and written; a failed write is shown.
+void ExporteTable(TSortieTables& sortie, TNotifier& notifier, QWidget* parent,
+                  const QString& nomPropose, const QString& fichierCourse,
+                  const std::function<QStringList(TExportType)>& lignes);

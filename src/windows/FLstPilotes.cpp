@@ -11,7 +11,6 @@
 
 #include <QDrag>
 #include <QEvent>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
@@ -162,22 +161,13 @@ QString TFrmLstPilotes::LegendePage() const
 void TFrmLstPilotes::BtExportClick()
 {
     const QString titre = lblTitre_->text();
-    const QString& fichierCourse = document_.Course().NomFichier();
-    const QString dossier =
-        fichierCourse.isEmpty() ? QString() : QFileInfo(fichierCourse).absolutePath();
-    const auto choix =
-        sortie_.ChoisitExport(this, titre + u" - "_s + LegendePage() + u".html"_s, dossier);
-    if (!choix)
-        return;
-    const QStringList lignes = choix->type == TExportType::Html
-                                   ? LignesPage(titre, LegendePage(), GrillePage(),
-                                                CouleurEntete(CouleurListePilotes, TSortie::Export))
-                                   : LignesCsv({&GrillePage()});
-    try {
-        SaveLines(lignes, choix->fichier);
-    } catch (const EExportError& erreur) {
-        notifier_.Erreur(QString::fromStdString(erreur.what()));
-    }
+    ExporteTable(sortie_, notifier_, this, titre + u" - "_s + LegendePage() + u".html"_s,
+                 document_.Course().NomFichier(), [&](TExportType type) {
+                     return type == TExportType::Html
+                                ? LignesPage(titre, LegendePage(), GrillePage(),
+                                             CouleurEntete(CouleurListePilotes, TSortie::Export))
+                                : LignesCsv({&GrillePage()});
+                 });
 }
 
 void TFrmLstPilotes::Imprime()

@@ -394,8 +394,9 @@ void TFrmOptions::Remplit()
 {
     remplissage_ = true;
     const QList<TSerialPortEntry> ports = PortsDe(services_.LapZ);
+    const QStringList langues = ListeLangues(Lang().Dossier());
     cbLangage_->clear();
-    cbLangage_->addItems(ListeLangues(Lang().Dossier()));
+    cbLangage_->addItems(langues);
     cbLstPort_->clear();
     cbLstPort_->addItems(TextesPorts(ports));
     cbLstPortGz_->clear();
@@ -405,13 +406,13 @@ void TFrmOptions::Remplit()
     if (services_.Frequences != nullptr)
         memoFreq_->setPlainText(services_.Frequences->Frequences().join(u'\n'));
     lbLstWebcam_->clear();
-    Montre(ControlesDepuis(Settings(), ports));
+    Montre(ControlesDepuis(Settings(), ports), langues);
     remplissage_ = false;
 }
 
-void TFrmOptions::Montre(const TOptionsControles& c)
+void TFrmOptions::Montre(const TOptionsControles& c, const QStringList& langues)
 {
-    cbLangage_->setCurrentIndex(IndexLangue(ListeLangues(Lang().Dossier()), c.Langage));
+    cbLangage_->setCurrentIndex(IndexLangue(langues, c.Langage));
     langageMontre_ = cbLangage_->currentText();
     ckAutoSave_->setChecked(c.AutoSave);
     edTempsMini_->setText(c.TempsMini);

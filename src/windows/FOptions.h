@@ -119,7 +119,7 @@ private:
     // Every control from the settings; never says anything.
     void Remplit();
     TOptionsControles Controles() const;
-    void Montre(const TOptionsControles& controles);
+    void Montre(const TOptionsControles& controles, const QStringList& langues);
     void RemplitWebcams();
     void ApplyLanguage();
     void BtOkClick();

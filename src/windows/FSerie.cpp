@@ -13,7 +13,6 @@
 
 #include <QCursor>
 #include <QEvent>
-#include <QFileInfo>
 #include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -393,22 +392,14 @@ void TFrmSerie::BtExportClick()
     if (serie_ == nullptr)
         return;
     const QString titre = lblTitre_->text();
-    const QString& fichierCourse = document_.Course().NomFichier();
-    const QString dossier =
-        fichierCourse.isEmpty() ? QString() : QFileInfo(fichierCourse).absolutePath();
-    const auto choix = sortie_.ChoisitExport(this, titre + u".html"_s, dossier);
-    if (!choix)
-        return;
-    const QStringList lignes =
-        choix->type == TExportType::Html
-            ? LignesSerie(categorie_ != nullptr ? categorie_->Libelle : QString(), titre, grille_,
-                          TSortie::Export)
-            : LignesCsv({&grille_});
-    try {
-        SaveLines(lignes, choix->fichier);
-    } catch (const EExportError& erreur) {
-        notifier_.Erreur(QString::fromStdString(erreur.what()));
-    }
+    ExporteTable(sortie_, notifier_, this, titre + u".html"_s, document_.Course().NomFichier(),
+                 [&](TExportType type) {
+                     return type == TExportType::Html
+                                ? LignesSerie(categorie_ != nullptr ? categorie_->Libelle
+                                                                    : QString(),
+                                              titre, grille_, TSortie::Export)
+                                : LignesCsv({&grille_});
+                 });
 }
 
 void TFrmSerie::Imprime()
