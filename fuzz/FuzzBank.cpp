@@ -4,18 +4,6 @@
 #include "model/UPilote.h"
 #include "support/Stream_.h"
 
-namespace {
-
-QByteArray BankBytes(const TLstPilotes& pilotes)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    pilotes.SaveToStream(buffer);
-    return buffer.data();
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     TInputStream input(InputBytes(data, size));
@@ -25,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const EStreamError&) {
         return 0;
     }
-    const QByteArray saved = BankBytes(bank);
+    const QByteArray saved = bank.ToBytes();
     TInputStream again(saved);
     TLstPilotes reread;
     try {
@@ -33,6 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const EStreamError&) {
         Require(false, "a saved bank does not load");
     }
-    Require(BankBytes(reread) == saved, "a saved bank loads differently");
+    Require(reread.ToBytes() == saved, "a saved bank loads differently");
     return 0;
 }

@@ -2,7 +2,7 @@
 // and builds again to the same bytes.
 #include "FuzzSupport.h"
 
-#include "Cli.h"
+#include "tools/CliRun.h"
 
 #include <QFile>
 
@@ -12,13 +12,10 @@ namespace {
 
 int Run(const QStringList& arguments, QByteArray& output)
 {
-    QBuffer out(&output);
-    out.open(QIODevice::WriteOnly);
-    QBuffer err;
-    err.open(QIODevice::WriteOnly);
-    const int code = RunKorvCli(arguments, out, err);
-    Require(code == 0 || !err.data().isEmpty(), "a failure without a message");
-    return code;
+    const TCliRun run = RunCli(arguments);
+    Require(run.exitCode == 0 || !run.err.isEmpty(), "a failure without a message");
+    output = run.out;
+    return run.exitCode;
 }
 
 } // namespace

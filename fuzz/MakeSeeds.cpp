@@ -13,7 +13,6 @@
 #include "windows/UFrequences.h"
 #include "windows/UPhotoKesto.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -41,22 +40,14 @@ void WriteSeed(const QString& target, const QString& name, const QByteArray& byt
         throw std::runtime_error("cannot write " + file.fileName().toStdString());
 }
 
-QByteArray BankBytes(const TLstPilotes& pilotes)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    pilotes.SaveToStream(buffer);
-    return buffer.data();
-}
-
 void RaceSeeds()
 {
     const auto rich = RichRace();
     WriteSeed(u"race"_s, u"rich.run"_s, rich->ToBytes());
     WriteSeed(u"race"_s, u"empty.run"_s, TCourse().ToBytes());
     const TLstPilotes& pilotes = rich->Categories[0]->Pilotes;
-    WriteSeed(u"bank"_s, u"bank-pilotes.dat"_s, BankBytes(pilotes));
-    WriteSeed(u"bank"_s, u"empty.dat"_s, BankBytes(TLstPilotes()));
+    WriteSeed(u"bank"_s, u"bank-pilotes.dat"_s, pilotes.ToBytes());
+    WriteSeed(u"bank"_s, u"empty.dat"_s, TLstPilotes().ToBytes());
     WriteSeed(u"build_json"_s, u"race.json"_s, QJsonDocument(CourseToJson(*rich)).toJson());
     WriteSeed(u"build_json"_s, u"bank.json"_s, QJsonDocument(BankToJson(pilotes)).toJson());
 }

@@ -91,15 +91,6 @@ void NotePilotes(const TLstPilotes& pilotes, bool offerToBank)
     }
 }
 
-// The list as its file holds it.
-QByteArray FileBytes(const TLstPilotes& pilotes)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    pilotes.SaveToStream(buffer);
-    return buffer.data();
-}
-
 bool ParseLapZId(const QString& text, int& number)
 {
     bool ok = false;
@@ -204,9 +195,17 @@ void TPilote::LoadFromStream(QIODevice& stream)
     }
 }
 
+QByteArray TLstPilotes::ToBytes() const
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    SaveToStream(buffer);
+    return buffer.data();
+}
+
 void TLstPilotes::SaveToFile(const QString& path) const
 {
-    SaveReplacing(path, FileBytes(*this));
+    SaveReplacing(path, ToBytes());
 }
 
 void TLstPilotes::LoadFromFile(const QString& path)
@@ -383,7 +382,7 @@ void EnregistreBankPilotes(const QString& path)
         BankPilotes().SaveToFile(path);
         return;
     }
-    SaveWithBackup(path, WithExtension(path, u".bak"_s), FileBytes(BankPilotes()));
+    SaveWithBackup(path, WithExtension(path, u".bak"_s), BankPilotes().ToBytes());
     BankFileDamaged() = false;
 }
 

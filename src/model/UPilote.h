@@ -52,6 +52,8 @@ public:
     // unless this list is the bank, the pilots are offered to the bank.
     void LoadFromFile(const QString& path);
     void SaveToStream(QIODevice& stream) const;
+    // The list as its file holds it.
+    QByteArray ToBytes() const;
     // Reads the list section alone, without touching the club list or the bank.
     void LoadFromStream(QIODevice& stream);
 

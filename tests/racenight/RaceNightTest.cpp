@@ -38,7 +38,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -59,16 +58,16 @@ constexpr int NbPilotes = 12;
 constexpr int ToursParManche = 3;
 constexpr int TempsMiniSecondes = 1;
 
+struct TPassage
+{
+    int ms;
+    int id;
+};
+
 // Every car crosses the line a first time after more than the minimum lap, then laps at its own
 // pace; car 2's transponder is read twice on one crossing, a lap the minimum lap filter drops.
-QString ScriptPassages()
+std::vector<TPassage> Passages()
 {
-    QString script = u"# ms transponder\n"_s;
-    struct TPassage
-    {
-        int ms;
-        int id;
-    };
     std::vector<TPassage> passages;
     for (int id = 1; id <= NbPilotes; ++id) {
         int ms = 1100 + 40 * id;
@@ -81,22 +80,7 @@ QString ScriptPassages()
     }
     std::stable_sort(passages.begin(), passages.end(),
                      [](const TPassage& a, const TPassage& b) { return a.ms < b.ms; });
-    for (const TPassage& passage : passages)
-        script += u"%1 %2\n"_s.arg(passage.ms).arg(passage.id);
-    return script;
-}
-
-// The same passages as korv-cli's replay reads them.
-QString ScriptReplay(const QString& scriptSim)
-{
-    QString script;
-    for (const QString& ligne : scriptSim.split(u'\n', Qt::SkipEmptyParts)) {
-        if (ligne.startsWith(u'#'))
-            continue;
-        const QStringList mots = ligne.split(u' ');
-        script += u"%1 lapz %2\n"_s.arg(mots.at(0), mots.at(1));
-    }
-    return script;
+    return passages;
 }
 
 void Ecrit(const QString& chemin, const QString& texte)
@@ -208,9 +192,15 @@ protected:
     {
         dossier = QDir(QString::fromLocal8Bit(qgetenv("HOME"))).filePath(u"soiree"_s);
         QDir().mkpath(dossier);
-        scriptSim = ScriptPassages();
+        // The same passages for lapz-sim and as korv-cli's replay reads them.
+        QString scriptSim = u"# ms transponder\n"_s;
+        QString scriptReplay;
+        for (const TPassage& passage : Passages()) {
+            scriptSim += u"%1 %2\n"_s.arg(passage.ms).arg(passage.id);
+            scriptReplay += u"%1 lapz %2\n"_s.arg(passage.ms).arg(passage.id);
+        }
         Ecrit(Chemin(u"passages.txt"_s), scriptSim);
-        Ecrit(Chemin(u"replay.txt"_s), ScriptReplay(scriptSim));
+        Ecrit(Chemin(u"replay.txt"_s), scriptReplay);
         sim.setProcessChannelMode(QProcess::MergedChannels);
         QObject::connect(&sim, &QProcess::readyReadStandardOutput, &sim,
                          [this] { sortieSim += sim.readAllStandardOutput(); });
@@ -436,7 +426,6 @@ protected:
     }
 
     QString dossier;
-    QString scriptSim;
     QProcess sim;
     QByteArray sortieSim;
     TFakeNotifier notifier;
@@ -541,7 +530,6 @@ TEST_F(RaceNightTest, AMeetingFromTheFirstPilotToTheReopenedRace)
         if (serie->Pilotes.isEmpty())
             continue;
         seriesCourues.push_back(serie.get());
-        Selectionne(Arbre().ItemSerie(serie.get()));
         for (int round = 0; round < 2; ++round) {
             Selectionne(Arbre().ItemSerie(serie.get()));
             QTest::mouseClick(&fenetreSerie.BtAjoutManche(), Qt::LeftButton);

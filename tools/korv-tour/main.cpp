@@ -13,7 +13,6 @@
 #include "app/FProgramme.h"
 #include "heat/FDoubleEcran.h"
 #include "heat/FManche.h"
-#include "heat/UHeatEngine.h"
 #include "heat/USound.h"
 #include "model/UCourse.h"
 #include "practice/FEntrainement.h"
