@@ -1,7 +1,5 @@
 #include "heat/FManche.h"
 
-#include "heat/UDoubleEcran.h"
-
 #include "devices/FWebcam.h"
 #include "heat/UDoubleEcran.h"
 #include "heat/UHeatEngine.h"
@@ -620,7 +618,7 @@ void TFrmManche::Pousse(const TGrid& resultats, const std::optional<QString>& te
                     QFontInfo(grid_->font()).pixelSize());
     if (temps)
         ecran->PushColours(
-            {QColor(106, 160, 206), Qt::black, true, QColor(208, 240, 255), Qt::black, false});
+            {CouleursGrid.fixe, Qt::black, true, CouleursGrid.donnee, Qt::black, false});
     ecran->PushOrder(RunningOrderLines(engine_));
 }
 

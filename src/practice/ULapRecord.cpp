@@ -1,5 +1,6 @@
 #include "practice/ULapRecord.h"
 
+#include "heat/UDoubleEcran.h"
 #include "practice/UTempsPratique.h"
 #include "support/Time_.h"
 #include "support/UChemin.h"
@@ -196,7 +197,8 @@ int PoliceAjustee(int taille, int hauteurListe, int lignes,
 
 std::optional<QRect> EcranDuDouble(const QList<QRect>& ecrans, int primaire)
 {
-    if (ecrans.size() < 2)
+    const int index = EcranPublic(static_cast<int>(ecrans.size()), primaire);
+    if (index < 0)
         return std::nullopt;
-    return primaire == 0 ? ecrans.at(1) : ecrans.at(0);
+    return ecrans.at(index);
 }

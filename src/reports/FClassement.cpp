@@ -274,8 +274,8 @@ void TFrmClassement::Afficher()
     if (TDoubleEcran* ecran = DoubleEcran(); ecran != nullptr && ecran->Affiche()) {
         ecran->PushGrid(lblTitre_->text(), QString(), grille_,
                         QFontInfo(grid_->font()).pixelSize());
-        ecran->PushColours(
-            {QColor(206, 106, 160), Qt::black, true, QColor(255, 208, 240), Qt::black, false});
+        ecran->PushColours({CouleurTable(CouleurFixeClassement), Qt::black, true,
+                            CouleurTable(CouleurDonneesClassement), Qt::black, false});
     }
 }
 
