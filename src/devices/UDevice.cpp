@@ -12,6 +12,16 @@ void TDevice::Fail(const QString& erreur)
     lastError_ = texte;
     if (!repeated)
         Log().Add(texte);
+    if (OnEtat)
+        OnEtat();
+}
+
+void TDevice::SetState(TDeviceState state)
+{
+    const bool change = state_ != state;
+    state_ = state;
+    if (change && OnEtat)
+        OnEtat();
 }
 
 EDeviceError::EDeviceError(const QString& message)

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
 #include <utility>
 
@@ -32,8 +33,11 @@ public:
     // The last failure, "Appareil : what failed"; empty until the first one.
     const QString& LastError() const { return lastError_; }
 
+    // Told after every change of state and every failure; the device's passage source sets it.
+    std::function<void()> OnEtat;
+
 protected:
-    void SetState(TDeviceState state) { state_ = state; }
+    void SetState(TDeviceState state);
     void Fail(const QString& erreur);
 
 private:

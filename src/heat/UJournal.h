@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/UPassageSource.h"
 #include "heat/UHeatParams.h"
 #include "support/Types_.h"
 
@@ -17,9 +18,6 @@
 // start instant, the options it runs with); each passage that reaches the heat engine adds one
 // line; a clean stop adds the closing line. A line is "WORD key=value ...", each value
 // percent-encoded, instants written with every digit they hold so that they read back equal.
-
-// Where a passage came from.
-enum class TSourcePassage { Touche, Bouton, LapZ, GiroZ, Wiimote, Webcam };
 
 // What the engine made of a passage.
 enum class TVerdict {
