@@ -2,7 +2,7 @@
 #include "fakes/FakeClock.h"
 #include "fakes/FakeNotifier.h"
 #include "heat/FManche.h"
-#include "heat/UHeatEngine.h"
+#include "heat/UHeatSession.h"
 #include "heat/UJournalFichier.h"
 #include "heat/USound.h"
 #include "reports/FSortie.h"
@@ -24,10 +24,16 @@ public:
     void PlaySoundFile(const QString&) override {}
 };
 
-// One passage in a 20-car heat where every car has 100 laps, through the engine and the shown
-// heat window: results, lap times and the running order (the tab shown at start) rewritten,
-// then the window repainted. Goal: 2 ms or less a passage (the "passage" counter). With journal,
-// the passages come as car buttons and each goes to the heat's journal on the disk.
+// The key of a car: "1" to "9", then "A" (car 10), "B" …
+QChar Touche(int slot)
+{
+    return slot < 9 ? QChar(u'1' + slot) : QChar(56 + slot);
+}
+
+// One passage in a 20-car heat where every car has 100 laps, through the heat session and the
+// shown heat window: results, lap times and the running order (the tab shown at start)
+// rewritten, then the window repainted. Goal: 2 ms or less a passage (the "passage" counter).
+// The passages come as car buttons; with journal each goes to the heat's journal on the disk.
 void PassageWindow(benchmark::State& state, bool journal)
 {
     Settings().QualifParam.TypeCourse = 2;
@@ -42,23 +48,28 @@ void PassageWindow(benchmark::State& state, bool journal)
     TFakeClock clock;
     clock.SetNow(46000.5);
     TSilence silence;
-    THeatEngine engine(clock, silence, quiet);
+    THeatSession session(document, clock, silence, quiet);
     QTemporaryDir dossier;
     TFichierJournal fichier(dossier.path(), quiet);
     if (journal)
-        engine.SetJournal(&fichier);
-    document.SetHeat(&engine);
+        session.SetJournal(&fichier);
     TQtSortieTables sortie;
-    TFrmManche fenetre(document, engine, quiet, sortie);
+    TFrmManche fenetre(document, session, quiet, sortie);
     fenetre.resize(1024, 700);
     fenetre.show();
-    document.OuvreManche(*categorie, *serie, *manche);
+    session.Ouvre(*categorie, *serie, *manche);
     fenetre.MontrePour({});
-    document.DemarreHeat();
+    session.Demarre();
+    const auto passe = [&](int slot, std::int64_t apres) {
+        const TDateTime now = clock.Now();
+        clock.SetNow(now + MillisecondsToDateTime(apres));
+        session.Bouton(slot);
+        clock.SetNow(now);
+    };
     for (int lap = 0; lap < 100; ++lap) {
         clock.Advance(10000);
         for (int slot = 0; slot < 20; ++slot)
-            engine.RecordPassage(slot, clock.Now() + MillisecondsToDateTime(slot * 37));
+            passe(slot, slot * 37);
     }
     fenetre.repaint();
 
@@ -67,26 +78,21 @@ void PassageWindow(benchmark::State& state, bool journal)
     for (auto _ : state) {
         for (int slot = 0; slot < 20; ++slot) {
             clock.Advance(500);
-            if (journal) {
-                const TDateTime now = clock.Now();
-                clock.SetNow(now + MillisecondsToDateTime(10000));
-                engine.CarButton(slot);
-                clock.SetNow(now);
-            } else {
-                engine.RecordPassage(slot, clock.Now() + MillisecondsToDateTime(10000));
-            }
+            passe(slot, 10000);
             fenetre.repaint();
         }
         state.PauseTiming();
-        for (int slot = 0; slot < 20; ++slot)
-            engine.RemoveLap(slot);
+        for (int slot = 0; slot < 20; ++slot) {
+            session.Caractere(QChar(8)); // the next car key takes a lap away
+            session.Caractere(Touche(slot));
+        }
         fenetre.repaint();
         state.ResumeTiming();
     }
     state.counters["passage"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * 20,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    document.ArreteHeat();
+    session.Arrete();
 }
 
 void BM_PassageWindow(benchmark::State& state)

@@ -2,15 +2,16 @@
 
 #include "devices/FLapzTest.h"
 #include "devices/UGiroZ.h"
+#include "devices/UGiroZSource.h"
 #include "devices/UHidApi.h"
 #include "devices/ULapZ.h"
+#include "devices/ULapZSource.h"
 #include "devices/UQtSerialTransport.h"
 #include "devices/UVideoCap.h"
 #include "devices/U_Wiimote.h"
 #include "devices/U_Wiimote_constantes.h"
 #include "heat/FManche.h"
-#include "heat/UHeatEngine.h"
-#include "heat/UHeatLinks.h"
+#include "heat/UHeatSession.h"
 #include "heat/UJournalFichier.h"
 #include "heat/USound.h"
 #include "model/UFichier.h"
@@ -91,13 +92,12 @@ struct TProgramme::TParts
     TDossierLangue langue;
     TSystemClock clock;
     TSoundFilePlayer sound;
-    TLapZHeatLink lapZLink;
-    TGiroZHeatLink giroZLink;
+    // Every window hears the receivers through their sources.
+    TLapZSource lapZSource;
+    TGiroZSource giroZSource;
     // The Wiimote is taken only when a heat starts with the "Wiimote" setting on.
     THidApiDevice hid{Wiimote::OutputReportLength};
     TWiimote wiimote;
-    TWiimoteHeatLink wiimoteLink;
-    THeatEngine heat;
     // Every passage of a heat goes to its journal, from which a crash is recovered.
     TFichierJournal journal;
     TVideoCap webcam;
@@ -105,6 +105,7 @@ struct TProgramme::TParts
     TListeFrequences frequences;
     TLstPhotoKesto photos;
     TDocument document;
+    THeatSession session;
     TFMain window;
     TFrmManche* manche = nullptr;
     TFrmClassement* classement = nullptr;
@@ -121,23 +122,23 @@ TProgramme::TParts::TParts(const TProgrammeSeams& seams)
     , lapZ(transport, seams.Notifier)
     , giroZ(Chemin().DossierProgramme(), PresentSerialPorts())
     , sound(seams.SoundOut, DossierSons())
-    , lapZLink(lapZ)
-    , giroZLink(giroZ)
+    , lapZSource(lapZ)
+    , giroZSource(giroZ)
     , wiimote(hid)
-    , wiimoteLink(wiimote)
-    , heat(clock, sound, seams.Notifier, {&lapZLink, &giroZLink, &wiimoteLink})
     , journal(DossierJournaux(), seams.Notifier)
     , frequences(Chemin().DossierProgramme())
     , photos(Chemin().DossierProgramme())
     , document(seams.Notifier)
+    , session(document, clock, sound, seams.Notifier)
     , window(document, reg, seams.Notifier, seams.Dialogs, &lapZ, &giroZ)
 {
     wiimote.OnWarning = [this](const QString& texte) { this->seams.Notifier.Message(texte); };
-    heat.SetJournal(&journal);
-    giroZ.OnPassage = [this](int lane) { heat.OnGiroZPassage(lane); };
+    session.SetJournal(&journal);
+    session.AjouteSource(lapZSource);
+    session.AjouteSource(giroZSource);
+    window.SetSession(&session);
     ChargeOuSignale(seams.Notifier, [this] { frequences.Charge(); });
     ChargeOuSignale(seams.Notifier, [this] { photos.Charge(); });
-    document.SetHeat(&heat);
     BrancheFenetres();
     options =
         std::make_unique<TFrmOptions>(document, reg, seams.Notifier, ServicesOptions(), &window);
@@ -151,15 +152,14 @@ TProgramme::TParts::TParts(const TProgrammeSeams& seams)
 TProgramme::TParts::~TParts()
 {
     options.reset();
-    giroZ.OnPassage = nullptr;
-    heat.SetJournal(nullptr);
+    session.SetJournal(nullptr);
     wiimote.OnWarning = nullptr;
 }
 
 void TProgramme::TParts::BrancheFenetres()
 {
     TNotifier& notifier = seams.Notifier;
-    manche = new TFrmManche(document, heat, notifier, seams.SortieTables, &webcam);
+    manche = new TFrmManche(document, session, notifier, seams.SortieTables, &webcam);
     window.Dock().AjoutePage(TNoeud::Manche, manche);
     classement = new TFrmClassement(document, notifier, seams.SortieTables);
     window.Dock().AjoutePage(TNoeud::Classement, classement);
@@ -181,10 +181,10 @@ void TProgramme::TParts::BrancheFenetres()
     window.Dock().AjoutePage(TNoeud::Piste,
                              new TFrmPiste(document, notifier, seams.TrackDialogs,
                                            Join(Chemin().DossierProgramme(), u"tracks\\"_s)));
-    editeur = new TFrmPilote(document, frequences, photos, notifier, sound, &lapZ);
+    editeur = new TFrmPilote(document, frequences, photos, notifier, sound, &lapZSource);
     window.Dock().AjoutePage(TNoeud::Pilote, editeur);
     editeur->Termine = [this] { window.Dock().Vide(); };
-    BranchePratique(window, {clock, sound, seams.Words, DossierSons(), &lapZLink, &webcam});
+    BranchePratique(window, {clock, sound, seams.Words, DossierSons(), &lapZSource, &webcam});
     window.SetOutil(TFMain::TOutil::About, [this] {
         const TUpdateConfig config{Settings().UpdateServer, Settings().SigningKey, QString()};
         TFrmAbout about(&window, seams.Notifier, config,
@@ -200,7 +200,7 @@ void TProgramme::TParts::BrancheFenetres()
             QApplication::quit();
     });
     manche->OnTestLapZ = [this](TCategorie& categorie, TManche& round) {
-        TFrmLapzTest test(lapZ, clock, sound, round, categorie.Pilotes, &window);
+        TFrmLapzTest test(lapZSource, clock, sound, round, categorie.Pilotes, &window);
         test.exec();
     };
 }
@@ -236,7 +236,8 @@ void TProgramme::Demarre(const QString& fichier)
     window.activateWindow();
     TDocument& document = parts_->document;
     if (TManche* recuperee =
-            TRecuperation(document, parts_->seams.Notifier, DossierJournaux()).Propose()) {
+            TRecuperation(document, parts_->session, parts_->seams.Notifier, DossierJournaux())
+                .Propose()) {
         window.setWindowTitle(u"Korv - "_s + QFileInfo(document.Course().NomFichier()).fileName());
         window.SelectionneManche(recuperee);
     } else if (!fichier.isEmpty()) {
@@ -254,9 +255,9 @@ TDocument& TProgramme::Document()
     return parts_->document;
 }
 
-THeatEngine& TProgramme::Heat()
+THeatSession& TProgramme::Session()
 {
-    return parts_->heat;
+    return parts_->session;
 }
 
 TLapZ& TProgramme::LapZ()

@@ -13,7 +13,7 @@ class TFrmManche;
 class TFrmOptions;
 class TFrmPilote;
 class TFrmSerie;
-class THeatEngine;
+class THeatSession;
 class TLapZ;
 class TNotifier;
 class TSortieTables;
@@ -50,7 +50,7 @@ public:
 
     TFMain& Window();
     TDocument& Document();
-    THeatEngine& Heat();
+    THeatSession& Session();
     TLapZ& LapZ();
     TFrmManche& Manche();
     TFrmClassement& Classement();

@@ -23,7 +23,7 @@ constexpr int ColCoche = 3;
 
 } // namespace
 
-TFrmLapzTest::TFrmLapzTest(TLapZ& lapZ, const TClock& clock, TSoundPlayer& sound,
+TFrmLapzTest::TFrmLapzTest(TPassageSource& lapZ, const TClock& clock, TSoundPlayer& sound,
                            const TManche& manche, const TLstPilotes& pilotes, QWidget* parent)
     : QDialog(parent)
     , test_(lapZ, clock, sound)

@@ -15,8 +15,8 @@ class QTimer;
 class TFrmLapzTest : public QDialog
 {
 public:
-    TFrmLapzTest(TLapZ& lapZ, const TClock& clock, TSoundPlayer& sound, const TManche& manche,
-                 const TLstPilotes& pilotes, QWidget* parent = nullptr);
+    TFrmLapzTest(TPassageSource& lapZ, const TClock& clock, TSoundPlayer& sound,
+                 const TManche& manche, const TLstPilotes& pilotes, QWidget* parent = nullptr);
     ~TFrmLapzTest() override;
 
     QTableWidget& Grid() const { return *grid_; }

@@ -1,6 +1,6 @@
 #include "devices/ULapzTest.h"
 
-#include "devices/ULapZ.h"
+#include "devices/UPassageSource.h"
 #include "heat/UHeatSlots.h"
 #include "heat/USound.h"
 #include "model/UManche.h"
@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-TLapzTest::TLapzTest(TLapZ& lapZ, const TClock& clock, TSoundPlayer& sound)
+TLapzTest::TLapzTest(TPassageSource& lapZ, const TClock& clock, TSoundPlayer& sound)
     : lapZ_(lapZ)
     , clock_(clock)
     , sound_(sound)
@@ -38,21 +38,17 @@ void TLapzTest::Charge(const TManche& manche, const TLstPilotes& pilotes)
 
 void TLapzTest::Demarre()
 {
-    if (lignes_.empty() || demarre_)
+    if (lignes_.empty() || prise_)
         return;
-    demarre_ = true;
-    lapZ_.OnPassage = [this](int id, int) { Passage(id); };
-    lapZ_.StartRace();
-    erreurDemarrage_ = lapZ_.State() == TDeviceState::Running ? QString() : lapZ_.LastError();
+    prise_ = std::make_unique<TPriseSource>(
+        &lapZ_, nullptr, [this](const TPassage& passage) { Passage(passage.brut.toInt()); });
+    const TDevice& lien = lapZ_.Device();
+    erreurDemarrage_ = lien.State() == TDeviceState::Running ? QString() : lien.LastError();
 }
 
 void TLapzTest::Ferme()
 {
-    if (!demarre_)
-        return;
-    demarre_ = false;
-    lapZ_.StopRace();
-    lapZ_.OnPassage = nullptr;
+    prise_.reset();
 }
 
 void TLapzTest::Passage(int id)
@@ -81,7 +77,7 @@ QString TLapzTest::Erreur() const
 {
     if (!erreurDemarrage_.isEmpty())
         return erreurDemarrage_;
-    if (demarre_ && lapZ_.State() == TDeviceState::Failed)
-        return lapZ_.LastError();
+    if (prise_ && lapZ_.Device().State() == TDeviceState::Failed)
+        return lapZ_.Device().LastError();
     return {};
 }

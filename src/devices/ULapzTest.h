@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TClock;
-class TLapZ;
+class TPassageSource;
+class TPriseSource;
 class TLstPilotes;
 class TManche;
 class TPilote;
@@ -34,7 +36,7 @@ public:
     static constexpr std::uint32_t DureeAllumage = 1500; // ms
 
     // The link, the clock and the sound outlive the test.
-    TLapzTest(TLapZ& lapZ, const TClock& clock, TSoundPlayer& sound);
+    TLapzTest(TPassageSource& lapZ, const TClock& clock, TSoundPlayer& sound);
     TLapzTest(const TLapzTest&) = delete;
     TLapzTest& operator=(const TLapzTest&) = delete;
     ~TLapzTest();
@@ -61,12 +63,12 @@ public:
     std::function<void()> OnChange;
 
 private:
-    TLapZ& lapZ_;
+    TPassageSource& lapZ_;
+    std::unique_ptr<TPriseSource> prise_;
     const TClock& clock_;
     TSoundPlayer& sound_;
     std::vector<TPilote*> lanes_;
     std::vector<TLigneLapzTest> lignes_;
     QString texteId_;
     QString erreurDemarrage_;
-    bool demarre_ = false;
 };

@@ -21,6 +21,8 @@ void TPassageSource::Start(const void* holder, bool restart)
 {
     if (holder != holder_ || holder == nullptr)
         return;
+    // A new attempt: its failure is a new one, told even when the last one was the same.
+    echecSignale_ = false;
     DoStart(restart);
     SignaleEtat();
 }
@@ -42,4 +44,23 @@ void TPassageSource::SignaleEtat()
         return;
     echecSignale_ = true;
     emit Echec(Device().LastError());
+}
+
+TPriseSource::TPriseSource(TPassageSource* source, const QObject* receveur,
+                           std::function<void(const TPassage&)> recoit)
+{
+    if (source == nullptr || !source->Prend(this))
+        return;
+    source_ = source;
+    connexion_ = QObject::connect(source, &TPassageSource::Passage,
+                                  receveur != nullptr ? receveur : source, std::move(recoit));
+    source_->Start(this);
+}
+
+TPriseSource::~TPriseSource()
+{
+    if (source_ == nullptr)
+        return;
+    QObject::disconnect(connexion_);
+    source_->Rend(this);
 }

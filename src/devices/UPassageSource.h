@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // Where a passage came from.
@@ -43,6 +44,8 @@ public:
 
     // The link's state and last failure.
     virtual const TDevice& Device() const = 0;
+    // The link tells the user itself when it is lost while running; its holder need not.
+    virtual bool SignaleSesPertes() const { return false; }
 
     // Takes the source for holder; false, and nothing changes, while another holds it.
     bool Prend(const void* holder);
@@ -73,4 +76,24 @@ private:
     TSourcePassage kind_;
     const void* holder_ = nullptr;
     bool echecSignale_ = false;
+};
+
+// A source held for the life of a window (training, a lap record, the LapZ test): taken,
+// listened to and started when built, stopped and given back when destroyed. Without the source
+// (none, or held by the running heat) it holds nothing and the window gets no passage.
+class TPriseSource
+{
+public:
+    // The receiver bounds the life of the connection; null: the source's own.
+    TPriseSource(TPassageSource* source, const QObject* receveur,
+                 std::function<void(const TPassage&)> recoit);
+    ~TPriseSource();
+    TPriseSource(const TPriseSource&) = delete;
+    TPriseSource& operator=(const TPriseSource&) = delete;
+
+    bool Tenue() const { return source_ != nullptr; }
+
+private:
+    TPassageSource* source_ = nullptr;
+    QMetaObject::Connection connexion_;
 };

@@ -4,6 +4,7 @@
 #include "heat/UDoubleEcran.h"
 #include "heat/UHeatEngine.h"
 #include "heat/UHeatGraph.h"
+#include "heat/UHeatSession.h"
 #include "model/UCourse.h"
 #include "reports/FPrintHtml.h"
 #include "reports/FSortie.h"
@@ -33,7 +34,6 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -286,11 +286,12 @@ std::optional<QChar> CaractereManche(const QKeyEvent& key)
 
 } // namespace
 
-TFrmManche::TFrmManche(TDocument& document, THeatEngine& engine, TNotifier& notifier,
+TFrmManche::TFrmManche(TDocument& document, THeatSession& session, TNotifier& notifier,
                        TSortieTables& sortie, TFrameSource* webcam, QWidget* parent)
     : TDockPage(parent)
     , document_(document)
-    , engine_(engine)
+    , session_(session)
+    , engine_(session.Engine())
     , notifier_(notifier)
     , sortie_(sortie)
     , webcam_(webcam)
@@ -300,35 +301,17 @@ TFrmManche::TFrmManche(TDocument& document, THeatEngine& engine, TNotifier& noti
     setFont(police);
     CreeZones();
 
-    // The countdown beats on its own timer: the program never waits inside a click.
-    timerDepart_ = new QTimer(this);
-    timerDepart_->setInterval(100);
-    connect(timerDepart_, &QTimer::timeout, this, [this] {
-        document_.AvanceDepart();
-        if (!engine_.CountingDown())
-            timerDepart_->stop();
-    });
-    timerCpt_ = new QTimer(this);
-    timerCpt_->setInterval(1000);
-    connect(timerCpt_, &QTimer::timeout, this, [this] { engine_.HeatTick(); });
-    timerSon_ = new QTimer(this);
-    timerSon_->setInterval(100);
-    connect(timerSon_, &QTimer::timeout, this, [this] { engine_.SoundTick(); });
-    timerWiimote_ = new QTimer(this);
-    timerWiimote_->setInterval(50);
-    connect(timerWiimote_, &QTimer::timeout, this, [this] { engine_.WiimoteTick(); });
-
     connect(btDepart_, &QPushButton::clicked, this, &TFrmManche::BtDepartClick);
     connect(btnTestLapZ_, &QPushButton::clicked, this, [this] {
-        if (OnTestLapZ && engine_.Loaded() && !document_.HeatRunning())
+        if (OnTestLapZ && engine_.Loaded() && !session_.Busy())
             OnTestLapZ(*engine_.Categorie(), *engine_.Manche());
     });
-    connect(btArrivee_, &QPushButton::clicked, this, [this] { document_.ArreteHeat(); });
+    connect(btArrivee_, &QPushButton::clicked, this, [this] { session_.Arrete(); });
     connect(btPrint_, &QPushButton::clicked, this, &TFrmManche::Imprime);
     connect(btExport_, &QPushButton::clicked, this, &TFrmManche::Exporte);
     for (int tag = 0; tag < static_cast<int>(boutons_.size()); ++tag)
         connect(boutons_[static_cast<std::size_t>(tag)], &QPushButton::clicked, this,
-                [this, tag] { engine_.CarButton(tag); });
+                [this, tag] { session_.Bouton(tag); });
     connect(pageControl_, &QTabWidget::currentChanged, this, [this] { RefreshOrdre(); });
     connect(splitter1_, &QSplitter::splitterMoved, this, [this] { AjusteLignes(); });
     connect(&document_, &TDocument::HeatRunningChange, this, [this] { AppliqueEtat(); });
@@ -341,7 +324,7 @@ TFrmManche::TFrmManche(TDocument& document, THeatEngine& engine, TNotifier& noti
     };
     grid_->setItemDelegate(correction);
 
-    engine_.OnChange = [this](THeatChange change) { OnChange(change); };
+    connect(&session_, &THeatSession::Change, this, &TFrmManche::OnChange);
     ApplyLanguage();
     RefreshHeat();
     RefreshOrdre();
@@ -350,7 +333,6 @@ TFrmManche::TFrmManche(TDocument& document, THeatEngine& engine, TNotifier& noti
 
 TFrmManche::~TFrmManche()
 {
-    engine_.OnChange = nullptr;
     delete frmWebCam_;
     if (filtreInstalle_)
         qApp->removeEventFilter(this);
@@ -542,7 +524,7 @@ void TFrmManche::changeEvent(QEvent* event)
 
 void TFrmManche::MontrePour(const TCibleDock&)
 {
-    // The main window has loaded the round into the engine: a new round starts a new lap-time
+    // The main window has opened the round in the session: a new round starts a new lap-time
     // table with its first row selected.
     btModif_->setChecked(false);
     tempsParTour_ = TLapTimesTable();
@@ -574,10 +556,13 @@ void TFrmManche::OnChange(THeatChange change)
         RefreshLapZ();
         break;
     case THeatChange::Running:
-        OnRunning(engine_.Running());
+        OnRunning();
         break;
     case THeatChange::PassageQueue:
         RefreshPassages();
+        break;
+    case THeatChange::Depart:
+    case THeatChange::ASauver:
         break;
     }
 }
@@ -704,7 +689,7 @@ void TFrmManche::AppliqueWebcam()
     const int onglet = pageControl_->indexOf(tabWebcam_);
     if (voulu && frmWebCam_ == nullptr) {
         frmWebCam_ = new TFrmWebCam(*webcam_, engine_.Clock(), webcamHost_);
-        frmWebCam_->SetOnZone([this](int) { engine_.OnWebcamDetection(); });
+        frmWebCam_->SetOnZone([this](int) { session_.DetectionWebcam(); });
         webcamHost_->setWidget(frmWebCam_);
         pageControl_->setTabVisible(onglet, true);
     } else if (!voulu && frmWebCam_ != nullptr) {
@@ -714,7 +699,7 @@ void TFrmManche::AppliqueWebcam()
         delete frmWebCam_;
         frmWebCam_ = nullptr;
     }
-    engine_.SetWebcam(frmWebCam_ != nullptr);
+    session_.SetWebcam(frmWebCam_ != nullptr);
 }
 
 void TFrmManche::RefreshPassages()
@@ -724,18 +709,8 @@ void TFrmManche::RefreshPassages()
     listBox1_->addItems(lignes);
 }
 
-void TFrmManche::OnRunning(bool running)
+void TFrmManche::OnRunning()
 {
-    if (running) {
-        timerCpt_->start();
-        timerSon_->start();
-        if (engine_.Params().Wiimote)
-            timerWiimote_->start();
-    } else {
-        timerCpt_->stop();
-        timerSon_->stop();
-        timerWiimote_->stop();
-    }
     AppliqueEtat();
     RefreshPassages();
     RefreshOrdre();
@@ -744,14 +719,12 @@ void TFrmManche::OnRunning(bool running)
 
 void TFrmManche::BtDepartClick()
 {
-    if (!engine_.Loaded() || document_.HeatRunning())
+    if (!engine_.Loaded() || session_.Busy())
         return;
     btDepart_->setEnabled(false);
     groupBoxLapZ_->show();
     panelBt_->show();
-    document_.DemarreHeat();
-    if (engine_.CountingDown())
-        timerDepart_->start();
+    session_.Demarre();
     AppliqueEtat();
 }
 
@@ -864,9 +837,9 @@ bool TFrmManche::CleManche(const QKeyEvent& key, bool transmettre)
     // A key held down counts once.
     if (transmettre && !key.isAutoRepeat()) {
         if (precise)
-            engine_.KeyDown(*precise);
+            session_.Touche(*precise);
         if (caractere)
-            engine_.KeyPress(*caractere);
+            session_.Caractere(*caractere);
     }
     return true;
 }

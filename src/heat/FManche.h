@@ -17,7 +17,6 @@ class QScrollArea;
 class QSplitter;
 class QTabWidget;
 class QTableWidget;
-class QTimer;
 class TDocument;
 class TFrameSource;
 class TFrmWebCam;
@@ -25,20 +24,21 @@ class TSortieTables;
 class TNotifier;
 class TCategorie;
 class THeatEngine;
+class THeatSession;
 class TManche;
 enum class THeatChange;
 
-// The heat window: the round loaded in the heat engine, its results, lap times and running
-// order, the start and stop buttons, the car buttons, the clocks and the LapZ box. It draws what
-// the engine and its tables say and passes every click, key and timer beat on; it starts and
-// stops the heat through the race document. With a webcam, the "webcam" box opens the webcam
-// window in its own tab, whose detections give the passage instants of the keys.
+// The heat window, a view of the heat session: the round it holds, its results, lap times and
+// running order, the start and stop buttons, the car buttons, the clocks and the LapZ box. It
+// draws what the session and its tables say and sends it every click and key as a command. With a
+// webcam, the "webcam" box opens the webcam window in its own tab, whose detections give the
+// passage instants of the keys.
 class TFrmManche : public TDockPage
 {
 public:
     // The webcam source, when given, outlives the window; without one there is no webcam box.
-    TFrmManche(TDocument& document, THeatEngine& engine, TNotifier& notifier, TSortieTables& sortie,
-               TFrameSource* webcam = nullptr, QWidget* parent = nullptr);
+    TFrmManche(TDocument& document, THeatSession& session, TNotifier& notifier,
+               TSortieTables& sortie, TFrameSource* webcam = nullptr, QWidget* parent = nullptr);
     ~TFrmManche() override;
 
     void MontrePour(const TCibleDock& cible) override;
@@ -109,7 +109,7 @@ private:
     // Highlight colours of the passages and finished cars; renewed by a plain repaint.
     void Colore();
     void AppliqueEtat();
-    void OnRunning(bool running);
+    void OnRunning();
     void BtDepartClick();
     // Opens the webcam window while the box is ticked and the round can still run, closes it
     // otherwise.
@@ -123,7 +123,8 @@ private:
     bool CleManche(const QKeyEvent& key, bool transmettre);
 
     TDocument& document_;
-    THeatEngine& engine_;
+    THeatSession& session_;
+    const THeatEngine& engine_;
     TNotifier& notifier_;
     TSortieTables& sortie_;
     TFrameSource* webcam_;
@@ -161,9 +162,5 @@ private:
     QGroupBox* groupBoxLapZ_ = nullptr;
     QLabel* lbLapZ_ = nullptr;
     QLabel* lbLapZNum_ = nullptr;
-    QTimer* timerDepart_ = nullptr;
-    QTimer* timerCpt_ = nullptr;
-    QTimer* timerSon_ = nullptr;
-    QTimer* timerWiimote_ = nullptr;
     bool filtreInstalle_ = false;
 };

@@ -5,7 +5,6 @@
 #include "model/UCourse.h"
 #include "model/UManche.h"
 #include "model/USerie.h"
-#include "support/Log_.h"
 #include "support/Notifier_.h"
 #include "support/Time_.h"
 
@@ -32,12 +31,10 @@ std::size_t At(int slot)
 
 } // namespace
 
-THeatEngine::THeatEngine(const TClock& clock, TSoundPlayer& sound, TNotifier& notifier,
-                         THeatDevices devices)
+THeatEngine::THeatEngine(const TClock& clock, TSoundPlayer& sound, TNotifier& notifier)
     : clock_(clock)
     , sound_(sound)
     , notifier_(notifier)
-    , devices_(devices)
     , highlightSpan_(EncodeTime(0, 0, 3, 0))
     , passageQueue_(clock)
 {
@@ -148,49 +145,6 @@ void THeatEngine::CountdownTick()
     BeginHeat();
 }
 
-void THeatEngine::StartDevices(bool relanceLapZ)
-{
-    devicesStarted_ = true;
-    if (params_.LapZ && devices_.LapZ) {
-        try {
-            devices_.LapZ->SetOnPassage(
-                [this](int id, int milliseconds) { OnLapZPassage(id, milliseconds); });
-            if (relanceLapZ)
-                devices_.LapZ->StartRace();
-        } catch (const std::exception&) {
-            notifier_.Message(u"Erreur Init lapz"_s);
-        }
-    }
-    if (params_.GiroZ && devices_.GiroZ) {
-        try {
-            devices_.GiroZ->StartRace();
-        } catch (const std::exception&) {
-            notifier_.Message(u"Erreur Init GiroZ"_s);
-        }
-    }
-    if (params_.Wiimote && devices_.Wiimote) {
-        try {
-            devices_.Wiimote->Connect();
-            if (devices_.Wiimote->Connected())
-                devices_.Wiimote->SetLeds(true, true, true, true, false);
-            wiimoteDetector_.Reset();
-        } catch (const std::exception&) {
-            notifier_.Message(u"Erreur Init Wiimote"_s);
-        }
-    }
-}
-
-// A failed automatic save must not stop or spoil the heat: the organiser is told and the race
-// stays modified, to be saved by hand.
-void THeatEngine::MarkModified()
-{
-    try {
-        course_->SetModified(true);
-    } catch (const std::exception& error) {
-        notifier_.Erreur(QString::fromUtf8(error.what()));
-    }
-}
-
 void THeatEngine::StartHeat()
 {
     if (!manche_ || running_ || countingDown_)
@@ -211,7 +165,8 @@ void THeatEngine::StartHeat()
 
 void THeatEngine::BeginHeat()
 {
-    StartDevices();
+    reprise_ = false;
+    Notify(THeatChange::Depart);
     soundSpan_ = 300;
     lastSoundTick_ = clock_.Tick();
     roundStart_ = clock_.Now();
@@ -221,7 +176,7 @@ void THeatEngine::BeginHeat()
     roundBestLap_ = NoRoundBestLap;
     if (params_.Sons.Start)
         PlaySound(u"start"_s);
-    MarkModified();
+    Notify(THeatChange::ASauver);
     finishAnnounced_ = false;
     running_ = true;
     if (journal_) {
@@ -255,7 +210,6 @@ void THeatEngine::RepriseDepart(TDateTime roundStart)
     if (!manche_ || running_ || countingDown_)
         return;
     silencieux_ = true;
-    devicesStarted_ = false;
     roundStart_ = roundStart;
     departHeat_ = roundStart;
     departTick_ = clock_.Tick();
@@ -280,7 +234,8 @@ void THeatEngine::Reprend(const std::vector<TJournalPassage>& passages)
     if (!running_ || !silencieux_)
         return;
     silencieux_ = false;
-    StartDevices(false);
+    reprise_ = true;
+    Notify(THeatChange::Depart);
     soundSpan_ = 300;
     lastSoundTick_ = clock_.Tick();
     if (journal_) {
@@ -308,31 +263,10 @@ void THeatEngine::StopHeat()
 {
     if (!running_)
         return;
-    const auto quietly = [](const auto& action) {
-        try {
-            action();
-        } catch (const std::exception& error) {
-            // A device that fails to stop must not keep the heat from ending.
-            Log().Add(u"Arrêt de la manche : "_s + QString::fromUtf8(error.what()));
-        }
-    };
-    if (params_.LapZ && devices_.LapZ && devicesStarted_)
-        quietly([this] { devices_.LapZ->StopRace(); });
-    if (params_.GiroZ && devices_.GiroZ && devicesStarted_)
-        quietly([this] { devices_.GiroZ->StopRace(); });
-    if (params_.Wiimote && devices_.Wiimote && devicesStarted_)
-        quietly([this] {
-            if (devices_.Wiimote->Connected())
-                devices_.Wiimote->SetLeds(false, false, false, false, false);
-            devices_.Wiimote->Disconnect();
-        });
-    if (devices_.LapZ)
-        quietly([this] { devices_.LapZ->SetOnPassage({}); });
     running_ = false;
     silencieux_ = false;
-    devicesStarted_ = false;
     manche_->Terminee = true;
-    MarkModified();
+    Notify(THeatChange::ASauver);
     // The race is written with its finished round before the journal says the heat is safe.
     if (journalOuvert_) {
         journalOuvert_ = false;
@@ -454,6 +388,8 @@ void THeatEngine::OnLapZPassage(int id, int milliseconds)
 
 void THeatEngine::OnGiroZPassage(int lane)
 {
+    if (!running_)
+        return;
     Arrivee(TSourcePassage::GiroZ, QString::number(lane), std::nullopt, lane, clock_.Now());
 }
 
@@ -490,13 +426,11 @@ void THeatEngine::HeatTick()
     Notify(THeatChange::PassageQueue);
 }
 
-void THeatEngine::WiimoteTick()
+void THeatEngine::OnWiimotePassage(int lane)
 {
-    if (!running_ || !devices_.Wiimote || !devices_.Wiimote->Connected())
+    if (!running_)
         return;
-    for (const int lane :
-         wiimoteDetector_.Check(devices_.Wiimote->Dots(), params_.Bornes, params_.LimitY))
-        Arrivee(TSourcePassage::Wiimote, QString::number(lane), std::nullopt, lane, clock_.Now());
+    Arrivee(TSourcePassage::Wiimote, QString::number(lane), std::nullopt, lane, clock_.Now());
 }
 
 bool THeatEngine::Highlighted(int slot) const

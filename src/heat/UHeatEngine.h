@@ -1,6 +1,5 @@
 #pragma once
 
-#include "heat/UHeatDevices.h"
 #include "heat/UHeatParams.h"
 #include "heat/UJournal.h"
 #include "heat/UPiles.h"
@@ -32,16 +31,18 @@ enum class THeatChange {
     PassageQueue, // the list of queued webcam detections
     LapZBox,      // the last LapZ transponder and its car
     Running,      // a heat started or stopped
+    Depart,       // the heat begins (after its countdown, or resumed): its sources start
+    ASauver,      // the round changed in a way the race file must keep (start, stop)
 };
 
 // Runs one round: starts and stops the heat, turns passages from every source into laps, times
 // and best laps written into the round, keeps the ranking, tells when cars finish and asks for
-// the sounds of the heat. It draws nothing: the window redraws when OnChange says so.
+// the sounds of the heat. It draws nothing, starts no device and writes no file: its owner
+// (the heat session) does what OnChange asks.
 class THeatEngine
 {
 public:
-    THeatEngine(const TClock& clock, TSoundPlayer& sound, TNotifier& notifier,
-                THeatDevices devices = {});
+    THeatEngine(const TClock& clock, TSoundPlayer& sound, TNotifier& notifier);
 
     std::function<void(THeatChange)> OnChange;
 
@@ -81,6 +82,8 @@ public:
     // passages rebuilt, the devices listen again, but the LapZ receiver is not restarted, so
     // that its clock still counts from the start.
     void Reprend(const std::vector<TJournalPassage>& passages);
+    // The heat now beginning was resumed: its receivers must not restart their clocks.
+    bool Reprise() const { return reprise_; }
     // The heat could go on: time left (race against time) or a car not finished (race over laps).
     bool PeutContinuer() const;
 
@@ -89,9 +92,10 @@ public:
     void OnGiroZPassage(int lane);
     // The same from the receiver's window message: the slot is the high 16 bits of wparam.
     void OnGiroZMessage(std::uint32_t wparam);
+    // A car seen by the Wiimote's camera in the given lane.
+    void OnWiimotePassage(int lane);
     void OnWebcamDetection();
     void HeatTick();
-    void WiimoteTick();
     // The sound queue's 100 ms timer.
     void SoundTick();
 
@@ -158,8 +162,6 @@ private:
     void BeginHeat();
     // One beep of the countdown; false when it could not be played.
     bool CountdownBeep();
-    void StartDevices(bool relanceLapZ = true);
-    void MarkModified();
     bool Busy() const;
     void AnnounceNumber(int number);
     void AnnounceFinish(int number);
@@ -168,12 +170,11 @@ private:
     const TClock& clock_;
     TSoundPlayer& sound_;
     TNotifier& notifier_;
-    THeatDevices devices_;
     THeatParams params_;
     THeatJournal* journal_ = nullptr;
     bool journalOuvert_ = false;
     bool silencieux_ = false; // a journal is being replayed: no sound, no journal
-    bool devicesStarted_ = false;
+    bool reprise_ = false;
 
     TCourse* course_ = nullptr;
     TCategorie* categorie_ = nullptr;
@@ -203,7 +204,6 @@ private:
     bool finishAnnounced_ = false;
     TDateTime roundBestLap_ = NoRoundBestLap;
     std::int32_t longueurPiste_ = 0;
-    TWiimoteDetector wiimoteDetector_;
     QString lapZBoxId_;
     QString lapZBoxNum_;
     QString elapsedText_;

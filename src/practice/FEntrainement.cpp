@@ -1,8 +1,7 @@
 #include "practice/FEntrainement.h"
 
-#include "heat/UHeatDevices.h"
+#include "devices/UPassageSource.h"
 #include "practice/UTempsPratique.h"
-#include "support/Log_.h"
 #include "support/ULang.h"
 
 #include <QFontMetrics>
@@ -16,7 +15,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <exception>
 
 using namespace Qt::StringLiterals;
 
@@ -27,11 +25,10 @@ const QColor CouleurCellule(208, 255, 240);
 
 } // namespace
 
-TFrmEntrainement::TFrmEntrainement(const TClock& clock, TSoundPlayer& sound, THeatLapZ* lapZ,
+TFrmEntrainement::TFrmEntrainement(const TClock& clock, TSoundPlayer& sound, TPassageSource* lapZ,
                                    std::function<QString(int id)> nomDe, QWidget* parent)
     : QDialog(parent)
     , training_(clock, sound, std::move(nomDe))
-    , lapZ_(lapZ)
 {
     setObjectName(u"FrmEntrainement"_s);
     move(0, 0);
@@ -104,29 +101,13 @@ TFrmEntrainement::TFrmEntrainement(const TClock& clock, TSoundPlayer& sound, THe
     connect(button1_, &QPushButton::clicked, this, &QDialog::accept);
 
     ApplyLanguage();
-    if (lapZ_ != nullptr) {
-        lapZ_->SetOnPassage([this](int id, int) { Passage(id); });
-        try {
-            lapZ_->StartRace();
-        } catch (const std::exception& erreur) {
-            // The keys still work; the link has said why it could not start.
-            Log().Add(u"Entrainement : "_s + QString::fromUtf8(erreur.what()));
-        }
-    }
+    // The keys still work when the receiver cannot be taken or started.
+    lapZ_ = std::make_unique<TPriseSource>(
+        lapZ, this, [this](const TPassage& passage) { Passage(passage.brut.toInt()); });
     ChoisitVue(TTraining::TVue::Public);
 }
 
-TFrmEntrainement::~TFrmEntrainement()
-{
-    if (lapZ_ == nullptr)
-        return;
-    try {
-        lapZ_->StopRace();
-    } catch (const std::exception& erreur) {
-        Log().Add(u"Entrainement : "_s + QString::fromUtf8(erreur.what()));
-    }
-    lapZ_->SetOnPassage({});
-}
+TFrmEntrainement::~TFrmEntrainement() = default;
 
 void TFrmEntrainement::ApplyLanguage()
 {

@@ -5,13 +5,15 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
 class QWidget;
-class THeatLapZ;
+class TPassageSource;
+class TPriseSource;
 
 // Free practice with LapZ transponders: the public view (the car that just passed in large
 // letters beside a small table), the list view and the chronological view. It takes the LapZ
@@ -22,7 +24,7 @@ class TFrmEntrainement : public QDialog
 public:
     // The clock, the sound player and the link (null when the program has no LapZ receiver in
     // use) outlive the window; nomDe gives the pilot name of a transponder.
-    TFrmEntrainement(const TClock& clock, TSoundPlayer& sound, THeatLapZ* lapZ,
+    TFrmEntrainement(const TClock& clock, TSoundPlayer& sound, TPassageSource* lapZ,
                      std::function<QString(int id)> nomDe, QWidget* parent = nullptr);
     ~TFrmEntrainement() override;
 
@@ -52,7 +54,7 @@ private:
     void Colore(int col, int row) const;
 
     TTraining training_;
-    THeatLapZ* lapZ_;
+    std::unique_ptr<TPriseSource> lapZ_;
     TTraining::TVue vue_ = TTraining::TVue::Public;
     QTableWidget* grid_ = nullptr;
     QWidget* panel_ = nullptr;

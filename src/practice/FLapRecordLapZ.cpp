@@ -1,9 +1,8 @@
 #include "practice/FLapRecordLapZ.h"
 
-#include "heat/UHeatDevices.h"
+#include "devices/UPassageSource.h"
 #include "heat/USound.h"
 #include "practice/UTempsPratique.h"
-#include "support/Log_.h"
 #include "support/ULang.h"
 #include "support/USettings.h"
 
@@ -15,8 +14,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
-
-#include <exception>
 
 using namespace Qt::StringLiterals;
 
@@ -108,23 +105,17 @@ void TListeLapZ::paintEvent(QPaintEvent*)
     }
 }
 
-TFrmLapRecordLapZ::TFrmLapRecordLapZ(TSoundPlayer& sound, THeatLapZ* lapZ,
+TFrmLapRecordLapZ::TFrmLapRecordLapZ(TSoundPlayer& sound, TPassageSource* lapZ,
                                      std::function<QString(int id)> nomDe, QWidget* parent)
     : QDialog(parent)
     , sound_(sound)
-    , lapZ_(lapZ)
     , nomDe_(std::move(nomDe))
 {
     setObjectName(u"FrmLapRecordLapZ"_s);
     Construit();
-    if (lapZ_ != nullptr) {
-        lapZ_->SetOnPassage([this](int id, int temps) { Passage(id, temps); });
-        try {
-            lapZ_->StartRace();
-        } catch (const std::exception& erreur) {
-            Log().Add(u"Lap Record LapZ : "_s + QString::fromUtf8(erreur.what()));
-        }
-    }
+    lapZ_ = std::make_unique<TPriseSource>(lapZ, this, [this](const TPassage& passage) {
+        Passage(passage.brut.toInt(), passage.recepteurMs.value_or(0));
+    });
 }
 
 TFrmLapRecordLapZ::TFrmLapRecordLapZ(TSoundPlayer& sound, std::function<QString(int id)> nomDe,
@@ -138,17 +129,7 @@ TFrmLapRecordLapZ::TFrmLapRecordLapZ(TSoundPlayer& sound, std::function<QString(
     Construit();
 }
 
-TFrmLapRecordLapZ::~TFrmLapRecordLapZ()
-{
-    if (lapZ_ == nullptr)
-        return;
-    try {
-        lapZ_->StopRace();
-    } catch (const std::exception& erreur) {
-        Log().Add(u"Lap Record LapZ : "_s + QString::fromUtf8(erreur.what()));
-    }
-    lapZ_->SetOnPassage({});
-}
+TFrmLapRecordLapZ::~TFrmLapRecordLapZ() = default;
 
 void TFrmLapRecordLapZ::Construit()
 {

@@ -5,10 +5,12 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class TSoundPlayer;
-class THeatLapZ;
+class TPassageSource;
+class TPriseSource;
 
 // The list of a LapZ lap record: one line per transponder, its best lap (red when it is the
 // record) and its last lap, the lines as high as the list allows.
@@ -39,8 +41,8 @@ public:
     static constexpr int PoliceDepart = 28;
 
     // The sound player and the link (null without a LapZ receiver in use) outlive the window.
-    TFrmLapRecordLapZ(TSoundPlayer& sound, THeatLapZ* lapZ, std::function<QString(int id)> nomDe,
-                      QWidget* parent = nullptr);
+    TFrmLapRecordLapZ(TSoundPlayer& sound, TPassageSource* lapZ,
+                      std::function<QString(int id)> nomDe, QWidget* parent = nullptr);
     ~TFrmLapRecordLapZ() override;
 
     const TLapZRecord& Table() const { return table_; }
@@ -64,7 +66,7 @@ private:
     void RecoitCopie(const TLapZRecord& table);
 
     TSoundPlayer& sound_;
-    THeatLapZ* lapZ_ = nullptr;
+    std::unique_ptr<TPriseSource> lapZ_;
     std::function<QString(int)> nomDe_;
     bool principale_ = true;
     TLapZRecord table_;

@@ -24,7 +24,7 @@ void Maximise(QWidget& fenetre, const QWidget& window)
     fenetre.setWindowState(Qt::WindowMaximized);
 }
 
-THeatLapZ* LapZEnService(const TServicesPratique& services)
+TPassageSource* LapZEnService(const TServicesPratique& services)
 {
     return Settings().LapZ ? services.LapZ : nullptr;
 }

@@ -5,7 +5,7 @@
 class TClock;
 class TFMain;
 class TFrameSource;
-class THeatLapZ;
+class TPassageSource;
 class TSoundPlayer;
 class TWordOut;
 
@@ -17,7 +17,7 @@ struct TServicesPratique
     TWordOut& Words;
     QString SoundFolder;
     // The program's LapZ link, taken only while the "LapZ" setting is on.
-    THeatLapZ* LapZ = nullptr;
+    TPassageSource* LapZ = nullptr;
     // The webcam; without one the webcam lap record is not offered.
     TFrameSource* Webcam = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "windows/FPilote.h"
 
 #include "devices/ULapZ.h"
+#include "devices/ULapZSource.h"
 #include "heat/USound.h"
 #include "model/UCategorie.h"
 #include "model/UPilote.h"
@@ -51,7 +52,7 @@ QStringList Entrees(const QListWidget& liste)
 } // namespace
 
 TFrmPilote::TFrmPilote(TDocument& document, TListeFrequences& frequences, TLstPhotoKesto& photos,
-                       TNotifier& notifier, TSoundPlayer& sons, TLapZ* lapZ, QWidget* parent)
+                       TNotifier& notifier, TSoundPlayer& sons, TLapZSource* lapZ, QWidget* parent)
     : TDockPage(parent)
     , ExecuteChoix([](TFrmChoixKesto& choix) { return choix.exec() == QDialog::Accepted; })
     , document_(document)
@@ -75,6 +76,17 @@ TFrmPilote::TFrmPilote(TDocument& document, TListeFrequences& frequences, TLstPh
         if (categorie == categorie_)
             Oublie();
     });
+    // The receiver answers whoever asks: only the question this editor asked is taken.
+    if (lapZ_ != nullptr) {
+        connect(lapZ_, &TLapZSource::IdLu, this, [this](int id) {
+            if (attente_ == TAttente::Lecture)
+                IdLu(id);
+        });
+        connect(lapZ_, &TLapZSource::IdEcrit, this, [this](int id) {
+            if (attente_ == TAttente::Ecriture)
+                IdEcrit(id);
+        });
+    }
     connect(&document_, &TDocument::CourseRemplacee, this, &TFrmPilote::Oublie);
 }
 
@@ -585,23 +597,18 @@ void TFrmPilote::LacheLapZ()
     timerReponse_->stop();
     attente_ = TAttente::Rien;
     idEnAttente_ = 0;
-    if (lapZ_ != nullptr) {
-        lapZ_->OnIdRead = nullptr;
-        lapZ_->OnIdWritten = nullptr;
-    }
 }
 
 void TFrmPilote::BtLireIdClick()
 {
     LacheLapZ();
-    if (lapZ_ == nullptr || !lapZ_->IsOpen()) {
+    if (lapZ_ == nullptr || !lapZ_->Link().IsOpen()) {
         sons_.PlaySoundFile(u"error"_s);
         return;
     }
-    lapZ_->OnIdRead = [this](int id) { IdLu(id); };
     attente_ = TAttente::Lecture;
     timerReponse_->start();
-    lapZ_->RequestId();
+    lapZ_->Link().RequestId();
 }
 
 void TFrmPilote::IdLu(int id)
@@ -652,15 +659,14 @@ void TFrmPilote::BtIdAutoClick()
 void TFrmPilote::Ecrit(int id)
 {
     LacheLapZ();
-    if (lapZ_ == nullptr || !lapZ_->IsOpen()) {
+    if (lapZ_ == nullptr || !lapZ_->Link().IsOpen()) {
         notifier_.Message(Texte(3010, u"Erreur d'Ecriture"_s));
         return;
     }
-    lapZ_->OnIdWritten = [this](int ecrit) { IdEcrit(ecrit); };
     attente_ = TAttente::Ecriture;
     idEnAttente_ = id;
     timerReponse_->start();
-    lapZ_->WriteId(id);
+    lapZ_->Link().WriteId(id);
 }
 
 void TFrmPilote::IdEcrit(int id)

@@ -14,7 +14,7 @@ class QPushButton;
 class QTimer;
 class TDocument;
 class TFrmChoixKesto;
-class TLapZ;
+class TLapZSource;
 class TListeFrequences;
 class TLstPhotoKesto;
 class TNotifier;
@@ -29,7 +29,8 @@ class TFrmPilote : public TDockPage
 public:
     // The LapZ link may be null (no receiver in this run).
     TFrmPilote(TDocument& document, TListeFrequences& frequences, TLstPhotoKesto& photos,
-               TNotifier& notifier, TSoundPlayer& sons, TLapZ* lapZ, QWidget* parent = nullptr);
+               TNotifier& notifier, TSoundPlayer& sons, TLapZSource* lapZ,
+               QWidget* parent = nullptr);
     ~TFrmPilote() override;
 
     // A pilot entry: that pilot; a category's pilots entry (no pilot): a new pilot.
@@ -126,7 +127,7 @@ private:
     TLstPhotoKesto& photos_;
     TNotifier& notifier_;
     TSoundPlayer& sons_;
-    TLapZ* lapZ_;
+    TLapZSource* lapZ_;
 
     TCategorie* categorie_ = nullptr;
     TPilote* pilote_ = nullptr; // null while a new pilot is entered

@@ -4,6 +4,7 @@
 #include "devices/ULapZ.h"
 #include "heat/FDoubleEcran.h"
 #include "heat/UDoubleEcran.h"
+#include "heat/UHeatSession.h"
 #include "support/FLangue.h"
 #include "support/FRegForms.h"
 #include "support/Notifier_.h"
@@ -124,8 +125,8 @@ void TFMain::TimerDoubleEcranTimer()
     case TRotation::TAction::Manche: {
         // The heat window pushes the round it is given; a running heat keeps its round.
         TSerie& serie = *categorie->Series[pas.serie];
-        if (!document_.HeatRunning())
-            document_.OuvreManche(*categorie, serie, *serie.Manches[pas.manche]);
+        if (session_ != nullptr && !document_.HeatRunning())
+            session_->Ouvre(*categorie, serie, *serie.Manches[pas.manche]);
         break;
     }
     case TRotation::TAction::Serie:
@@ -567,8 +568,8 @@ void TFMain::OnSelection(QTreeWidgetItem* item)
         timerDoubleEcran_->setInterval(TRotation::PremierIntervalle);
     if (cible.noeud == TNoeud::Aucun || cible.noeud == TNoeud::Categorie)
         return;
-    if (cible.noeud != TNoeud::Manche ||
-        document_.OuvreManche(*cible.categorie, *cible.serie, *cible.manche))
+    if (cible.noeud != TNoeud::Manche || session_ == nullptr ||
+        session_->Ouvre(*cible.categorie, *cible.serie, *cible.manche))
         dock_->Montre(cible);
 }
 
@@ -690,7 +691,8 @@ void TFMain::SupprimerManche()
 void TFMain::closeEvent(QCloseEvent* event)
 {
     // The laps counted so far stay in the round.
-    document_.ArreteHeat();
+    if (session_ != nullptr)
+        session_->Arrete();
     if (!fichiers_->AskSaveChanges()) {
         event->ignore();
         return;

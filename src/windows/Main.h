@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 
+class THeatSession;
 class QLabel;
 class QMenu;
 class QTimer;
@@ -61,6 +62,8 @@ public:
     // pilot bank, About); until then the entry stays disabled.
     enum class TOutil { Options, LapRecord, LapRecordLapZ, Training, BankPilote, About };
     void SetOutil(TOutil outil, std::function<void()> commande);
+    // The heat session, stopped when the window closes; null: none.
+    void SetSession(THeatSession* session) { session_ = session; }
     // Selects the category's entry of the tree (a category a window has just made).
     void SelectionneCategorie(TCategorie* categorie);
     // Selects the pilot's entry of the tree and opens it (a pilot chosen in a list).
@@ -112,6 +115,7 @@ private:
     void SupprimerManche();
 
     TDocument& document_;
+    THeatSession* session_ = nullptr;
     TRegKey& reg_;
     TNotifier& notifier_;
     TLapZ* lapZ_;

@@ -1,14 +1,10 @@
 #include "windows/UDocument.h"
 
-#include "heat/UHeatEngine.h"
-#include "heat/URejoue.h"
 #include "reports/UClassement.h"
 #include "support/Notifier_.h"
 #include "support/ULang.h"
 #include "support/USettings.h"
 #include "windows/UMainTree.h"
-
-#include <QScopedValueRollback>
 
 #include <exception>
 #include <utility>
@@ -44,9 +40,24 @@ TDocument::TDocument(TNotifier& notifier, TFileOps& fileOps)
 
 TDocument::~TDocument() = default;
 
-bool TDocument::HeatRunning() const
+void TDocument::SetMancheTenue(TCategorie* categorie, TSerie* serie, TManche* manche)
 {
-    return demarrage_ || (heat_ != nullptr && (heat_->CountingDown() || heat_->Running()));
+    categorieTenue_ = categorie;
+    serieTenue_ = serie;
+    mancheTenue_ = manche;
+}
+
+void TDocument::SetHeatRunning(bool running)
+{
+    if (heatRunning_ == running)
+        return;
+    heatRunning_ = running;
+    emit HeatRunningChange(running);
+}
+
+bool TDocument::RefuseAutreManche(const TManche& manche)
+{
+    return Refuse(mancheTenue_ != &manche);
 }
 
 void TDocument::SignaleModifie()
@@ -70,15 +81,14 @@ void TDocument::Modifier()
 bool TDocument::HeatDans(const TCategorie* categorie, const TSerie* serie,
                          const TManche* manche) const
 {
-    return heat_ != nullptr && heat_->Loaded() &&
-           (categorie == nullptr || heat_->Categorie() == categorie) &&
-           (serie == nullptr || heat_->Serie() == serie) &&
-           (manche == nullptr || heat_->Manche() == manche);
+    return mancheTenue_ != nullptr && (categorie == nullptr || categorieTenue_ == categorie) &&
+           (serie == nullptr || serieTenue_ == serie) &&
+           (manche == nullptr || mancheTenue_ == manche);
 }
 
 bool TDocument::HeatCourtAvec(const TCategorie& categorie, std::int32_t id) const
 {
-    return HeatDans(&categorie) && heat_->Manche()->IndexOfPilote(id) >= 0;
+    return HeatDans(&categorie) && mancheTenue_->IndexOfPilote(id) >= 0;
 }
 
 bool TDocument::Refuse(bool concerne)
@@ -91,8 +101,8 @@ bool TDocument::Refuse(bool concerne)
 
 void TDocument::LibereHeatSi(bool concerne)
 {
-    if (concerne && heat_ != nullptr)
-        heat_->UnloadRound();
+    if (concerne)
+        emit MancheTenueRetiree();
 }
 
 // The race file ---------------------------------------------------------------------------
@@ -586,72 +596,20 @@ bool TDocument::CorrigeTempsTotal(TSerie& serie, TManche& manche, int slot, TDat
 
 // The heat --------------------------------------------------------------------------------
 
-bool TDocument::OuvreManche(TCategorie& categorie, TSerie& serie, TManche& manche)
+void TDocument::MancheAGarder(TSerie& serie, TManche& manche)
 {
-    if (heat_ == nullptr)
-        return true;
-    if (HeatRunning())
-        return !Refuse(heat_->Manche() != &manche);
-    heat_->LoadRound(*course_, categorie, serie, manche, MakeHeatParams(Settings(), manche.Finale));
-    return true;
-}
-
-void TDocument::DemarreHeat()
-{
-    if (heat_ == nullptr || !heat_->Loaded() || HeatRunning())
-        return;
-    {
-        // A device that fails to start shows a message: the round is protected already.
-        const QScopedValueRollback demarrage(demarrage_, true);
-        emit HeatRunningChange(true);
-        heat_->StartHeat();
-    }
-    ApresDepart();
-}
-
-void TDocument::AvanceDepart()
-{
-    if (heat_ == nullptr || !heat_->CountingDown())
-        return;
-    heat_->CountdownTick();
-    ApresDepart();
-}
-
-void TDocument::ApresDepart()
-{
-    if (heat_->CountingDown())
-        return;
-    SignaleModifie();
-    if (!heat_->Running())
-        emit HeatRunningChange(false);
-}
-
-bool TDocument::RejoueHeat(const TJournal& journal, const TMancheJournal& cible)
-{
-    if (heat_ == nullptr || HeatRunning())
-        return false;
-    emit HeatRunningChange(true);
-    RejoueJournal(*heat_, *course_, cible, journal);
-    emit MancheChangee(cible.serie, cible.manche);
-    return true;
-}
-
-void TDocument::ReprendHeat(const std::vector<TJournalPassage>& passages)
-{
-    if (heat_ == nullptr || !heat_->Running())
-        return;
-    heat_->Reprend(passages);
+    emit MancheChangee(&serie, &manche);
     Modifier();
 }
 
-void TDocument::ArreteHeat()
+void TDocument::MancheProgresse(TSerie& serie, TManche& manche)
 {
-    if (heat_ == nullptr || !heat_->Running())
-        return;
-    heat_->StopHeat();
-    emit MancheChangee(heat_->Serie(), heat_->Manche());
-    SignaleModifie();
-    emit HeatRunningChange(false);
+    emit MancheEnCours(&serie, &manche);
+}
+
+void TDocument::MancheReconstruite(TSerie& serie, TManche& manche)
+{
+    emit MancheChangee(&serie, &manche);
 }
 
 // Opened and closed entries ----------------------------------------------------------------

@@ -12,10 +12,6 @@
 #include <memory>
 #include <vector>
 
-class THeatEngine;
-struct TJournal;
-struct TJournalPassage;
-struct TMancheJournal;
 class TNotifier;
 class TPtLstPilote;
 
@@ -26,9 +22,11 @@ class TPtLstPilote;
 // saving each needless save would turn the real previous version kept as ".bak" into a copy of
 // the current one. A failed automatic save is shown and leaves the race modified.
 //
-// While the heat runs, a command that would delete or replace its round is refused with a
-// message and changes nothing. Outside a heat, deleting the loaded round or anything above it
-// unloads it from the heat first, so the heat never points into a freed object.
+// The document knows the race, not the heat: the heat session tells it which round it holds
+// and whether it runs. While the heat runs, a command that would delete or replace its round is
+// refused with a message and changes nothing. Outside a heat, deleting the held round or
+// anything above it first asks the session to let go of it (MancheTenueRetiree), so the heat
+// never points into a freed object.
 class TDocument : public QObject
 {
     Q_OBJECT
@@ -40,10 +38,14 @@ public:
     TCourse& Course() const { return *course_; }
     bool Modifie() const { return course_->Modifie(); }
 
-    // The heat engine of the program; null while there is none.
-    void SetHeat(THeatEngine* heat) { heat_ = heat; }
-    THeatEngine* Heat() const { return heat_; }
-    bool HeatRunning() const;
+    // The round the heat session holds (all null: none), and whether its heat runs (from the
+    // start's first step, countdown included, to its stop).
+    void SetMancheTenue(TCategorie* categorie, TSerie* serie, TManche* manche);
+    TManche* MancheTenue() const { return mancheTenue_; }
+    void SetHeatRunning(bool running);
+    bool HeatRunning() const { return heatRunning_; }
+    // Refuses with a message, true, when a heat runs on another round than manche.
+    bool RefuseAutreManche(const TManche& manche);
 
     // The race file ---------------------------------------------------------------------------
     // An empty race in place of this one.
@@ -120,20 +122,13 @@ public:
     bool CorrigeTempsTotal(TSerie& serie, TManche& manche, int slot, TDateTime total);
 
     // The heat --------------------------------------------------------------------------------
-    // Loads the round into the heat with the parameters of the settings; refused while another
-    // round runs. Without a heat there is nothing to load.
-    bool OuvreManche(TCategorie& categorie, TSerie& serie, TManche& manche);
-    // Starts the loaded round; with a countdown the round is protected from its first beep and
-    // the heat starts on a later AvanceDepart.
-    void DemarreHeat();
-    // The countdown's timer beat.
-    void AvanceDepart();
-    void ArreteHeat();
-    // A heat cut short, rebuilt from its journal into its round of the open race; the heat is
-    // then either resumed (ReprendHeat) or stopped (ArreteHeat). Refused while a heat runs.
-    bool RejoueHeat(const TJournal& journal, const TMancheJournal& cible);
-    // The rebuilt heat goes on; the race is marked modified.
-    void ReprendHeat(const std::vector<TJournalPassage>& passages);
+    // The running heat changed its round in a way the file must keep (its start, its stop): the
+    // race is marked modified, and saved with automatic saving.
+    void MancheAGarder(TSerie& serie, TManche& manche);
+    // The running heat counted, dropped or took away a lap: views of the round redraw.
+    void MancheProgresse(TSerie& serie, TManche& manche);
+    // The round was scored again from a journal: views redraw it; the file is not touched.
+    void MancheReconstruite(TSerie& serie, TManche& manche);
 
     // Opened or closed state of the tree entries. Kept in the file, but not a change of the
     // race: opening a branch never rewrites the file.
@@ -157,6 +152,10 @@ signals:
     void MancheAjoutee(TSerie* serie, TManche* manche);
     void MancheChangee(TSerie* serie, TManche* manche);
     void MancheSupprimee(TSerie* serie, TManche* manche); // about to be removed
+    // The running heat's round moved on (a lap counted or taken away); no file change.
+    void MancheEnCours(TSerie* serie, TManche* manche);
+    // The held round, or something holding it, is about to go: the session lets go of it.
+    void MancheTenueRetiree();
     void ModifieChange(bool modifie);
     void HeatRunningChange(bool running);
 
@@ -166,9 +165,7 @@ private:
     void SignaleModifie();
     // Refuses with a message when the object concerned holds the running heat's round.
     bool Refuse(bool concerne);
-    // Once the countdown is over: the start marked the race modified.
-    void ApresDepart();
-    // Unloads the heat's round when it is inside the object about to go.
+    // Asks the session to let go of its round when it is inside the object about to go.
     void LibereHeatSi(bool concerne);
     // The heat's round lies in the category, series and round given (null: any).
     bool HeatDans(const TCategorie* categorie, const TSerie* serie = nullptr,
@@ -187,8 +184,10 @@ private:
     TNotifier& notifier_;
     TFileOps& fileOps_;
     std::unique_ptr<TCourse> course_;
-    THeatEngine* heat_ = nullptr;
+    TCategorie* categorieTenue_ = nullptr;
+    TSerie* serieTenue_ = nullptr;
+    TManche* mancheTenue_ = nullptr;
+    bool heatRunning_ = false;
     QString pisteCourante_;
     bool modifieSignale_ = false;
-    bool demarrage_ = false; // inside the start, before the countdown or the heat runs
 };

@@ -1,6 +1,6 @@
 #include "windows/URecuperation.h"
 
-#include "heat/UHeatEngine.h"
+#include "heat/UHeatSession.h"
 #include "heat/UJournal.h"
 #include "heat/UJournalFichier.h"
 #include "heat/URejoue.h"
@@ -30,8 +30,10 @@ void Ferme(const QString& path, const QString& raison)
 
 } // namespace
 
-TRecuperation::TRecuperation(TDocument& document, TNotifier& notifier, QString dossierJournaux)
+TRecuperation::TRecuperation(TDocument& document, THeatSession& session, TNotifier& notifier,
+                             QString dossierJournaux)
     : document_(document)
+    , session_(session)
     , notifier_(notifier)
     , dossier_(std::move(dossierJournaux))
 {
@@ -91,18 +93,17 @@ bool TRecuperation::Recupere(const QString& path, TManche** manche)
                              .arg(raison, path));
         return false;
     }
-    if (!document_.RejoueHeat(journal, *cible))
+    if (!session_.Rejoue(journal, *cible))
         return false;
-    THeatEngine& heat = *document_.Heat();
     const bool reprendre =
-        heat.PeutContinuer() &&
+        session_.PeutContinuer() &&
         notifier_.Question(Lang().Texte(1254, u"La manche n'est pas finie. La reprendre là où elle "
                                               u"en était ? (Non : la manche est arrêtée.)"_s),
                            TBoutons::OuiNon) == TReponse::Oui;
     if (reprendre)
-        document_.ReprendHeat(journal.passages);
+        session_.Reprend(journal.passages);
     else
-        document_.ArreteHeat();
+        session_.Arrete();
     Ferme(path, u"recovered"_s);
     *manche = cible->manche;
     return true;

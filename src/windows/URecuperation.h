@@ -3,6 +3,7 @@
 #include <QString>
 
 class TDocument;
+class THeatSession;
 class TManche;
 class TNotifier;
 
@@ -14,7 +15,8 @@ class TNotifier;
 class TRecuperation
 {
 public:
-    TRecuperation(TDocument& document, TNotifier& notifier, QString dossierJournaux);
+    TRecuperation(TDocument& document, THeatSession& session, TNotifier& notifier,
+                  QString dossierJournaux);
 
     // The round recovered, or null when none was.
     TManche* Propose();
@@ -24,6 +26,7 @@ private:
     bool Recupere(const QString& path, TManche** manche);
 
     TDocument& document_;
+    THeatSession& session_;
     TNotifier& notifier_;
     QString dossier_;
 };

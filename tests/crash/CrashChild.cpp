@@ -5,13 +5,14 @@
 #include "CrashRace.h"
 
 #include "devices/ULapZ.h"
+#include "devices/ULapZSource.h"
 #include "devices/UQtSerialTransport.h"
-#include "heat/UHeatEngine.h"
-#include "heat/UHeatLinks.h"
+#include "heat/UHeatSession.h"
 #include "heat/UJournalFichier.h"
 #include "heat/USound.h"
 #include "support/Notifier_.h"
 #include "support/Time_.h"
+#include "windows/UDocument.h"
 
 #include <QCoreApplication>
 
@@ -61,38 +62,11 @@ public:
     void PlaySoundFile(const QString&) override {}
 };
 
-// The program's LapZ link, telling the test of each passage once the engine has handled it.
-class TReportingLapZ : public THeatLapZ
-{
-public:
-    explicit TReportingLapZ(TLapZ& lapZ)
-        : link_(lapZ)
-    {
-    }
-    void SetOnPassage(std::function<void(int, int)> handler) override
-    {
-        if (!handler) {
-            link_.SetOnPassage({});
-            return;
-        }
-        link_.SetOnPassage([handler](int id, int ms) {
-            const std::int64_t arrival = MonotonicNs();
-            handler(id, ms);
-            Say("A " + std::to_string(id) + ' ' + std::to_string(ms) + ' ' +
-                std::to_string(arrival));
-        });
-    }
-    void StartRace() override { link_.StartRace(); }
-    void StopRace() override { link_.StopRace(); }
-
-private:
-    TLapZHeatLink link_;
-};
-
 int Heat(const QString& device, const QString& journals, const QString& race)
 {
     TStderr notifier;
-    TCourse course;
+    TDocument document(notifier);
+    TCourse& course = document.Course();
     course.LoadFromFile(race);
     course.AutoSave = false;
     TCategorie& categorie = *course.Categories[0];
@@ -106,18 +80,27 @@ int Heat(const QString& device, const QString& journals, const QString& race)
     TLapZ lapZ(transport, notifier);
     lapZ.SetDevice(device);
     lapZ.Open();
-    TReportingLapZ link(lapZ);
-    THeatEngine engine(clock, sound, notifier, {&link, nullptr, nullptr});
+    TLapZSource source(lapZ);
     TFichierJournal journal(journals, notifier);
-    engine.SetJournal(&journal);
+    THeatSession session(document, clock, sound, notifier);
+    session.SetJournal(&journal);
     THeatParams params;
     params.TypeCourse = 2;
     params.TypeDepart = 1;
     params.MinLapTime = 0;
     params.LapZ = true;
     params.LapZTiming = true;
-    engine.LoadRound(course, categorie, serie, manche, params);
-    engine.StartHeat();
+    session.SetFabriqueParams([params](const TManche&) { return params; });
+    // Each passage is told to the test once the heat has handled it, with its arrival.
+    std::int64_t arrival = 0;
+    QObject::connect(&source, &TPassageSource::Passage, [&arrival] { arrival = MonotonicNs(); });
+    session.AjouteSource(source);
+    QObject::connect(&source, &TPassageSource::Passage, [&arrival](const TPassage& passage) {
+        Say("A " + passage.brut.toStdString() + ' ' +
+            std::to_string(passage.recepteurMs.value_or(0)) + ' ' + std::to_string(arrival));
+    });
+    session.Ouvre(categorie, serie, manche);
+    session.Demarre();
     Say("READY " + journal.Path().toStdString());
     return QCoreApplication::exec();
 }

@@ -1,6 +1,7 @@
 #include "devices/FLapzTest.h"
 #include "devices/FWiimoteConfig.h"
 #include "devices/ULapZ.h"
+#include "devices/ULapZSource.h"
 #include "devices/U_Wiimote.h"
 #include "model/UCourse.h"
 
@@ -58,7 +59,8 @@ protected:
 
     TFakeSerialTransport transport;
     TFakeNotifier notifier;
-    TLapZ lapZ{transport, notifier};
+    TLapZ link{transport, notifier};
+    TLapZSource lapZ{link};
     TFakeClock clock;
     TFakeSoundPlayer sound;
     TCategorie categorie;
@@ -67,7 +69,7 @@ protected:
 
 TEST_F(LapzTestWindowTest, TheThirdLanesTransponderTicksAndLightsRowThree)
 {
-    lapZ.Open();
+    link.Open();
     const auto fenetre = Ouvre();
     QTableWidget& grid = fenetre->Grid();
     ASSERT_EQ(grid.rowCount(), 3);
@@ -96,7 +98,7 @@ TEST_F(LapzTestWindowTest, TheThirdLanesTransponderTicksAndLightsRowThree)
 
 TEST_F(LapzTestWindowTest, AnUnknownTransponderPlaysErrorAndTicksNothing)
 {
-    lapZ.Open();
+    link.Open();
     const auto fenetre = Ouvre();
     transport.Deliver("#P63000200$"); // 99
     EXPECT_EQ(fenetre->LblID().text(), u"ID : 99"_s);
@@ -107,7 +109,7 @@ TEST_F(LapzTestWindowTest, AnUnknownTransponderPlaysErrorAndTicksNothing)
 
 TEST_F(LapzTestWindowTest, OkEnterEscapeAndTheCloseBoxAllStopTheReceiver)
 {
-    lapZ.Open();
+    link.Open();
     const std::function<void(TFrmLapzTest&)> fermetures[] = {
         [](TFrmLapzTest& f) { QTest::mouseClick(&f.Button1(), Qt::LeftButton); },
         [](TFrmLapzTest& f) { QTest::keyClick(&f, Qt::Key_Escape); },
@@ -118,13 +120,13 @@ TEST_F(LapzTestWindowTest, OkEnterEscapeAndTheCloseBoxAllStopTheReceiver)
         transport.Written.clear();
         const auto fenetre = Ouvre();
         EXPECT_EQ(transport.Written, "#S$");
-        EXPECT_TRUE(lapZ.OnPassage);
+        EXPECT_FALSE(lapZ.Libre());
         QTest::keyClick(fenetre.get(), Qt::Key_A); // other keys do nothing
         EXPECT_TRUE(fenetre->isVisible());
         ferme(*fenetre);
         EXPECT_FALSE(fenetre->isVisible());
         EXPECT_EQ(transport.Written, "#S$#F$");
-        EXPECT_FALSE(lapZ.OnPassage);
+        EXPECT_TRUE(lapZ.Libre());
     }
 }
 
@@ -135,7 +137,7 @@ TEST_F(LapzTestWindowTest, AClosedOrLostLinkIsShown)
         EXPECT_TRUE(fenetre->LblErreur().isVisible());
         EXPECT_TRUE(fenetre->LblErreur().text().contains(u"LapZ"_s));
     }
-    lapZ.Open();
+    link.Open();
     const auto fenetre = Ouvre();
     EXPECT_FALSE(fenetre->LblErreur().isVisible());
     transport.Unplug(u"Input/output error"_s);

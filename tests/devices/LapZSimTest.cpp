@@ -144,10 +144,10 @@ TEST(LapZSim, CarsLapAroundTheLapTime)
 }
 
 // The passages a source gave away, in order.
-class TRecordingSource : public TPassageSource
+class TRecordingSource : public TSimulatedCrossings
 {
 public:
-    explicit TRecordingSource(TPassageSource& source)
+    explicit TRecordingSource(TSimulatedCrossings& source)
         : source_(source)
     {
     }
@@ -163,7 +163,7 @@ public:
     QStringList Given;
 
 private:
-    TPassageSource& source_;
+    TSimulatedCrossings& source_;
 };
 
 // Every passage sent with noise and in pieces reaches a link exactly once, in order.

@@ -1,4 +1,5 @@
 #include "devices/ULapZ.h"
+#include "devices/ULapZSource.h"
 #include "devices/ULapzTest.h"
 #include "model/UCourse.h"
 
@@ -45,7 +46,8 @@ protected:
 
     TFakeSerialTransport transport;
     TFakeNotifier notifier;
-    TLapZ lapZ{transport, notifier};
+    TLapZ link{transport, notifier};
+    TLapZSource lapZ{link};
     TFakeClock clock;
     TFakeSoundPlayer sound;
     TCategorie categorie;
@@ -74,7 +76,7 @@ TEST_F(LapzTestModelTest, LanesShowNumberNameAndFirstId)
 
 TEST_F(LapzTestModelTest, APassageTicksAndLightsItsLaneForOneAndAHalfSeconds)
 {
-    lapZ.Open();
+    link.Open();
     TLapzTest test(lapZ, clock, sound);
     test.Charge(manche, categorie.Pilotes);
     test.Demarre();
@@ -96,7 +98,7 @@ TEST_F(LapzTestModelTest, APassageTicksAndLightsItsLaneForOneAndAHalfSeconds)
 
 TEST_F(LapzTestModelTest, AnUnknownIdPlaysErrorAndTicksNothing)
 {
-    lapZ.Open();
+    link.Open();
     TLapzTest test(lapZ, clock, sound);
     test.Charge(manche, categorie.Pilotes);
     test.Demarre();
@@ -112,7 +114,7 @@ TEST_F(LapzTestModelTest, AnUnknownIdPlaysErrorAndTicksNothing)
 
 TEST_F(LapzTestModelTest, ClosingStopsTheReceiverOnceAndGivesThePassagesBack)
 {
-    lapZ.Open();
+    link.Open();
     {
         TLapzTest test(lapZ, clock, sound);
         test.Charge(manche, categorie.Pilotes);
@@ -120,23 +122,23 @@ TEST_F(LapzTestModelTest, ClosingStopsTheReceiverOnceAndGivesThePassagesBack)
         test.Ferme();
         test.Ferme();
         EXPECT_EQ(transport.Written, "#S$#F$");
-        EXPECT_FALSE(lapZ.OnPassage);
+        EXPECT_TRUE(lapZ.Libre());
         test.Demarre();
     }
     // The destructor closes what the second start opened.
     EXPECT_EQ(transport.Written, "#S$#F$#S$#F$");
-    EXPECT_FALSE(lapZ.OnPassage);
+    EXPECT_TRUE(lapZ.Libre());
 }
 
 TEST_F(LapzTestModelTest, ARoundWithoutPilotsStartsNothing)
 {
-    lapZ.Open();
+    link.Open();
     TManche vide;
     TLapzTest test(lapZ, clock, sound);
     test.Charge(vide, categorie.Pilotes);
     test.Demarre();
     EXPECT_TRUE(transport.Written.isEmpty());
-    EXPECT_FALSE(lapZ.OnPassage);
+    EXPECT_TRUE(lapZ.Libre());
 }
 
 TEST_F(LapzTestModelTest, AClosedOrLostLinkIsTold)
@@ -145,8 +147,9 @@ TEST_F(LapzTestModelTest, AClosedOrLostLinkIsTold)
     test.Charge(manche, categorie.Pilotes);
     test.Demarre();
     EXPECT_TRUE(test.Erreur().contains(u"n'est pas ouvert"_s)) << test.Erreur().toStdString();
+    test.Ferme();
 
-    lapZ.Open();
+    link.Open();
     TLapzTest suivant(lapZ, clock, sound);
     suivant.Charge(manche, categorie.Pilotes);
     suivant.Demarre();

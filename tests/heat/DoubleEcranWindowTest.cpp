@@ -9,7 +9,7 @@
 #include "heat/FDoubleEcran.h"
 #include "heat/FManche.h"
 #include "heat/UDoubleEcran.h"
-#include "heat/UHeatEngine.h"
+#include "heat/UHeatSession.h"
 #include "model/UCourse.h"
 #include "reports/FClassement.h"
 #include "reports/FSortie.h"
@@ -72,8 +72,8 @@ protected:
     ~DoubleEcranWindow() override
     {
         main.reset();
+        session.reset();
         document.reset();
-        engine.reset();
         ResetGlobals();
     }
 
@@ -103,13 +103,13 @@ protected:
             }
             course.SaveToFile(dossier.filePath(u"course.run"_s));
         }
-        engine = std::make_unique<THeatEngine>(clock, sound, notifier);
         document = std::make_unique<TDocument>(notifier);
-        document->SetHeat(engine.get());
+        session = std::make_unique<THeatSession>(*document, clock, sound, notifier);
         reg = std::make_unique<TRegKey>(u"Software\\Korv\\"_s,
                                         std::make_unique<TRecordingRegBackend>());
         main = std::make_unique<TFMain>(*document, *reg, notifier, dialogs);
-        manche = new TFrmManche(*document, *engine, notifier, sortie);
+        main->SetSession(session.get());
+        manche = new TFrmManche(*document, *session, notifier, sortie);
         main->Dock().AjoutePage(TNoeud::Manche, manche);
         main->Dock().AjoutePage(TNoeud::Classement,
                                 new TFrmClassement(*document, notifier, sortie));
@@ -148,7 +148,7 @@ protected:
     TFakeSoundPlayer sound;
     TScriptedFileDialogs dialogs;
     TSansSortie sortie;
-    std::unique_ptr<THeatEngine> engine;
+    std::unique_ptr<THeatSession> session;
     std::unique_ptr<TDocument> document;
     std::unique_ptr<TRegKey> reg;
     std::unique_ptr<TFMain> main;
@@ -231,7 +231,7 @@ TEST_F(DoubleEcranWindow, KeysTypedDuringAHeatAllCountWhileTheScreenIsShown)
     Selectionne(main->Tree().ItemManche(Serie(0)->Manches[0]));
     Action(TActionId::CheckCourse).trigger();
     QTest::mouseClick(&manche->BtDepart(), Qt::LeftButton);
-    ASSERT_TRUE(engine->Running());
+    ASSERT_TRUE(session->Running());
 
     // Keys typed on the organiser's window and keys that reach the public screen, in turn.
     QWidget* cibles[] = {&Ecran(), &manche->Grid(), &Ecran().Grid1(), &Ecran()};

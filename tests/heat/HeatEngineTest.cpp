@@ -1,7 +1,5 @@
 #include "HeatFixture.h"
 
-#include "fakes/LogLines.h"
-
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -379,28 +377,25 @@ TEST_F(HeatEngine, LapZPassageFindsTheFirstSlotCarryingTheTransponder)
     MakeRound(3, 2, 1, 5, 10);
     engine.SlotPilot(2)->LapZIds << u"101"_s;
     Start();
-    ASSERT_TRUE(lapZ.onPassage);
     RunTo(12000);
-    lapZ.onPassage(101, 10250); // receiver time
+    engine.OnLapZPassage(101, 10250); // receiver time
     EXPECT_EQ(LapMs(1), std::vector<std::int64_t>{10250});
     EXPECT_EQ(manche->Tours[2], 0);
     EXPECT_EQ(engine.LapZBoxId(), u"101"_s);
     EXPECT_EQ(engine.LapZBoxNum(), u"2"_s);
 
-    lapZ.onPassage(7, 11000);
+    engine.OnLapZPassage(7, 11000);
     EXPECT_EQ(engine.LapZBoxId(), u"7"_s);
     EXPECT_EQ(engine.LapZBoxNum(), QString());
 
     engine.StopHeat();
-    EXPECT_FALSE(lapZ.onPassage);
-    EXPECT_EQ(lapZ.calls, (QStringList{u"StartRace"_s, u"StopRace"_s}));
 
     // Without the receiver's clock a passage takes the instant it arrives.
     settings.LapZTiming = false;
     MakeRound(3, 2, 1, 5, 10);
     Start();
     RunTo(21000);
-    lapZ.onPassage(100, 5);
+    engine.OnLapZPassage(100, 5);
     EXPECT_EQ(LapMs(0), std::vector<std::int64_t>{21000});
 }
 
@@ -413,10 +408,10 @@ TEST_F(HeatEngine, LapZTimesCountFromTheStartSignalWhateverTheStartType)
         MakeRound(2, 2, typeDepart, 5, 10);
         Start();
         RunTo(14000);
-        lapZ.onPassage(100, 3000); // first crossing
-        lapZ.onPassage(101, 4000); // first crossing
-        lapZ.onPassage(100, 13000);
-        lapZ.onPassage(101, 13500);
+        engine.OnLapZPassage(100, 3000); // first crossing
+        engine.OnLapZPassage(101, 4000); // first crossing
+        engine.OnLapZPassage(100, 13000);
+        engine.OnLapZPassage(101, 13500);
         const std::int64_t lapOfCar1 = typeDepart == 2 ? 13000 - 4000 : 13000 - 3000;
         EXPECT_EQ(LapMs(0), std::vector<std::int64_t>{lapOfCar1}) << "start type " << typeDepart;
         EXPECT_EQ(LapMs(1), std::vector<std::int64_t>{9500}) << "start type " << typeDepart;
@@ -426,58 +421,19 @@ TEST_F(HeatEngine, LapZTimesCountFromTheStartSignalWhateverTheStartType)
 
 TEST_F(HeatEngine, GiroZAndWiimotePassages)
 {
-    settings.GiroZ = true;
-    settings.Wiimote = true;
-    settings.Bornes = {0, 2, 5, 8, 15};
     MakeRound(3, 2, 1, 5, 10);
+    engine.OnGiroZMessage(1u << 16);
+    EXPECT_EQ(manche->Tours[1], 0) << "no heat runs yet";
     Start();
-    EXPECT_EQ(wiimote.calls, (QStringList{u"Connect"_s, u"LedsOn"_s}));
     RunTo(10000);
     engine.OnGiroZMessage(2u << 16);
     engine.OnGiroZMessage(7u << 16); // no such slot
     EXPECT_EQ(manche->Tours[2], 1);
-
-    wiimote.dots[0] = TDot{400, 500, 4}; // size 4: lane 1
-    engine.WiimoteTick();
-    engine.WiimoteTick(); // the same dot does not count again
+    engine.OnWiimotePassage(1);
     EXPECT_EQ(manche->Tours[1], 1);
-
     engine.StopHeat();
-    EXPECT_EQ(giroZ.calls, (QStringList{u"StartRace"_s, u"StopRace"_s}));
-    EXPECT_EQ(wiimote.calls,
-              (QStringList{u"Connect"_s, u"LedsOn"_s, u"LedsOff"_s, u"Disconnect"_s}));
-}
-
-TEST_F(HeatEngine, FailingDevicesAreReportedAndTheHeatRuns)
-{
-    settings.LapZ = true;
-    settings.GiroZ = true;
-    settings.Wiimote = true;
-    lapZ.failStart = true;
-    giroZ.failStart = true;
-    wiimote.failConnect = true;
-    MakeRound(1, 2, 1, 5, 10);
-    Start();
-    EXPECT_TRUE(engine.Running());
-    EXPECT_EQ(notifier.Textes(), (QStringList{u"Erreur Init lapz"_s, u"Erreur Init GiroZ"_s,
-                                              u"Erreur Init Wiimote"_s}));
-    PassAt(10000, 0);
-    EXPECT_EQ(manche->Tours[0], 1);
-}
-
-TEST_F(HeatEngine, DeviceFailingToStopIsLoggedAndTheHeatEnds)
-{
-    settings.LapZ = true;
-    lapZ.failStop = true;
-    MakeRound(1, 2, 1, 5, 10);
-    Start();
-    const TLogMark log;
-    engine.StopHeat();
-    EXPECT_FALSE(engine.Running());
-    EXPECT_TRUE(manche->Terminee);
-    EXPECT_FALSE(lapZ.onPassage);
-    EXPECT_EQ(log.Since(), QStringList{u"Arrêt de la manche : port gone"_s});
-    EXPECT_TRUE(notifier.Textes().isEmpty());
+    engine.OnWiimotePassage(1);
+    EXPECT_EQ(manche->Tours[1], 1) << "the heat is over";
 }
 
 TEST_F(HeatEngine, CountdownPlaysOneSoundPerSecondBeforeTheStart)
@@ -505,20 +461,6 @@ TEST_F(HeatEngine, CountdownPlaysOneSoundPerSecondBeforeTheStart)
     EXPECT_EQ(sound.played, (QStringList{u"default"_s, u"default"_s, u"default"_s, u"start"_s}));
     EXPECT_GT(Ms(engine.RoundStart() - before), 3000);
     EXPECT_LT(Ms(engine.RoundStart() - before), 3500);
-}
-
-TEST_F(HeatEngine, StopMarksTheRoundFinishedAndTheRaceModified)
-{
-    MakeRound(1, 2, 1, 5, 10);
-    Start();
-    EXPECT_TRUE(course.Modifie());
-    course.SetModified(false);
-    PassAt(10000, 0);
-    EXPECT_FALSE(course.Modifie()) << "a passage does not mark the race";
-    engine.StopHeat();
-    EXPECT_FALSE(engine.Running());
-    EXPECT_TRUE(manche->Terminee);
-    EXPECT_TRUE(course.Modifie());
 }
 
 TEST_F(HeatEngine, ClockLabelsAndTheEndOfTheDuration)
@@ -580,7 +522,7 @@ TEST_F(HeatEngine, UnloadForgetsTheRoundExceptDuringAHeat)
     engine.OnChange = [&changes](THeatChange change) { changes.push_back(change); };
     Start();
     PassAt(10000, 0);
-    lapZ.onPassage(100, 10000);
+    engine.OnLapZPassage(100, 10000);
     EXPECT_EQ(engine.LapZBoxNum(), u"1"_s);
     EXPECT_FALSE(engine.UnloadRound());
     EXPECT_EQ(engine.Manche(), manche);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "fakes/FakeClock.h"
-#include "fakes/FakeHeatDevices.h"
 #include "fakes/FakeNotifier.h"
 #include "fakes/FakeSound.h"
 #include "fakes/TestGlobals.h"
@@ -118,10 +117,7 @@ protected:
     TFakeClock clock;
     TFakeSoundPlayer sound;
     TFakeNotifier notifier;
-    TFakeHeatLapZ lapZ;
-    TFakeHeatGiroZ giroZ;
-    TFakeHeatWiimote wiimote;
-    THeatEngine engine{clock, sound, notifier, {&lapZ, &giroZ, &wiimote}};
+    THeatEngine engine{clock, sound, notifier};
     TCourse course;
     TCategorie* categorie = nullptr;
     TSerie* serie = nullptr;

@@ -71,8 +71,8 @@ TEST_F(HeatJournal, EveryPassageOfEverySourceIsJournaledWithWhatItBecame)
     engine.KeyPress(u'1');
     RunTo(10000);
     engine.CarButton(1);
-    lapZ.onPassage(102, 11000);
-    lapZ.onPassage(250, 11500);
+    engine.OnLapZPassage(102, 11000);
+    engine.OnLapZPassage(250, 11500);
     RunTo(12000);
     engine.OnGiroZMessage(3u << 16);
     engine.KeyPress(QChar(8));
@@ -87,8 +87,8 @@ TEST_F(HeatJournal, EveryPassageOfEverySourceIsJournaledWithWhatItBecame)
     engine.KeyPress(u'1');
     engine.SetWebcam(false);
     RunTo(30000);
-    lapZ.onPassage(103, 30000);
-    lapZ.onPassage(103, 40000);
+    engine.OnLapZPassage(103, 30000);
+    engine.OnLapZPassage(103, 40000);
 
     using S = TSourcePassage;
     using V = TVerdict;
@@ -148,7 +148,7 @@ TEST_P(Replay, JournalRebuildsTheRoundExactly)
         if (i % 11 == 10)
             engine.KeyPress(QChar(8));
         if (i % 2 == 0)
-            lapZ.onPassage(100 + slot, static_cast<int>(ms - 37));
+            engine.OnLapZPassage(100 + slot, static_cast<int>(ms - 37));
         else
             engine.KeyPress(QChar(u'1' + slot));
     }
@@ -206,29 +206,30 @@ TEST_F(HeatJournal, ResumedHeatGoesOnFromItsStartWithoutRestartingTheReceiver)
     MakeRound(2, 1, 1, 5, 0);
     Start();
     RunTo(10000);
-    lapZ.onPassage(100, 10000);
-    lapZ.onPassage(101, 12000);
+    engine.OnLapZPassage(100, 10000);
+    engine.OnLapZPassage(101, 12000);
     const TJournal avant = journal.Journal();
     engine.StopHeat();
 
     // The program starts again two minutes after the start, long after the crash.
     TFakeJournal nouveau;
-    TFakeHeatLapZ recepteur;
     TFakeClock horloge;
     horloge.SetNow(start + MillisecondsToDateTime(120000));
-    THeatEngine repris(horloge, sound, notifier, {&recepteur, nullptr, nullptr});
+    THeatEngine repris(horloge, sound, notifier);
+    int departs = 0;
+    repris.OnChange = [&departs](THeatChange change) { departs += change == THeatChange::Depart; };
     repris.SetJournal(&nouveau);
     RejoueJournal(repris, course, *TrouveManche(course, avant.entete), avant);
     EXPECT_TRUE(repris.PeutContinuer());
     repris.Reprend(avant.passages);
 
     EXPECT_TRUE(repris.Running());
-    EXPECT_TRUE(recepteur.calls.isEmpty()); // listened to, not restarted
-    ASSERT_TRUE(recepteur.onPassage);
+    EXPECT_EQ(departs, 1) << "its sources listen again";
+    EXPECT_TRUE(repris.Reprise()) << "without restarting the receiver's clock";
     EXPECT_EQ(nouveau.entete.depart, start);
     EXPECT_EQ(nouveau.passages, avant.passages);
     // The receiver's clock still counts from the original start.
-    recepteur.onPassage(100, 125000);
+    repris.OnLapZPassage(100, 125000);
     EXPECT_EQ(manche->Tours, (TIntArray{2, 1}));
     EXPECT_EQ(Ms(manche->TempsTotal[0]), 125000);
     ASSERT_EQ(nouveau.passages.size(), 3u);
@@ -237,7 +238,6 @@ TEST_F(HeatJournal, ResumedHeatGoesOnFromItsStartWithoutRestartingTheReceiver)
     horloge.SetNow(start + MillisecondsToDateTime(300000));
     EXPECT_FALSE(repris.PeutContinuer());
     repris.StopHeat();
-    EXPECT_EQ(recepteur.calls, QStringList{u"StopRace"_s});
     EXPECT_EQ(nouveau.termines, 1);
 }
 

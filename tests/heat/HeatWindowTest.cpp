@@ -2,6 +2,7 @@
 // Start, keys, car buttons and devices, Stop.
 #include "devices/FWebcam.h"
 #include "devices/ULapZ.h"
+#include "devices/ULapZSource.h"
 #include "devices/UQtSerialTransport.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeNotifier.h"
@@ -12,8 +13,7 @@
 #include "fakes/TestGlobals.h"
 #include "fakes/WaitFor.h"
 #include "heat/FManche.h"
-#include "heat/UHeatEngine.h"
-#include "heat/UHeatLinks.h"
+#include "heat/UHeatSession.h"
 #include "model/UCourse.h"
 #include "reports/FSortie.h"
 #include "support/Reg_.h"
@@ -89,12 +89,13 @@ protected:
     ~HeatWindow() override
     {
         main.reset();
+        session.reset();
         document.reset();
-        engine.reset();
         ResetGlobals();
     }
 
-    void Open(int cars, const TClock& clock, THeatDevices devices = {}, TLapZ* lapZ = nullptr)
+    void Open(int cars, const TClock& clock, TPassageSource* source = nullptr,
+              TLapZ* lapZ = nullptr)
     {
         {
             TCourse course;
@@ -115,13 +116,15 @@ protected:
             manche->Duree = 5;
             course.SaveToFile(Path());
         }
-        engine = std::make_unique<THeatEngine>(clock, sound, notifier, devices);
         document = std::make_unique<TDocument>(notifier);
-        document->SetHeat(engine.get());
+        session = std::make_unique<THeatSession>(*document, clock, sound, notifier);
+        if (source != nullptr)
+            session->AjouteSource(*source);
         reg = std::make_unique<TRegKey>(u"Software\\Korv\\"_s,
                                         std::make_unique<TRecordingRegBackend>());
         main = std::make_unique<TFMain>(*document, *reg, notifier, dialogs, lapZ);
-        fenetre = new TFrmManche(*document, *engine, notifier, exports, webcam);
+        main->SetSession(session.get());
+        fenetre = new TFrmManche(*document, *session, notifier, exports, webcam);
         main->Dock().AjoutePage(TNoeud::Manche, fenetre);
         main->resize(1024, 700);
         main->show();
@@ -170,8 +173,8 @@ protected:
     TFakeSoundPlayer sound;
     TScriptedFileDialogs dialogs;
     TScriptedExports exports;
-    std::unique_ptr<THeatEngine> engine;
     std::unique_ptr<TDocument> document;
+    std::unique_ptr<THeatSession> session;
     std::unique_ptr<TRegKey> reg;
     std::unique_ptr<TFMain> main;
     TFrmManche* fenetre = nullptr;
@@ -202,7 +205,7 @@ TEST_F(HeatWindow, OpeningARoundShowsItReadyToStart)
     EXPECT_EQ(fenetre->PageControl().currentWidget(), fenetre->GridOrdre().parentWidget());
 
     QTest::mouseClick(&fenetre->BtDepart(), Qt::LeftButton);
-    ASSERT_TRUE(engine->Running());
+    ASSERT_TRUE(session->Running());
     EXPECT_TRUE(fenetre->PanelBt().isVisible());
     for (int i = 0; i < 16; ++i) {
         SCOPED_TRACE(i);
@@ -213,7 +216,7 @@ TEST_F(HeatWindow, OpeningARoundShowsItReadyToStart)
     EXPECT_FALSE(main->Tree().isEnabled()) << "the running round stays selected";
 
     QTest::mouseClick(&fenetre->BtArrivee(), Qt::LeftButton);
-    EXPECT_FALSE(engine->Running());
+    EXPECT_FALSE(session->Running());
     EXPECT_TRUE(Manche()->Terminee);
     EXPECT_TRUE(main->Tree().isEnabled());
     EXPECT_FALSE(fenetre->BtDepart().isVisible()) << "a finished round cannot run again";
@@ -312,7 +315,7 @@ TEST_F(HeatWindow, KeysCountLapsWhereverTheFocusIs)
     clock.SetNow(46000.5);
     Open(12, clock);
     QTest::mouseClick(&fenetre->BtDepart(), Qt::LeftButton);
-    ASSERT_TRUE(engine->Running());
+    ASSERT_TRUE(session->Running());
 
     QWidget* focus[] = {&fenetre->Grid(), fenetre->PageControl().tabBar()};
     for (QWidget* widget : focus) {
@@ -366,7 +369,7 @@ TEST_F(HeatWindow, TheCountdownRunsOnATimerAndAClickDuringItChangesNothing)
     clock.SetNow(46000.5);
     Open(2, clock);
     QTest::mouseClick(&fenetre->BtDepart(), Qt::LeftButton);
-    ASSERT_TRUE(engine->CountingDown()) << "the click returned before the start";
+    ASSERT_TRUE(session->CountingDown()) << "the click returned before the start";
     EXPECT_FALSE(fenetre->BtDepart().isEnabled());
     EXPECT_FALSE(main->Tree().isEnabled());
     QTest::mouseClick(&fenetre->BtDepart(), Qt::LeftButton);
@@ -379,7 +382,7 @@ TEST_F(HeatWindow, TheCountdownRunsOnATimerAndAClickDuringItChangesNothing)
     clock.Advance(900);
     QTest::mouseClick(&fenetre->BtArrivee(), Qt::LeftButton);
     clock.Advance(200);
-    ASSERT_TRUE(WaitFor([&] { return engine->Running(); }));
+    ASSERT_TRUE(WaitFor([&] { return session->Running(); }));
     EXPECT_EQ(sound.played, (QStringList{u"default"_s, u"start"_s}));
     EXPECT_TRUE(fenetre->PanelBt().isVisible());
     clock.Advance(5000);
@@ -637,14 +640,14 @@ TEST_F(HeatWindow, ARealHeatWithLapZEqualsTheReplayOfItsPassages)
     TSystemClock clock;
     TQtSerialTransport transport;
     TLapZ lapZ(transport, notifier);
-    TLapZHeatLink link(lapZ);
-    Open(3, clock, {&link, nullptr, nullptr}, &lapZ);
+    TLapZSource source(lapZ);
+    Open(3, clock, &source, &lapZ);
     main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main.get())) << "the LapZ link opens at activation";
     ASSERT_EQ(lapZ.State(), TDeviceState::Ready) << lapZ.LastError().toStdString();
 
     QTest::mouseClick(&fenetre->BtDepart(), Qt::LeftButton);
-    ASSERT_TRUE(engine->Running());
+    ASSERT_TRUE(session->Running());
     EXPECT_TRUE(fenetre->GroupBoxLapZ().isVisible());
     ASSERT_TRUE(WaitFor([&] { return Laps(1) == u"4"_s; })) << Laps(1).toStdString();
     QTest::mouseClick(&fenetre->BtArrivee(), Qt::LeftButton);
@@ -705,7 +708,7 @@ TEST_F(HeatWindow, WebcamDetectionsGiveTheKeysTheirInstants)
     EXPECT_EQ(frm.LblEtat().text(), u"En attente des images de la webcam..."_s);
 
     QTest::mouseClick(&fenetre->BtDepart(), Qt::LeftButton);
-    ASSERT_TRUE(engine->Running());
+    ASSERT_TRUE(session->Running());
     EXPECT_FALSE(fenetre->CbWebCam().isVisible());
     fenetre->PageControl().setCurrentWidget(&fenetre->TabWebcam());
     const QImage piste = Frames::Solid(qRgb(40, 120, 40));

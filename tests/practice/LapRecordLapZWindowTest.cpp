@@ -1,12 +1,12 @@
 #include "devices/ULapZ.h"
+#include "devices/ULapZSource.h"
 #include "devices/UQtSerialTransport.h"
-#include "fakes/FakeHeatDevices.h"
 #include "fakes/FakeNotifier.h"
 #include "fakes/FakeSound.h"
+#include "fakes/FakeSource.h"
 #include "fakes/QtPrinters.h"
 #include "fakes/TestGlobals.h"
 #include "fakes/WaitFor.h"
-#include "heat/UHeatLinks.h"
 #include "practice/FLapRecordLapZ.h"
 #include "support/USettings.h"
 
@@ -61,7 +61,7 @@ protected:
         window->show();
     }
 
-    TFakeHeatLapZ link;
+    TFakeSource link{TSourcePassage::LapZ, QStringLiteral("LapZ")};
     TFakeSoundPlayer sound;
     std::unique_ptr<TFrmLapRecordLapZ> window;
 };
@@ -71,15 +71,15 @@ TEST_F(LapRecordLapZWindow, ListsEachTransponderWithTheRecordInRed)
     Settings().Sons.BestLap = true;
     Open();
     EXPECT_EQ(window->windowTitle(), u"Lap Record LapZ"_s);
-    EXPECT_EQ(link.calls, QStringList{u"StartRace"_s});
-    ASSERT_TRUE(link.onPassage);
+    EXPECT_EQ(link.calls, QStringList{u"Start"_s});
+    ASSERT_FALSE(link.Libre());
     EXPECT_EQ(window->findChildren<QLabel*>().at(1)->text(), u"Meilleur tour"_s);
 
-    link.onPassage(11, 1000);
-    link.onPassage(12, 1500);
-    link.onPassage(11, 1020); // a double read
-    link.onPassage(11, 10000);
-    link.onPassage(12, 10800);
+    link.Envoie(u"11"_s, 1000);
+    link.Envoie(u"12"_s, 1500);
+    link.Envoie(u"11"_s, 1020); // a double read
+    link.Envoie(u"11"_s, 10000);
+    link.Envoie(u"12"_s, 10800);
     ASSERT_EQ(window->Table().Lignes().size(), 2U);
     EXPECT_EQ(window->Table().Record(), 9000);
     EXPECT_EQ(window->Table().Lignes()[1].Meilleur, 9300);
@@ -91,8 +91,8 @@ TEST_F(LapRecordLapZWindow, ListsEachTransponderWithTheRecordInRed)
     EXPECT_EQ(PixelsInLine(window->LbLapZId(), 1, Qt::red), 0);
 
     window.reset();
-    EXPECT_EQ(link.calls, (QStringList{u"StartRace"_s, u"StopRace"_s}));
-    EXPECT_FALSE(link.onPassage);
+    EXPECT_EQ(link.calls, (QStringList{u"Start"_s, u"Stop"_s}));
+    EXPECT_TRUE(link.Libre());
 }
 
 TEST_F(LapRecordLapZWindow, ManyTranspondersShrinkTheFontSoThatEveryLineFits)
@@ -100,7 +100,7 @@ TEST_F(LapRecordLapZWindow, ManyTranspondersShrinkTheFontSoThatEveryLineFits)
     Open();
     const int depart = window->LbLapZId().font().pointSize();
     for (int id = 1; id <= 30; ++id)
-        link.onPassage(id, id * 10);
+        link.Envoie(QString::number(id), id * 10);
     EXPECT_LT(window->LbLapZId().font().pointSize(), depart);
     EXPECT_GE(window->LbLapZId().font().pointSize(), 8);
     EXPECT_LE(window->LbLapZId().HauteurLigne() * 31, window->LbLapZId().height());
@@ -113,7 +113,7 @@ TEST_F(LapRecordLapZWindow, ALineIsHighEnoughForAccentsAndDescenders)
     window = std::make_unique<TFrmLapRecordLapZ>(sound, &link, [](int) { return u"Ågjpqy"_s; });
     window->resize(800, 600);
     window->show();
-    link.onPassage(11, 1000);
+    link.Envoie(u"11"_s, 1000);
     const TListeLapZ& liste = window->LbLapZId();
     const QFontMetrics metriques(liste.font());
     EXPECT_GE(liste.HauteurLigne(), metriques.boundingRect(u"Ågjpqy"_s).height());
@@ -154,11 +154,11 @@ TEST_F(LapRecordLapZWindow, SecondScreenCopyCoversTheOtherMonitor)
     ASSERT_NE(copie, nullptr);
     EXPECT_EQ(copie->geometry(), QRect(1280, 0, 1920, 1080));
     EXPECT_TRUE(copie->windowFlags().testFlag(Qt::FramelessWindowHint));
-    link.onPassage(11, 1000);
-    link.onPassage(11, 9500);
+    link.Envoie(u"11"_s, 1000);
+    link.Envoie(u"11"_s, 9500);
     ASSERT_EQ(copie->Table().Lignes().size(), 1U);
     EXPECT_EQ(copie->Table().Record(), 8500);
-    EXPECT_EQ(link.calls, QStringList{u"StartRace"_s}) << "the copy does not start the receiver";
+    EXPECT_EQ(link.calls, QStringList{u"Start"_s}) << "the copy does not start the receiver";
     EXPECT_GT(PixelsInLine(copie->LbLapZId(), 0, Qt::red), 20);
 }
 
@@ -186,7 +186,7 @@ TEST_F(LapRecordLapZWindow, LapsComeFromTheReceiversTimes)
     TLapZ lapZ(transport, notifier);
     lapZ.SetDevice(device);
     lapZ.Open();
-    TLapZHeatLink vraiLien(lapZ);
+    TLapZSource vraiLien(lapZ);
     auto fenetre = std::make_unique<TFrmLapRecordLapZ>(sound, &vraiLien, nullptr);
     fenetre->show();
     ASSERT_TRUE(WaitFor([&] {
@@ -197,7 +197,7 @@ TEST_F(LapRecordLapZWindow, LapsComeFromTheReceiversTimes)
     EXPECT_EQ(fenetre->Table().Lignes()[1].Meilleur, 10) << "minimum 0: the second read counts";
     EXPECT_EQ(fenetre->Table().Lignes()[1].Dernier, 360);
     fenetre.reset();
-    EXPECT_FALSE(lapZ.OnPassage);
+    EXPECT_TRUE(vraiLien.Libre());
     lapZ.Close();
     sim.terminate();
     sim.waitForFinished(TimeoutMs);

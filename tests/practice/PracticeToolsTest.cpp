@@ -1,13 +1,13 @@
 #include "fakes/FakeClock.h"
-#include "fakes/FakeHeatDevices.h"
 #include "fakes/FakeNotifier.h"
 #include "fakes/FakeSound.h"
+#include "fakes/FakeSource.h"
 #include "fakes/QtPrinters.h"
 #include "fakes/RecordingRegBackend.h"
 #include "fakes/ScriptedFileDialogs.h"
 #include "fakes/SyntheticFrameSource.h"
 #include "fakes/TestGlobals.h"
-#include "heat/UHeatEngine.h"
+#include "heat/UHeatSession.h"
 #include "model/UCourse.h"
 #include "model/UPilote.h"
 #include "practice/FEntrainement.h"
@@ -92,7 +92,7 @@ protected:
     TFakeClock clock;
     TFakeSoundPlayer sound;
     NoWords words;
-    TFakeHeatLapZ link;
+    TFakeSource link{TSourcePassage::LapZ, QStringLiteral("LapZ")};
     TSyntheticFrameSource source;
     std::unique_ptr<TFMain> main;
 };
@@ -102,21 +102,21 @@ TEST_F(PracticeTools, TrainingOpensModallyWithThePilotNamesOfTheRace)
     Settings().LapZ = true;
     Ouvre<TFrmEntrainement>(TActionId::Training, [&](TFrmEntrainement& fenetre) {
         EXPECT_EQ(fenetre.parentWidget(), main.get());
-        ASSERT_TRUE(link.onPassage);
-        link.onPassage(11, 0);
-        link.onPassage(12, 0);
+        ASSERT_FALSE(link.Libre());
+        link.Envoie(u"11"_s, 0);
+        link.Envoie(u"12"_s, 0);
         EXPECT_EQ(fenetre.Training().Cherche(11)->Nom, u"Zoé"_s);
         EXPECT_EQ(fenetre.Training().Cherche(12)->Nom, u"12"_s);
     });
-    EXPECT_EQ(link.calls, (QStringList{u"StartRace"_s, u"StopRace"_s}));
-    EXPECT_FALSE(link.onPassage) << "freed at closing";
+    EXPECT_EQ(link.calls, (QStringList{u"Start"_s, u"Stop"_s}));
+    EXPECT_TRUE(link.Libre()) << "freed at closing";
 }
 
 TEST_F(PracticeTools, WithoutTheLapZSettingTheLinkIsLeftAlone)
 {
     Ouvre<TFrmLapRecordLapZ>(TActionId::LapRecordLapZ, [&](TFrmLapRecordLapZ& fenetre) {
         EXPECT_EQ(fenetre.windowTitle(), u"Lap Record LapZ"_s);
-        EXPECT_FALSE(link.onPassage);
+        EXPECT_TRUE(link.Libre());
     });
     EXPECT_TRUE(link.calls.isEmpty());
     Ouvre<TFrmLapRecord>(TActionId::LapRecord, [&](TFrmLapRecord& fenetre) {
@@ -128,24 +128,23 @@ TEST_F(PracticeTools, WithoutTheLapZSettingTheLinkIsLeftAlone)
 
 TEST_F(PracticeTools, DisabledWhileAHeatRuns)
 {
-    THeatEngine engine(clock, sound, notifier);
-    document->SetHeat(&engine);
+    THeatSession session(*document, clock, sound, notifier);
     TCategorie& categorie = *document->Course().Categories[0];
     TSerie* serie = document->NouvelleSerie(categorie);
     ASSERT_NE(serie, nullptr);
     ASSERT_TRUE(document->AjoutePiloteASerie(categorie, *serie, categorie.Pilotes[0]->Id, 0));
     TManche* manche = document->NouvelleManche(categorie, *serie);
     ASSERT_NE(manche, nullptr);
-    ASSERT_TRUE(document->OuvreManche(categorie, *serie, *manche));
+    ASSERT_TRUE(session.Ouvre(categorie, *serie, *manche));
     const TActionId outils[] = {TActionId::Training, TActionId::LapRecord,
                                 TActionId::LapRecordLapZ};
     for (TActionId id : outils)
         EXPECT_TRUE(main->Action(id).isEnabled());
-    document->DemarreHeat();
+    ASSERT_TRUE(session.Demarre());
     ASSERT_TRUE(document->HeatRunning());
     for (TActionId id : outils)
         EXPECT_FALSE(main->Action(id).isEnabled()) << "they take the LapZ link";
-    document->ArreteHeat();
+    session.Arrete();
     for (TActionId id : outils)
         EXPECT_TRUE(main->Action(id).isEnabled());
 }

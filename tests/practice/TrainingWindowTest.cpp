@@ -1,13 +1,13 @@
 #include "devices/ULapZ.h"
+#include "devices/ULapZSource.h"
 #include "devices/UQtSerialTransport.h"
 #include "fakes/FakeClock.h"
-#include "fakes/FakeHeatDevices.h"
 #include "fakes/FakeNotifier.h"
 #include "fakes/FakeSound.h"
+#include "fakes/FakeSource.h"
 #include "fakes/QtPrinters.h"
 #include "fakes/TestGlobals.h"
 #include "fakes/WaitFor.h"
-#include "heat/UHeatLinks.h"
 #include "practice/FEntrainement.h"
 #include "support/Time_.h"
 #include "support/USettings.h"
@@ -47,7 +47,7 @@ protected:
     }
     ~TrainingWindow() override { ResetGlobals(); }
 
-    void Open(THeatLapZ* link)
+    void Open(TPassageSource* link)
     {
         window = std::make_unique<TFrmEntrainement>(
             clock, sound, link, [](int id) { return id == 11 ? u"Alice"_s : QString(); });
@@ -144,15 +144,15 @@ TEST_F(TrainingWindow, RadioButtonsSwitchTheView)
 
 TEST_F(TrainingWindow, TakesTheLinkWhileOpenAndHandsItBackStopped)
 {
-    TFakeHeatLapZ link;
+    TFakeSource link{TSourcePassage::LapZ, QStringLiteral("LapZ")};
     Open(&link);
-    EXPECT_EQ(link.calls, QStringList{u"StartRace"_s});
-    ASSERT_TRUE(link.onPassage);
-    link.onPassage(11, 123456); // the receiver's time is not used
+    EXPECT_EQ(link.calls, QStringList{u"Start"_s});
+    ASSERT_FALSE(link.Libre());
+    link.Envoie(u"11"_s, 123456); // the receiver's time is not used
     EXPECT_EQ(window->LblNom().text(), u"Alice"_s);
     window.reset();
-    EXPECT_EQ(link.calls, (QStringList{u"StartRace"_s, u"StopRace"_s}));
-    EXPECT_FALSE(link.onPassage);
+    EXPECT_EQ(link.calls, (QStringList{u"Start"_s, u"Stop"_s}));
+    EXPECT_TRUE(link.Libre());
 
     link.failStart = true;
     Open(&link);
@@ -188,7 +188,7 @@ TEST_F(TrainingWindow, TimesTheReceiversPassagesAndStopsItWhenClosed)
     TLapZ lapZ(transport, notifier);
     lapZ.SetDevice(device);
     lapZ.Open();
-    TLapZHeatLink link(lapZ);
+    TLapZSource link(lapZ);
     TSystemClock horloge;
     TFakeSoundPlayer sons;
     auto fenetre = std::make_unique<TFrmEntrainement>(
@@ -207,7 +207,7 @@ TEST_F(TrainingWindow, TimesTheReceiversPassagesAndStopsItWhenClosed)
     EXPECT_EQ(Column(fenetre->GridTrain(), 0), (QStringList{u"Nom"_s, u"Alice"_s, u"12"_s}));
 
     fenetre.reset();
-    EXPECT_FALSE(lapZ.OnPassage) << "the link is handed back";
+    EXPECT_TRUE(link.Libre()) << "the link is handed back";
     QString journal;
     EXPECT_TRUE(WaitFor(
         [&] {
@@ -218,11 +218,11 @@ TEST_F(TrainingWindow, TimesTheReceiversPassagesAndStopsItWhenClosed)
         << "closing stops the receiver: " << journal.toStdString();
     // A heat started afterwards takes the link again and gets its passages.
     int recues = 0;
-    link.SetOnPassage([&recues](int, int) { ++recues; });
-    link.StartRace();
-    ASSERT_TRUE(WaitFor([&] { return recues >= 1; }, TimeoutMs));
-    link.StopRace();
-    link.SetOnPassage({});
+    {
+        const TPriseSource heat(&link, nullptr, [&recues](const TPassage&) { ++recues; });
+        ASSERT_TRUE(heat.Tenue());
+        ASSERT_TRUE(WaitFor([&] { return recues >= 1; }, TimeoutMs));
+    }
     lapZ.Close();
     sim.terminate();
     ASSERT_TRUE(sim.waitForFinished(TimeoutMs));

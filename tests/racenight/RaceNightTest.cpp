@@ -11,6 +11,7 @@
 #include "fakes/WaitFor.h"
 #include "heat/FManche.h"
 #include "heat/UHeatEngine.h"
+#include "heat/UHeatSession.h"
 #include "heat/UJournalFichier.h"
 #include "model/UCourse.h"
 #include "practice/ULapRecord.h"
@@ -334,7 +335,7 @@ protected:
         ASSERT_EQ(PageVisible(), &manche);
         ASSERT_TRUE(manche.BtDepart().isEnabled());
         QTest::mouseClick(&manche.BtDepart(), Qt::LeftButton);
-        THeatEngine& heat = programme->Heat();
+        const THeatEngine& heat = programme->Session().Engine();
         ASSERT_TRUE(WaitFor([&] { return heat.Running(); }));
         const auto tousArrives = [&] {
             for (int slot = 0; slot < heat.SlotCount(); ++slot)

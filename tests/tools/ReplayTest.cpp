@@ -119,10 +119,11 @@ const TReplayCase replays[] = {
      u"10000 key 1\n20000 key 1\n30000 key 1\n40000 key 1\n50000 key 1\n58000 key 1\n"
      u"60000 tick\n61000 tick\n66000 key 1\n75000 key 1\n"_s,
      {{1, u"1;P1;;7;00:01:06;;00:08:000;1;"_s}}},
-    {"LapTargetZeroCountsNothing",
+    // No target given: the qualifying group's target of the settings (2 laps by default).
+    {"LapTargetZeroTakesTheGroupTarget",
      {u"--type-course"_s, u"2"_s, u"--nb-tours"_s, u"0"_s},
-     u"10000 key 1\n20000 key 1\n"_s,
-     {{1, u"1;P1;;0;;;;1;"_s}}},
+     u"10000 key 1\n20000 key 1\n30000 key 1\n"_s,
+     {{1, u"1;P1;;2;00:00:20;;00:10:000;1;"_s}}},
     {"AAndZeroBAndF1",
      laps3,
      u"10000 key 0\n20000 key A\n20000 key B\n30000 key F1\n"_s,

@@ -2,7 +2,7 @@
 #include "fakes/FakeNotifier.h"
 #include "fakes/FakeSound.h"
 #include "fakes/TestGlobals.h"
-#include "heat/UHeatEngine.h"
+#include "heat/UHeatSession.h"
 #include "reports/UClassement.h"
 #include "support/USettings.h"
 #include "windows/UDocument.h"
@@ -31,7 +31,7 @@ public:
 };
 
 // A saved race with automatic saving: category A (Anne, Paul; series "Qualif" of both with one
-// round) and category B (Zoé; an empty series), and a heat engine on a fake clock.
+// round) and category B (Zoé; an empty series), and a heat session on a fake clock.
 class DocumentTest : public testing::Test
 {
 public:
@@ -54,7 +54,6 @@ public:
         document.Course().AutoSave = true;
         EXPECT_TRUE(document.Enregistrer(dossier.filePath(u"course.run"_s)));
         ops.ecritures = 0;
-        document.SetHeat(&engine);
     }
     ~DocumentTest() override { ResetGlobals(); }
 
@@ -77,8 +76,8 @@ public:
     }
     void DemarreManche()
     {
-        ASSERT_TRUE(document.OuvreManche(*a, *qualif, *manche));
-        document.DemarreHeat();
+        ASSERT_TRUE(session.Ouvre(*a, *qualif, *manche));
+        session.Demarre();
         ASSERT_TRUE(document.HeatRunning());
     }
 
@@ -88,7 +87,7 @@ public:
     TDocument document{notifier, ops};
     TFakeClock clock;
     TFakeSoundPlayer sound;
-    THeatEngine engine{clock, sound, notifier};
+    THeatSession session{document, clock, sound, notifier};
     TCategorie* a = nullptr;
     TCategorie* b = nullptr;
     TPilote* anne = nullptr;
@@ -319,18 +318,18 @@ TEST_F(DocumentTest, DeletingWhatHoldsTheOpenRoundEmptiesTheHeat)
         qualif = a->Series[0];
         manche = qualif->Manches[0];
         paul = a->Pilotes[1];
-        ASSERT_TRUE(document.OuvreManche(*a, *qualif, *manche));
-        ASSERT_TRUE(engine.Loaded());
+        ASSERT_TRUE(session.Ouvre(*a, *qualif, *manche));
+        ASSERT_TRUE(session.Loaded());
         EXPECT_TRUE(supprime(*this));
-        EXPECT_FALSE(engine.Loaded());
+        EXPECT_FALSE(session.Loaded());
     }
     // Deleting elsewhere leaves the heat alone.
     ASSERT_TRUE(document.Charger(path));
     a = document.Course().Categories[0];
-    ASSERT_TRUE(document.OuvreManche(*a, *a->Series[0], *a->Series[0]->Manches[0]));
+    ASSERT_TRUE(session.Ouvre(*a, *a->Series[0], *a->Series[0]->Manches[0]));
     EXPECT_TRUE(document.SupprimerSerie(*document.Course().Categories[1],
                                         *document.Course().Categories[1]->Series[0]));
-    EXPECT_TRUE(engine.Loaded());
+    EXPECT_TRUE(session.Loaded());
 }
 
 TEST_F(DocumentTest, WhileTheHeatRunsWhatWouldTakeItsRoundIsRefused)
@@ -349,17 +348,17 @@ TEST_F(DocumentTest, WhileTheHeatRunsWhatWouldTakeItsRoundIsRefused)
     EXPECT_FALSE(document.DeposePilotes({Glisse(a, paul)}, *b, nullptr, false));
     EXPECT_FALSE(document.NouvelleCourse());
     EXPECT_FALSE(document.Charger(document.Course().NomFichier()));
-    EXPECT_FALSE(document.OuvreManche(*a, *qualif, *autre));
+    EXPECT_FALSE(session.Ouvre(*a, *qualif, *autre));
     EXPECT_EQ(notifier.Affiches().size(), 8u);
     EXPECT_EQ(document.Course().ToBytes(), avant);
     EXPECT_EQ(ops.ecritures, ecritures);
-    EXPECT_EQ(engine.Manche(), manche);
+    EXPECT_EQ(session.Engine().Manche(), manche);
     EXPECT_EQ(document.Course().Categories[0], categorieA);
 
     // What does not touch the heat goes on, and the heat stops into its round.
     EXPECT_TRUE(document.SupprimerSerie(*b, *serieB));
     EXPECT_TRUE(document.DeposePilotes({Glisse(a, paul)}, *b, nullptr, true));
-    document.ArreteHeat();
+    session.Arrete();
     EXPECT_FALSE(document.HeatRunning());
     EXPECT_TRUE(manche->Terminee);
     EXPECT_TRUE(document.SupprimerManche(*qualif, *manche));
@@ -368,34 +367,34 @@ TEST_F(DocumentTest, WhileTheHeatRunsWhatWouldTakeItsRoundIsRefused)
 TEST_F(DocumentTest, TheCountdownHoldsTheRoundAndStartsTheHeatOnItsTimer)
 {
     Settings().CptARebourds = 2;
-    ASSERT_TRUE(document.OuvreManche(*a, *qualif, *manche));
+    ASSERT_TRUE(session.Ouvre(*a, *qualif, *manche));
     document.Course().AutoSave = false;
     document.Course().SetModified(false);
     QStringList annonces;
     QObject::connect(&document, &TDocument::HeatRunningChange,
                      [&](bool running) { annonces << (running ? u"on"_s : u"off"_s); });
-    document.DemarreHeat();
+    session.Demarre();
     EXPECT_TRUE(document.HeatRunning());
-    EXPECT_FALSE(engine.Running());
+    EXPECT_FALSE(session.Running());
     EXPECT_EQ(annonces, QStringList{u"on"_s}) << "protected from the first beep";
     EXPECT_FALSE(document.SupprimerManche(*qualif, *manche));
-    document.DemarreHeat();
+    session.Demarre();
     EXPECT_EQ(sound.played, QStringList{u"default"_s}) << "a second start is ignored";
 
     int beats = 0;
-    while (!engine.Running() && beats < 100) {
+    while (!session.Running() && beats < 100) {
         clock.Advance(100);
-        document.AvanceDepart();
+        session.TickDepart();
         ++beats;
         EXPECT_TRUE(document.HeatRunning());
     }
-    EXPECT_TRUE(engine.Running());
+    EXPECT_TRUE(session.Running());
     EXPECT_GT(beats, 20);
     EXPECT_LT(beats, 25);
     EXPECT_TRUE(document.Modifie()) << "the start marks the race";
     EXPECT_EQ(annonces, QStringList{u"on"_s});
-    document.AvanceDepart();
-    document.ArreteHeat();
+    session.TickDepart();
+    session.Arrete();
     EXPECT_EQ(annonces, (QStringList{u"on"_s, u"off"_s}));
 }
 

@@ -5,7 +5,7 @@
 #include "fakes/ScriptedFileDialogs.h"
 #include "fakes/TestGlobals.h"
 #include "heat/FDoubleEcran.h"
-#include "heat/UHeatEngine.h"
+#include "heat/UHeatSession.h"
 #include "model/UCourse.h"
 #include "support/Reg_.h"
 #include "support/ULang.h"
@@ -535,8 +535,8 @@ TEST_F(MainWindowTest, WhileAHeatRunsTheRoundIsKeptAndClosingStopsItFirst)
 {
     TFakeClock clock;
     TFakeSoundPlayer sound;
-    THeatEngine engine(clock, sound, notifier);
-    document->SetHeat(&engine);
+    THeatSession session(*document, clock, sound, notifier);
+    main->SetSession(&session);
     for (const auto outil : {TFMain::TOutil::Training, TFMain::TOutil::BankPilote})
         main->SetOutil(outil, [] {});
     CourseAB(dossier.filePath(u"ab.run"_s));
@@ -548,13 +548,14 @@ TEST_F(MainWindowTest, WhileAHeatRunsTheRoundIsKeptAndClosingStopsItFirst)
     ASSERT_EQ(serie->Manches.Count(), 1);
     TManche* manche = serie->Manches[0];
     EXPECT_EQ(main->Tree().currentItem(), Item(manche));
-    EXPECT_EQ(engine.Manche(), manche) << "a new round is opened in the heat";
+    EXPECT_EQ(session.Engine().Manche(), manche) << "a new round is opened in the heat";
 
-    document->DemarreHeat();
+    ASSERT_TRUE(session.Demarre());
     EXPECT_FALSE(Action(TActionId::Training).isEnabled()) << "training takes the LapZ link";
     EXPECT_TRUE(Action(TActionId::BankPilote).isEnabled());
     EXPECT_FALSE(Action(TActionId::NouvelleCourse).isEnabled());
-    engine.RecordPassage(0, clock.Now() + 0.001);
+    clock.Advance(86400);
+    session.Bouton(0);
     notifier.Vider();
     Select(Item(manche));
     Action(TActionId::SupprimerManche).trigger();
@@ -568,6 +569,7 @@ TEST_F(MainWindowTest, WhileAHeatRunsTheRoundIsKeptAndClosingStopsItFirst)
     EXPECT_EQ(manche->Tours[0], 1) << "the lap stays in the round";
     EXPECT_EQ(notifier.Textes(), QStringList{u"Voulez-vous enregistrer ?"_s});
     EXPECT_TRUE(Action(TActionId::Training).isEnabled());
+    main->SetSession(nullptr);
 }
 
 TEST_F(MainWindowTest, LanguageButtonsTranslateTheWindowAndTheTree)

@@ -1,5 +1,6 @@
 #include "LapZSim.h"
 #include "devices/ULapZ.h"
+#include "devices/ULapZSource.h"
 #include "fakes/FakeNotifier.h"
 #include "fakes/FakeSerialTransport.h"
 #include "fakes/FakeSound.h"
@@ -60,11 +61,12 @@ protected:
         Settings().LapZ = true;
         transport.Ports = {{1, u"/dev/ttyUSB0"_s}};
         lapZ = std::make_unique<TLapZ>(transport, notifier);
+        lapZSource = std::make_unique<TLapZSource>(*lapZ);
         reg = std::make_unique<TRegKey>(u"Software\\Korv\\"_s,
                                         std::make_unique<TRecordingRegBackend>());
         document = std::make_unique<TDocument>(notifier);
         main = std::make_unique<TFMain>(*document, *reg, notifier, dialogs);
-        editeur = new TFrmPilote(*document, frequences, photos, notifier, sons, lapZ.get());
+        editeur = new TFrmPilote(*document, frequences, photos, notifier, sons, lapZSource.get());
         main->Dock().AjoutePage(TNoeud::Pilote, editeur);
         editeur->Termine = [this] { main->Dock().Vide(); };
         main->show();
@@ -107,6 +109,7 @@ protected:
     TFakeSoundPlayer sons;
     TFakeSerialTransport transport;
     std::unique_ptr<TLapZ> lapZ;
+    std::unique_ptr<TLapZSource> lapZSource;
     TListeFrequences frequences{dossier.path()};
     TLstPhotoKesto photos{dossier.path()};
     std::unique_ptr<TRegKey> reg;
@@ -496,13 +499,15 @@ protected:
         simTransport->Ports = {{1, u"/dev/ttyUSB0"_s}};
         simLapZ = std::make_unique<TLapZ>(*simTransport, notifier);
         simLapZ->Open();
-        editeurSim = new TFrmPilote(*document, frequences, photos, notifier, sons, simLapZ.get());
+        simSource = std::make_unique<TLapZSource>(*simLapZ);
+        editeurSim = new TFrmPilote(*document, frequences, photos, notifier, sons, simSource.get());
         main->Dock().AjoutePage(TNoeud::Pilote, editeurSim);
     }
     ~PiloteSimTest() override { main.reset(); }
 
     std::unique_ptr<TSimTransport> simTransport;
     std::unique_ptr<TLapZ> simLapZ;
+    std::unique_ptr<TLapZSource> simSource;
     TFrmPilote* editeurSim = nullptr;
 };
 

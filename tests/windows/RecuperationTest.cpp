@@ -3,7 +3,7 @@
 #include "fakes/FakeNotifier.h"
 #include "fakes/FakeSound.h"
 #include "fakes/TestGlobals.h"
-#include "heat/UHeatEngine.h"
+#include "heat/UHeatSession.h"
 #include "heat/UJournalFichier.h"
 #include "support/Time_.h"
 #include "support/USettings.h"
@@ -37,7 +37,6 @@ protected:
         CourseInterrompue();
         ResetGlobals();
         Settings().AutoSave = true;
-        document.SetHeat(&heat);
         heat.SetJournal(&nouveauJournal);
     }
     ~Recuperation() override { ResetGlobals(); }
@@ -48,11 +47,10 @@ protected:
         TFakeClock clock1;
         clock1.SetNow(Depart);
         TFakeSoundPlayer sound1;
-        THeatEngine heat1(clock1, sound1, notifier1);
         TFichierJournal journal1(Journaux(), notifier1);
-        heat1.SetJournal(&journal1);
         TDocument document1(notifier1);
-        document1.SetHeat(&heat1);
+        THeatSession heat1(document1, clock1, sound1, notifier1);
+        heat1.SetJournal(&journal1);
         TCategorie* categorie = document1.NouvelleCategorie();
         TSerie* serie = document1.NouvelleSerie(*categorie);
         for (const QString& nom : {u"Anne"_s, u"Paul"_s}) {
@@ -64,17 +62,17 @@ protected:
         TManche* manche = document1.NouvelleManche(*categorie, *serie);
         manche->Duree = 1;
         EXPECT_TRUE(document1.Enregistrer(Course()));
-        EXPECT_TRUE(document1.OuvreManche(*categorie, *serie, *manche));
-        document1.DemarreHeat();
+        EXPECT_TRUE(heat1.Ouvre(*categorie, *serie, *manche));
+        EXPECT_TRUE(heat1.Demarre());
         for (const auto& [ms, slot] : {std::pair{10000, 0}, {15000, 1}, {20000, 0}, {30000, 1}}) {
             clock1.SetNow(Depart + MillisecondsToDateTime(ms));
-            heat1.CarButton(slot);
+            heat1.Bouton(slot);
         }
         toursAvant = manche->Tours;
         tempsAvant = manche->TempsParTour;
         journal1.Attend();
         journalPath = journal1.Path();
-        // The heat engine dies with the heat running: no stop, no closing line.
+        // The heat session dies with the heat running: no stop, no closing line.
     }
 
     QString Journaux() const { return dossier.filePath(u"journals"_s); }
@@ -93,7 +91,7 @@ protected:
     TManche* Demarre(std::int64_t ms)
     {
         clock.SetNow(Depart + MillisecondsToDateTime(ms));
-        return TRecuperation(document, notifier, Journaux()).Propose();
+        return TRecuperation(document, heat, notifier, Journaux()).Propose();
     }
     std::vector<TGenre> Genres() const
     {
@@ -112,8 +110,8 @@ protected:
     TFakeClock clock;
     TFakeSoundPlayer sound;
     TFakeJournal nouveauJournal;
-    THeatEngine heat{clock, sound, notifier};
     TDocument document{notifier};
+    THeatSession heat{document, clock, sound, notifier};
 };
 
 TEST_F(Recuperation, HeatOverIsRebuiltStoppedAndSaved)
@@ -154,13 +152,13 @@ TEST_F(Recuperation, HeatThatCanGoOnIsResumedFromItsStart)
     EXPECT_EQ(Genres(), (std::vector<TGenre>{TGenre::Question, TGenre::Question}));
     EXPECT_TRUE(heat.Running());
     EXPECT_FALSE(manche->Terminee);
-    EXPECT_EQ(heat.RoundStart(), Depart);
+    EXPECT_EQ(heat.Engine().RoundStart(), Depart);
     EXPECT_EQ(nouveauJournal.commences, 1);
     EXPECT_EQ(nouveauJournal.passages.size(), 4u);
     EXPECT_EQ(nouveauJournal.entete.depart, Depart);
     // A passage now is timed from the original start.
     clock.SetNow(Depart + MillisecondsToDateTime(45000));
-    heat.CarButton(0);
+    heat.Bouton(0);
     EXPECT_EQ(DateTimeToMilliseconds(manche->TempsTotal[0]), 45000);
     EXPECT_EQ(nouveauJournal.passages.size(), 5u);
 }

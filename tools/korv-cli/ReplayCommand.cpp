@@ -2,7 +2,9 @@
 #include "CliOptions.h"
 #include "HeatQuiet.h"
 
+#include "devices/UWiimoteDetection.h"
 #include "heat/UHeatEngine.h"
+#include "heat/UHeatSession.h"
 #include "heat/UHeatTables.h"
 #include "heat/UJournal.h"
 #include "heat/URejoue.h"
@@ -13,6 +15,7 @@
 #include "support/Notifier_.h"
 #include "support/Time_.h"
 #include "support/USettings.h"
+#include "windows/UDocument.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -42,20 +45,28 @@ private:
     std::uint32_t tick_ = 0;
 };
 
-// The Wiimote as the script moves its first infrared point.
-class TScriptedWiimote : public THeatWiimote
+// The Wiimote as the script moves its first infrared point: each move is one poll of its
+// camera, whose accepted lanes reach the heat as Wiimote passages.
+class TScriptedWiimote
 {
 public:
-    void Connect() override { connected_ = true; }
-    void Disconnect() override { connected_ = false; }
-    bool Connected() const override { return connected_; }
-    void SetLeds(bool, bool, bool, bool, bool) override {}
-    TDots Dots() const override { return dots; }
+    explicit TScriptedWiimote(const THeatParams& params)
+        : params_(params)
+    {
+        detector_.Reset();
+    }
 
-    TDots dots{};
+    void Move(THeatSession& session, const TDot& dot)
+    {
+        dots_[0] = dot;
+        for (const int lane : detector_.Check(dots_, params_.Bornes, params_.LimitY))
+            session.Recoit({TSourcePassage::Wiimote, QString::number(lane), std::nullopt});
+    }
 
 private:
-    bool connected_ = false;
+    THeatParams params_;
+    TWiimoteDetector detector_;
+    TDots dots_{};
 };
 
 struct TReplayOptions
@@ -184,8 +195,9 @@ std::vector<TEvent> ReadEvents(const QString& path)
     return events;
 }
 
-// Runs one event line through the engine.
-void Play(THeatEngine& engine, TScriptedWiimote& wiimote, const TEvent& event, const QString& path)
+// Runs one event line through the heat session.
+void Play(THeatSession& session, TScriptedWiimote& wiimote, const TEvent& event,
+          const QString& path)
 {
     const QString where = u"%1 line %2"_s.arg(path).arg(event.line);
     const QString& kind = event.words.first();
@@ -210,14 +222,14 @@ void Play(THeatEngine& engine, TScriptedWiimote& wiimote, const TEvent& event, c
             {u"F7"_s, THeatKey::F7}, {u"F8"_s, THeatKey::F8}, {u"F9"_s, THeatKey::F9},
         };
         if (const auto found = named.find(key.toUpper()); found != named.end())
-            engine.KeyDown(found->second);
+            session.Touche(found->second);
         else if (key.toUpper() == u"BACKSPACE"_s)
-            engine.KeyPress(QChar(8));
+            session.Caractere(QChar(8));
         else if (key.toUpper() == u"NUMPAD-"_s) {
-            engine.KeyDown(THeatKey::NumpadMinus);
-            engine.KeyPress(u'-');
+            session.Touche(THeatKey::NumpadMinus);
+            session.Caractere(u'-');
         } else if (key.size() == 1)
-            engine.KeyPress(key[0]);
+            session.Caractere(key[0]);
         else
             throw ECli(u"%1: unknown key %2"_s.arg(where, key));
     } else if (kind == u"button"_s) {
@@ -225,31 +237,31 @@ void Play(THeatEngine& engine, TScriptedWiimote& wiimote, const TEvent& event, c
         const int button = number(0);
         if (button < 1 || button > 16)
             throw ECli(u"%1: car buttons go from 1 to 16"_s.arg(where));
-        engine.CarButton(button - 1);
+        session.Bouton(button - 1);
     } else if (kind == u"lapz"_s) {
         need(1, 2);
         const int receiverMs = args.size() > 1 ? number(1) : static_cast<int>(event.ms);
-        engine.OnLapZPassage(number(0), receiverMs);
+        session.Recoit({TSourcePassage::LapZ, QString::number(number(0)), receiverMs});
     } else if (kind == u"giroz"_s) {
         need(1, 1);
         bool ok = false;
         const std::uint32_t wparam = args[0].toUInt(&ok, 0);
         if (!ok)
             throw ECli(u"%1: not a message parameter: %2"_s.arg(where, args[0]));
-        engine.OnGiroZMessage(wparam);
+        // The lane is the high half of the library's message parameter.
+        session.Recoit({TSourcePassage::GiroZ, QString::number(wparam >> 16), std::nullopt});
     } else if (kind == u"wiimote"_s) {
         need(3, 3);
-        wiimote.dots[0] = TDot{number(0), number(1), number(2)};
-        engine.WiimoteTick();
+        wiimote.Move(session, TDot{number(0), number(1), number(2)});
     } else if (kind == u"webcam"_s) {
         need(0, 0);
-        engine.OnWebcamDetection();
+        session.DetectionWebcam();
     } else if (kind == u"tick"_s) {
         need(0, 0);
-        engine.HeatTick();
+        session.TickHorloge();
     } else if (kind == u"stop"_s) {
         need(0, 0);
-        engine.StopHeat();
+        session.Arrete();
     } else {
         throw ECli(u"%1: unknown event %2"_s.arg(where, kind));
     }
@@ -274,6 +286,16 @@ QString CellsAsCsv(const TGrid& grid)
     return csv;
 }
 
+// Read as the other commands read a race, into the document the heat session writes through:
+// loading it as the program does would give its minimum lap time to the settings.
+TCourse& LisCourse(TDocument& document, const QString& path)
+{
+    TCourse& course = document.Course();
+    LoadWholeFile(path, [&course](QIODevice& stream) { course.LoadFromStream(stream); });
+    course.AutoSave = false;
+    return course;
+}
+
 // The heat a journal recorded, rebuilt with the options it ran with and stopped.
 void ReplayJournal(const TReplayOptions& options, QIODevice& out)
 {
@@ -283,9 +305,9 @@ void ReplayJournal(const TReplayOptions& options, QIODevice& out)
     } catch (const EJournal& error) {
         throw ECli(QString::fromUtf8(error.what()));
     }
-    TCourse course;
-    LoadWholeFile(options.race, [&course](QIODevice& stream) { course.LoadFromStream(stream); });
-    course.AutoSave = false;
+    TStderrNotifier notifier;
+    TDocument document(notifier);
+    TCourse& course = LisCourse(document, options.race);
     TMancheJournal cible;
     cible.categorie = &Pick(course.Categories, options.categorie, u"category"_s);
     cible.serie = &Pick(cible.categorie->Series, options.serie, u"series"_s);
@@ -296,12 +318,11 @@ void ReplayJournal(const TReplayOptions& options, QIODevice& out)
     TReplayClock clock;
     clock.Set(journal.entete.depart, 0);
     TSilence silence;
-    TStderrNotifier notifier;
-    THeatEngine engine(clock, silence, notifier);
-    RejoueJournal(engine, course, cible, journal);
-    engine.StopHeat();
+    THeatSession session(document, clock, silence, notifier);
+    session.Rejoue(journal, cible);
+    session.Arrete();
 
-    out.write(CellsAsCsv(ResultsGrid(engine)).toUtf8());
+    out.write(CellsAsCsv(ResultsGrid(session.Engine())).toUtf8());
     if (!options.out.isEmpty())
         course.SaveToFile(options.out);
 }
@@ -319,11 +340,9 @@ void RunReplay(const QStringList& arguments, QIODevice& out)
     }
     const std::vector<TEvent> events = ReadEvents(options.passages);
 
-    // Read as the other commands read a race: loading it as the program does would give its
-    // minimum lap time to the settings.
-    TCourse course;
-    LoadWholeFile(options.race, [&course](QIODevice& stream) { course.LoadFromStream(stream); });
-    course.AutoSave = false;
+    TStderrNotifier notifier;
+    TDocument document(notifier);
+    TCourse& course = LisCourse(document, options.race);
     TCategorie& categorie = Pick(course.Categories, options.categorie, u"category"_s);
     TSerie& serie = Pick(categorie.Series, options.serie, u"series"_s);
     TManche& manche = Pick(serie.Manches, options.manche, u"round"_s);
@@ -337,7 +356,6 @@ void RunReplay(const QStringList& arguments, QIODevice& out)
     params.TypeDepart = given(u"--type-depart"_s, params.TypeDepart);
     params.MinLapTime = MinLapTimeFor(given(u"--min-lap"_s, course.TempsMiniParTour));
     params.LapZTiming = given(u"--lapz-timing"_s, 1) != 0;
-    params.Wiimote = true; // the scripted Wiimote is there only when the script moves it
     manche.Duree = given(u"--duree"_s, manche.Duree);
     manche.NbTours = given(u"--nb-tours"_s, Settings().RaceParam(manche.Finale).NbTour);
 
@@ -351,19 +369,20 @@ void RunReplay(const QStringList& arguments, QIODevice& out)
     const TDateTime start = EncodeTime(14, 0, 0, 0);
     clock.Set(start, 0);
     TSilence silence;
-    TStderrNotifier notifier;
-    TScriptedWiimote wiimote;
-    THeatEngine engine(clock, silence, notifier, {nullptr, nullptr, &wiimote});
-    engine.SetWebcam(given(u"--webcam"_s, 0) != 0);
-    engine.LoadRound(course, categorie, serie, manche, params);
-    engine.StartHeat();
+    TScriptedWiimote wiimote(params);
+    THeatSession session(document, clock, silence, notifier);
+    session.SetFabriqueParams([&params](const TManche&) { return params; });
+    session.Ouvre(categorie, serie, manche);
+    session.SetWebcam(given(u"--webcam"_s, 0) != 0);
+    if (!session.Demarre())
+        throw ECli(u"the heat could not start (its reason is above)"_s);
     for (const TEvent& event : events) {
         clock.Set(start, event.ms);
-        Play(engine, wiimote, event, options.passages);
+        Play(session, wiimote, event, options.passages);
     }
-    engine.StopHeat();
+    session.Arrete();
 
-    out.write(CellsAsCsv(ResultsGrid(engine)).toUtf8());
+    out.write(CellsAsCsv(ResultsGrid(session.Engine())).toUtf8());
     if (!options.out.isEmpty())
         course.SaveToFile(options.out);
 }

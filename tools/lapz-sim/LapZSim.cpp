@@ -168,7 +168,7 @@ QByteArray PassageFrame(int id, std::int64_t ms)
     return "#P" + Hex(id & 0xFF, 2) + Hex(ms & 0xFFFFFF, 6) + "$";
 }
 
-TLapZReceiverSim::TLapZReceiverSim(const TSimOptions& options, TPassageSource& source,
+TLapZReceiverSim::TLapZReceiverSim(const TSimOptions& options, TSimulatedCrossings& source,
                                    std::mt19937& random)
     : options_(options)
     , source_(source)

@@ -40,17 +40,17 @@ std::optional<TSimOptions> ParseSimOptions(const QStringList& arguments, QString
 std::optional<std::vector<TSimPassage>> ParseSimScript(const QByteArray& text, QString& error);
 
 // Where passages come from: a script played from its start, or cars lapping at random.
-class TPassageSource
+class TSimulatedCrossings
 {
 public:
-    virtual ~TPassageSource() = default;
+    virtual ~TSimulatedCrossings() = default;
     // Back to the start of a heat.
     virtual void Restart() = 0;
     virtual std::optional<TSimPassage> Peek() const = 0;
     virtual void Pop() = 0;
 };
 
-class TScriptSource : public TPassageSource
+class TScriptSource : public TSimulatedCrossings
 {
 public:
     explicit TScriptSource(std::vector<TSimPassage> passages);
@@ -65,7 +65,7 @@ private:
 
 // Car i carries transponder i (1..N). Each car first crosses the line within its first lap,
 // then every lap-ms plus or minus up to jitter-ms (never less than 1 ms).
-class TCarsSource : public TPassageSource
+class TCarsSource : public TSimulatedCrossings
 {
 public:
     TCarsSource(int cars, int lapMs, int jitterMs, std::mt19937& random);
@@ -96,7 +96,7 @@ class TLapZReceiverSim
 public:
     static constexpr std::int64_t SplitGapMs = 3;
 
-    TLapZReceiverSim(const TSimOptions& options, TPassageSource& source, std::mt19937& random);
+    TLapZReceiverSim(const TSimOptions& options, TSimulatedCrossings& source, std::mt19937& random);
 
     // Bytes written by the host.
     void Receive(const QByteArray& bytes, std::int64_t nowMs);
@@ -119,7 +119,7 @@ private:
     QByteArray Noise();
 
     TSimOptions options_;
-    TPassageSource& source_;
+    TSimulatedCrossings& source_;
     std::mt19937& random_;
     QByteArray input_;
     std::optional<int> held_;

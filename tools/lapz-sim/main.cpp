@@ -95,7 +95,7 @@ int main(int argc, char* argv[])
     }
 
     std::mt19937 random(options->Seed);
-    std::unique_ptr<TPassageSource> source;
+    std::unique_ptr<TSimulatedCrossings> source;
     if (!options->Script.isEmpty()) {
         QFile file(options->Script);
         if (!file.open(QIODevice::ReadOnly))

@@ -1,0 +1,316 @@
+#include "heat/UHeatSession.h"
+
+#include "devices/UPassageSource.h"
+#include "heat/URejoue.h"
+#include "model/UCourse.h"
+#include "model/UManche.h"
+#include "support/Notifier_.h"
+#include "support/ULang.h"
+#include "support/USettings.h"
+#include "windows/UDocument.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString MessageDemarrage(TSourcePassage kind)
+{
+    switch (kind) {
+    case TSourcePassage::LapZ:
+        return u"Erreur Init lapz"_s;
+    case TSourcePassage::GiroZ:
+        return u"Erreur Init GiroZ"_s;
+    case TSourcePassage::Wiimote:
+        return u"Erreur Init Wiimote"_s;
+    default:
+        return u"Erreur Init"_s;
+    }
+}
+
+} // namespace
+
+THeatSession::THeatSession(TDocument& document, const TClock& clock, TSoundPlayer& sound,
+                           TNotifier& notifier, QObject* parent)
+    : QObject(parent)
+    , document_(document)
+    , notifier_(notifier)
+    , engine_(clock, sound, notifier)
+    , fabrique_([](const TManche& manche) { return MakeHeatParams(Settings(), manche.Finale); })
+{
+    horloge_.setInterval(1000);
+    son_.setInterval(100);
+    depart_.setInterval(100);
+    connect(&horloge_, &QTimer::timeout, this, &THeatSession::TickHorloge);
+    connect(&son_, &QTimer::timeout, this, &THeatSession::TickSon);
+    connect(&depart_, &QTimer::timeout, this, &THeatSession::TickDepart);
+    engine_.OnChange = [this](THeatChange change) { OnEngineChange(change); };
+    connect(&document_, &TDocument::MancheTenueRetiree, this, &THeatSession::Libere);
+    // Until its start a round shows with the options in force.
+    connect(&SettingsEvents(), &TSettingsEvents::Changed, this, [this] {
+        if (Loaded() && !Busy())
+            engine_.LoadRound(document_.Course(), *categorie_, *serie_, *manche_,
+                              fabrique_(*manche_));
+    });
+}
+
+THeatSession::~THeatSession()
+{
+    ArreteSources();
+    engine_.OnChange = nullptr;
+    engine_.SetJournal(nullptr);
+}
+
+void THeatSession::AjouteSource(TPassageSource& source)
+{
+    sources_.push_back(&source);
+    connect(&source, &TPassageSource::Passage, this, &THeatSession::Recoit);
+    connect(&source, &TPassageSource::Echec, this, [this, &source](const QString& texte) {
+        if (source.Holder() != this || !(demarrage_ || engine_.Running()))
+            return;
+        // A source that fails is told once; the heat goes on with the others.
+        if (demarrage_)
+            notifier_.Message(MessageDemarrage(source.Kind()));
+        else if (!source.SignaleSesPertes())
+            notifier_.Message(texte);
+    });
+}
+
+void THeatSession::SetJournal(THeatJournal* journal)
+{
+    engine_.SetJournal(journal);
+}
+
+void THeatSession::SetFabriqueParams(TFabriqueParams fabrique)
+{
+    fabrique_ = std::move(fabrique);
+}
+
+bool THeatSession::Ouvre(TCategorie& categorie, TSerie& serie, TManche& manche)
+{
+    if (Busy())
+        return !document_.RefuseAutreManche(manche);
+    categorie_ = &categorie;
+    serie_ = &serie;
+    manche_ = &manche;
+    document_.SetMancheTenue(categorie_, serie_, manche_);
+    engine_.LoadRound(document_.Course(), categorie, serie, manche, fabrique_(manche));
+    return true;
+}
+
+bool THeatSession::Ferme()
+{
+    if (Busy())
+        return false;
+    Libere();
+    return true;
+}
+
+void THeatSession::Libere()
+{
+    if (Busy())
+        return;
+    engine_.UnloadRound();
+    categorie_ = nullptr;
+    serie_ = nullptr;
+    manche_ = nullptr;
+    document_.SetMancheTenue(nullptr, nullptr, nullptr);
+}
+
+bool THeatSession::Demarre()
+{
+    if (!Loaded() || Busy() || manche_->Terminee)
+        return false;
+    const THeatParams params = fabrique_(*manche_);
+    const bool parTours = params.TypeCourse != 1;
+    // The lap target is not kept in the race file: a round read back takes the settings' one.
+    if (parTours && manche_->NbTours <= 0)
+        manche_->NbTours = Settings().RaceParam(manche_->Finale).NbTour;
+    if (parTours && manche_->NbTours <= 0) {
+        notifier_.Message(Lang().Texte(13520, u"Cette manche se court en tours, mais aucun "
+                                              u"nombre de tours n'est réglé : choisissez-le dans "
+                                              u"les options avant de démarrer."_s));
+        return false;
+    }
+    engine_.LoadRound(document_.Course(), *categorie_, *serie_, *manche_, params);
+    // The round is protected from the countdown's first beep.
+    document_.SetHeatRunning(true);
+    engine_.StartHeat();
+    if (engine_.CountingDown())
+        depart_.start();
+    else if (!engine_.Running())
+        document_.SetHeatRunning(false);
+    return true;
+}
+
+void THeatSession::TickDepart()
+{
+    if (!engine_.CountingDown()) {
+        depart_.stop();
+        return;
+    }
+    engine_.CountdownTick();
+    if (engine_.CountingDown())
+        return;
+    depart_.stop();
+    if (!engine_.Running())
+        document_.SetHeatRunning(false);
+}
+
+void THeatSession::Arrete()
+{
+    if (!engine_.Running())
+        return;
+    // Stopped first: a device that then fails to stop is only logged.
+    engine_.StopHeat();
+    ArreteSources();
+    horloge_.stop();
+    son_.stop();
+    document_.SetHeatRunning(false);
+}
+
+bool THeatSession::Rejoue(const TJournal& journal, const TMancheJournal& cible)
+{
+    if (Busy())
+        return false;
+    categorie_ = cible.categorie;
+    serie_ = cible.serie;
+    manche_ = cible.manche;
+    document_.SetMancheTenue(categorie_, serie_, manche_);
+    document_.SetHeatRunning(true);
+    RejoueJournal(engine_, document_.Course(), cible, journal);
+    document_.MancheReconstruite(*serie_, *manche_);
+    return true;
+}
+
+void THeatSession::Reprend(const std::vector<TJournalPassage>& passages)
+{
+    if (!engine_.Running())
+        return;
+    engine_.Reprend(passages);
+    document_.MancheAGarder(*serie_, *manche_);
+}
+
+void THeatSession::OnEngineChange(THeatChange change)
+{
+    switch (change) {
+    case THeatChange::Depart:
+        DemarreSources();
+        horloge_.start();
+        son_.start();
+        break;
+    case THeatChange::ASauver:
+        if (manche_ != nullptr)
+            document_.MancheAGarder(*serie_, *manche_);
+        break;
+    case THeatChange::Tables:
+        if (engine_.Running() && manche_ != nullptr)
+            document_.MancheProgresse(*serie_, *manche_);
+        break;
+    case THeatChange::Clock:
+    case THeatChange::PassageQueue:
+    case THeatChange::LapZBox:
+    case THeatChange::Running:
+        break;
+    }
+    emit Change(change);
+}
+
+bool THeatSession::SourceVoulue(const TPassageSource& source) const
+{
+    const THeatParams& params = engine_.Params();
+    switch (source.Kind()) {
+    case TSourcePassage::LapZ:
+        return params.LapZ;
+    case TSourcePassage::GiroZ:
+        return params.GiroZ;
+    case TSourcePassage::Wiimote:
+        return params.Wiimote;
+    default:
+        return true;
+    }
+}
+
+void THeatSession::DemarreSources()
+{
+    demarrage_ = true;
+    for (TPassageSource* source : sources_) {
+        if (!SourceVoulue(*source))
+            continue;
+        if (!source->Prend(this)) {
+            notifier_.Message(MessageDemarrage(source->Kind()));
+            continue;
+        }
+        demarrees_.push_back(source);
+        // A heat resumed after a crash keeps the receiver's clock counting from its start.
+        source->Start(this, !engine_.Reprise());
+    }
+    demarrage_ = false;
+}
+
+void THeatSession::ArreteSources()
+{
+    for (TPassageSource* source : demarrees_)
+        source->Rend(this);
+    demarrees_.clear();
+}
+
+void THeatSession::Recoit(const TPassage& passage)
+{
+    bool ok = false;
+    const int valeur = passage.brut.toInt(&ok);
+    switch (passage.source) {
+    case TSourcePassage::LapZ:
+        if (ok)
+            engine_.OnLapZPassage(valeur, passage.recepteurMs.value_or(0));
+        break;
+    case TSourcePassage::GiroZ:
+        if (ok)
+            engine_.OnGiroZPassage(valeur);
+        break;
+    case TSourcePassage::Wiimote:
+        if (ok)
+            engine_.OnWiimotePassage(valeur);
+        break;
+    case TSourcePassage::Webcam:
+        engine_.OnWebcamDetection();
+        break;
+    case TSourcePassage::Touche:
+    case TSourcePassage::Bouton:
+        break;
+    }
+}
+
+void THeatSession::Touche(THeatKey key)
+{
+    engine_.KeyDown(key);
+}
+
+void THeatSession::Caractere(QChar character)
+{
+    engine_.KeyPress(character);
+}
+
+void THeatSession::Bouton(int tag)
+{
+    engine_.CarButton(tag);
+}
+
+void THeatSession::DetectionWebcam()
+{
+    engine_.OnWebcamDetection();
+}
+
+void THeatSession::SetWebcam(bool checked)
+{
+    engine_.SetWebcam(checked);
+}
+
+void THeatSession::TickHorloge()
+{
+    engine_.HeatTick();
+}
+
+void THeatSession::TickSon()
+{
+    engine_.SoundTick();
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "heat/UHeatEngine.h"
+#include "heat/UHeatParams.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <vector>
+
+class TCategorie;
+class TClock;
+class TDocument;
+class TManche;
+class TNotifier;
+class TPassageSource;
+class TSerie;
+class TSoundPlayer;
+class THeatJournal;
+struct TJournal;
+struct TMancheJournal;
+struct TPassage;
+
+// The one owner of the heat: it holds the engine, the heat's timers (clock, sound queue,
+// countdown) and the passage sources, takes the heat's parameters at its start, and is the only
+// writer of the running round. It tells the race document which round it holds and whether it
+// runs; the document alone marks the race modified. The heat window shows it and sends it keys,
+// car buttons and the start and stop.
+class THeatSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The parameters a heat runs with, taken when it starts.
+    using TFabriqueParams = std::function<THeatParams(const TManche&)>;
+
+    THeatSession(TDocument& document, const TClock& clock, TSoundPlayer& sound, TNotifier& notifier,
+                 QObject* parent = nullptr);
+    ~THeatSession() override;
+    THeatSession(const THeatSession&) = delete;
+    THeatSession& operator=(const THeatSession&) = delete;
+
+    // A source whose passages the heat counts while it runs; it outlives the session. Its kind
+    // says which setting switches it on (LapZ, GiroZ, Wiimote).
+    void AjouteSource(TPassageSource& source);
+    // The journal every heat writes; null for none.
+    void SetJournal(THeatJournal* journal);
+    // By default the settings in force at the start (final or qualifying group).
+    void SetFabriqueParams(TFabriqueParams fabrique);
+
+    const THeatEngine& Engine() const { return engine_; }
+    bool Loaded() const { return engine_.Loaded(); }
+    bool Running() const { return engine_.Running(); }
+    bool CountingDown() const { return engine_.CountingDown(); }
+    // From the start's first step (countdown included) to the stop.
+    bool Busy() const { return engine_.Running() || engine_.CountingDown(); }
+
+    // Holds the round to show it and start it; refused with a message while a heat runs on
+    // another round. Until the start the round shows with the parameters of the settings.
+    bool Ouvre(TCategorie& categorie, TSerie& serie, TManche& manche);
+    // Lets the held round go; refused (false) while its heat runs.
+    bool Ferme();
+    // Takes the parameters and starts the held round (after its countdown when there is one).
+    // A race by laps without a lap target takes the target of the settings; still none, the
+    // start is refused with a message. False when nothing started.
+    bool Demarre();
+    void Arrete();
+    // A heat cut short, rebuilt from its journal into its round; refused while a heat runs.
+    // The heat is then resumed (Reprend) or stopped (Arrete).
+    bool Rejoue(const TJournal& journal, const TMancheJournal& cible);
+    void Reprend(const std::vector<TJournalPassage>& passages);
+    bool PeutContinuer() const { return engine_.PeutContinuer(); }
+
+    void Touche(THeatKey key);
+    void Caractere(QChar character);
+    // Car button "1" to "16": tag 0 to 15.
+    void Bouton(int tag);
+    // The webcam window saw a car cross: its instant waits for a car key.
+    void DetectionWebcam();
+    // The webcam box: the keys take their instants from the webcam's detections.
+    void SetWebcam(bool checked);
+    // A passage from any source, as the sources deliver them.
+    void Recoit(const TPassage& passage);
+
+    // The timers' beats, public so that a fake clock can drive them.
+    void TickHorloge();
+    void TickSon();
+    void TickDepart();
+
+signals:
+    void Change(THeatChange change);
+
+private:
+    void OnEngineChange(THeatChange change);
+    void DemarreSources();
+    void ArreteSources();
+    bool SourceVoulue(const TPassageSource& source) const;
+    void Libere();
+
+    TDocument& document_;
+    TNotifier& notifier_;
+    THeatEngine engine_;
+    TFabriqueParams fabrique_;
+    std::vector<TPassageSource*> sources_;
+    std::vector<TPassageSource*> demarrees_;
+    TCategorie* categorie_ = nullptr;
+    TSerie* serie_ = nullptr;
+    TManche* manche_ = nullptr;
+    bool demarrage_ = false; // sources being started: a failure is a start failure
+    QTimer horloge_;
+    QTimer son_;
+    QTimer depart_;
+};
