@@ -1,10 +1,10 @@
 #include "HeatRace.h"
+#include "devices/USound.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeNotifier.h"
 #include "heat/UHeatEngine.h"
 #include "heat/UHeatTables.h"
 #include "heat/UJournalFichier.h"
-#include "heat/USound.h"
 #include "support/Time_.h"
 
 #include <QTemporaryDir>

@@ -1,14 +1,14 @@
 #include "HeatRace.h"
+#include "devices/USound.h"
+#include "document/UDocument.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeNotifier.h"
 #include "heat/FManche.h"
 #include "heat/UHeatSession.h"
 #include "heat/UJournalFichier.h"
-#include "heat/USound.h"
 #include "reports/FSortie.h"
 #include "support/Time_.h"
 #include "support/USettings.h"
-#include "windows/UDocument.h"
 
 #include <QTemporaryDir>
 

@@ -2,7 +2,7 @@
 // word.
 #include "FuzzSupport.h"
 
-#include "windows/UFrequences.h"
+#include "model/UFrequences.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -4,13 +4,13 @@
 #include "fakes/RaceFixture.h"
 #include "heat/UJournal.h"
 #include "model/UCourse.h"
+#include "model/UFrequences.h"
 #include "model/UPilote.h"
 #include "support/Ansi_.h"
 #include "support/RegFile_.h"
 #include "support/Reg_.h"
 #include "support/USettings.h"
 #include "track/UTrack.h"
-#include "windows/UFrequences.h"
 #include "windows/UPhotoKesto.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 #include "app/FProgramme.h"
-#include "heat/USound.h"
+#include "devices/USound.h"
 #include "model/UFichier.h"
 #include "model/UPilote.h"
 #include "practice/UWordOut.h"

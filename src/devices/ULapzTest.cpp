@@ -1,8 +1,8 @@
 #include "devices/ULapzTest.h"
 
+#include "devices/UHeatSlots.h"
 #include "devices/UPassageSource.h"
-#include "heat/UHeatSlots.h"
-#include "heat/USound.h"
+#include "devices/USound.h"
 #include "model/UManche.h"
 #include "model/UPilote.h"
 #include "support/Time_.h"

@@ -1,6 +1,7 @@
 #include "heat/FManche.h"
 
 #include "devices/FWebcam.h"
+#include "document/UDocument.h"
 #include "heat/UDoubleEcran.h"
 #include "heat/UHeatEngine.h"
 #include "heat/UHeatGraph.h"
@@ -12,7 +13,6 @@
 #include "support/Notifier_.h"
 #include "support/ULang.h"
 #include "support/USettings.h"
-#include "windows/UDocument.h"
 
 #include <QApplication>
 #include <QCheckBox>

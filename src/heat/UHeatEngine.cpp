@@ -1,7 +1,7 @@
 #include "heat/UHeatEngine.h"
 
-#include "heat/UHeatSlots.h"
-#include "heat/USound.h"
+#include "devices/UHeatSlots.h"
+#include "devices/USound.h"
 #include "model/UCourse.h"
 #include "model/UManche.h"
 #include "model/USerie.h"

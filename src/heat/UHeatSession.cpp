@@ -1,13 +1,13 @@
 #include "heat/UHeatSession.h"
 
 #include "devices/UPassageSource.h"
+#include "document/UDocument.h"
 #include "heat/URejoue.h"
 #include "model/UCourse.h"
 #include "model/UManche.h"
 #include "support/Notifier_.h"
 #include "support/ULang.h"
 #include "support/USettings.h"
-#include "windows/UDocument.h"
 
 using namespace Qt::StringLiterals;
 

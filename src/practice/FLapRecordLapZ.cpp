@@ -1,7 +1,7 @@
 #include "practice/FLapRecordLapZ.h"
 
 #include "devices/UPassageSource.h"
-#include "heat/USound.h"
+#include "devices/USound.h"
 #include "practice/UTempsPratique.h"
 #include "support/ULang.h"
 #include "support/USettings.h"

@@ -1,12 +1,12 @@
 #include "practice/FOutilsPratique.h"
 
+#include "document/UDocument.h"
 #include "model/UCourse.h"
 #include "practice/FEntrainement.h"
 #include "practice/FLapRecord.h"
 #include "practice/FLapRecordLapZ.h"
 #include "support/USettings.h"
 #include "windows/Main.h"
-#include "windows/UDocument.h"
 
 #include <QScreen>
 

@@ -1,6 +1,6 @@
 #include "practice/UTraining.h"
 
-#include "heat/USound.h"
+#include "devices/USound.h"
 #include "practice/UTempsPratique.h"
 #include "support/Time_.h"
 #include "support/ULang.h"

@@ -1,5 +1,6 @@
 #include "reports/FClassement.h"
 
+#include "document/UDocument.h"
 #include "heat/UDoubleEcran.h"
 #include "reports/FSortie.h"
 #include "reports/UExports.h"
@@ -7,7 +8,6 @@
 #include "support/ULang.h"
 #include "support/USettings.h"
 #include "windows/FGrilleTable.h"
-#include "windows/UDocument.h"
 
 #include <QButtonGroup>
 #include <QEvent>

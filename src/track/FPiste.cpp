@@ -1,9 +1,9 @@
 #include "track/FPiste.h"
 
+#include "document/UDocument.h"
 #include "support/Random_.h"
 #include "support/ULang.h"
 #include "track/MainBuilder.h"
-#include "windows/UDocument.h"
 
 #include <QDateTime>
 #include <QEvent>

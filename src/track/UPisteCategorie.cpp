@@ -1,10 +1,10 @@
 #include "track/UPisteCategorie.h"
 
+#include "document/UDocument.h"
 #include "model/UCategorie.h"
 #include "model/UCourse.h"
 #include "support/UChemin.h"
 #include "support/ULang.h"
-#include "windows/UDocument.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "windows/UMainTree.h"
+#include "document/UMainTree.h"
 
 #include <QStackedWidget>
 

@@ -1,11 +1,11 @@
 #include "windows/FFichiers.h"
 
+#include "document/UDocument.h"
 #include "model/UCourse.h"
 #include "support/FRegForms.h"
 #include "support/Notifier_.h"
 #include "support/UChemin.h"
 #include "support/ULang.h"
-#include "windows/UDocument.h"
 
 #include <QDateTime>
 #include <QFileDialog>

@@ -1,12 +1,12 @@
 #include "windows/FLstPilotes.h"
 
+#include "document/UDocument.h"
+#include "document/UGlisse.h"
 #include "reports/FSortie.h"
 #include "reports/UExports.h"
 #include "support/Notifier_.h"
 #include "support/ULang.h"
 #include "windows/FGrilleTable.h"
-#include "windows/UDocument.h"
-#include "windows/UGlisse.h"
 #include "windows/ULstPilotes.h"
 
 #include <QDrag>

@@ -3,12 +3,12 @@
 #include "devices/FWiimoteConfig.h"
 #include "devices/UGiroZ.h"
 #include "devices/ULapZ.h"
+#include "document/UDocument.h"
 #include "model/UFichier.h"
+#include "model/UFrequences.h"
 #include "support/Notifier_.h"
 #include "support/Reg_.h"
 #include "support/ULang.h"
-#include "windows/UDocument.h"
-#include "windows/UFrequences.h"
 
 #include <QApplication>
 #include <QButtonGroup>

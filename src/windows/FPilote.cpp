@@ -2,15 +2,15 @@
 
 #include "devices/ULapZ.h"
 #include "devices/ULapZSource.h"
-#include "heat/USound.h"
+#include "devices/USound.h"
+#include "document/UDocument.h"
 #include "model/UCategorie.h"
+#include "model/UFrequences.h"
 #include "model/UPilote.h"
 #include "support/Notifier_.h"
 #include "support/ULang.h"
 #include "support/USettings.h"
 #include "windows/FChoixKesto.h"
-#include "windows/UDocument.h"
-#include "windows/UFrequences.h"
 #include "windows/UPhotoKesto.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "document/UEditionPilote.h"
 #include "windows/FDockPanel.h"
-#include "windows/UEditionPilote.h"
 
 #include <functional>
 

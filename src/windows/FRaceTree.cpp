@@ -1,8 +1,8 @@
 #include "windows/FRaceTree.h"
 
+#include "document/UDocument.h"
 #include "support/ULang.h"
 #include "windows/FTreeImages.h"
-#include "windows/UDocument.h"
 
 #include <QContextMenuEvent>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "windows/UGlisse.h"
-#include "windows/UMainTree.h"
+#include "document/UGlisse.h"
+#include "document/UMainTree.h"
 
 #include <QTreeWidget>
 

@@ -2,14 +2,14 @@
 
 #include "heat/UDoubleEcran.h"
 
+#include "document/UDocument.h"
+#include "document/UGlisse.h"
 #include "model/UCategorie.h"
 #include "reports/FSortie.h"
 #include "reports/UExports.h"
 #include "support/Notifier_.h"
 #include "support/ULang.h"
 #include "windows/FGrilleTable.h"
-#include "windows/UDocument.h"
-#include "windows/UGlisse.h"
 
 #include <QCursor>
 #include <QEvent>

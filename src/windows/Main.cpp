@@ -2,6 +2,7 @@
 
 #include "devices/UGiroZ.h"
 #include "devices/ULapZ.h"
+#include "document/UDocument.h"
 #include "heat/FDoubleEcran.h"
 #include "heat/UDoubleEcran.h"
 #include "heat/UHeatSession.h"
@@ -14,7 +15,6 @@
 #include "windows/FDockPanel.h"
 #include "windows/FFichiers.h"
 #include "windows/FRaceTree.h"
-#include "windows/UDocument.h"
 
 #include <QAction>
 #include <QApplication>

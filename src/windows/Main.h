@@ -1,8 +1,8 @@
 #pragma once
 
+#include "document/UMainTree.h"
 #include "heat/URotation.h"
 #include "windows/FActions.h"
-#include "windows/UMainTree.h"
 
 #include <QMainWindow>
 

@@ -2,10 +2,10 @@
 
 #include "devices/UGiroZ.h"
 #include "devices/ULapZ.h"
+#include "model/UFrequences.h"
 #include "support/Notifier_.h"
 #include "support/UChemin.h"
 #include "support/ULang.h"
-#include "windows/UFrequences.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,5 +1,6 @@
 #include "windows/URecuperation.h"
 
+#include "document/UDocument.h"
 #include "heat/UHeatSession.h"
 #include "heat/UJournal.h"
 #include "heat/UJournalFichier.h"
@@ -9,7 +10,6 @@
 #include "support/Notifier_.h"
 #include "support/Time_.h"
 #include "support/ULang.h"
-#include "windows/UDocument.h"
 
 #include <QFileInfo>
 

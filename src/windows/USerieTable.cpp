@@ -1,9 +1,9 @@
 #include "windows/USerieTable.h"
 
 #include "model/UCategorie.h"
+#include "model/UFrequences.h"
 #include "reports/UHtmlTable.h"
 #include "support/ULang.h"
-#include "windows/UFrequences.h"
 
 #include <algorithm>
 

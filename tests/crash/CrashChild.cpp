@@ -7,12 +7,12 @@
 #include "devices/ULapZ.h"
 #include "devices/ULapZSource.h"
 #include "devices/UQtSerialTransport.h"
+#include "devices/USound.h"
+#include "document/UDocument.h"
 #include "heat/UHeatSession.h"
 #include "heat/UJournalFichier.h"
-#include "heat/USound.h"
 #include "support/Notifier_.h"
 #include "support/Time_.h"
-#include "windows/UDocument.h"
 
 #include <QCoreApplication>
 

@@ -1,5 +1,6 @@
 // The public screen on the second monitor, driven from the main window's menu, fed by the heat
 // window, the standings and the series page, and cycling through a category on its own.
+#include "document/UDocument.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeNotifier.h"
 #include "fakes/FakeSound.h"
@@ -19,7 +20,6 @@
 #include "windows/FFichiers.h"
 #include "windows/FRaceTree.h"
 #include "windows/Main.h"
-#include "windows/UDocument.h"
 
 #include <QAction>
 #include <QApplication>

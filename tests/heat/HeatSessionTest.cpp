@@ -1,5 +1,6 @@
 #include "devices/ULapZ.h"
 #include "devices/ULapZSource.h"
+#include "document/UDocument.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeJournal.h"
 #include "fakes/FakeNotifier.h"
@@ -12,7 +13,6 @@
 #include "model/UCourse.h"
 #include "support/Time_.h"
 #include "support/USettings.h"
-#include "windows/UDocument.h"
 
 #include <QTemporaryDir>
 

@@ -4,6 +4,7 @@
 #include "devices/ULapZ.h"
 #include "devices/ULapZSource.h"
 #include "devices/UQtSerialTransport.h"
+#include "document/UDocument.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeNotifier.h"
 #include "fakes/FakeSound.h"
@@ -24,7 +25,6 @@
 #include "windows/FFichiers.h"
 #include "windows/FRaceTree.h"
 #include "windows/Main.h"
-#include "windows/UDocument.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
+#include "devices/USound.h"
 #include "fakes/FakeSound.h"
 #include "fakes/TestGlobals.h"
-#include "heat/USound.h"
 #include "support/USettings.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+#include "document/UDocument.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeNotifier.h"
 #include "fakes/FakeSound.h"
@@ -19,7 +20,6 @@
 #include "support/ULang.h"
 #include "support/USettings.h"
 #include "windows/Main.h"
-#include "windows/UDocument.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,6 +4,7 @@
 
 #include "app/FProgramme.h"
 #include "devices/ULapZ.h"
+#include "document/UDocument.h"
 #include "fakes/FakeNotifier.h"
 #include "fakes/FakeSound.h"
 #include "fakes/ScriptedFileDialogs.h"
@@ -24,7 +25,6 @@
 #include "windows/FRaceTree.h"
 #include "windows/FSerie.h"
 #include "windows/Main.h"
-#include "windows/UDocument.h"
 #include "windows/USerieTable.h"
 
 #include <QAction>

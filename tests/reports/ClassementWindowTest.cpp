@@ -1,4 +1,5 @@
 #include "Cli.h"
+#include "document/UDocument.h"
 #include "fakes/FakeNotifier.h"
 #include "fakes/QtPrinters.h"
 #include "fakes/RecordingRegBackend.h"
@@ -13,7 +14,6 @@
 #include "windows/FFichiers.h"
 #include "windows/FRaceTree.h"
 #include "windows/Main.h"
-#include "windows/UDocument.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,3 +1,4 @@
+#include "document/UDocument.h"
 #include "fakes/FakeNotifier.h"
 #include "fakes/LocalHttpServer.h"
 #include "fakes/RecordingRegBackend.h"
@@ -11,7 +12,6 @@
 #include "support/Reg_.h"
 #include "support/USettings.h"
 #include "windows/Main.h"
-#include "windows/UDocument.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
+#include "document/UDocument.h"
 #include "fakes/FakeNotifier.h"
 #include "fakes/QtPrinters.h"
 #include "fakes/TestGlobals.h"
 #include "track/TrackFixtures.h"
 #include "track/UPisteCategorie.h"
-#include "windows/UDocument.h"
 
 #include <QDir>
 #include <QTemporaryDir>

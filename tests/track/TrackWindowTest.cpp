@@ -1,3 +1,4 @@
+#include "document/UDocument.h"
 #include "fakes/FakeNotifier.h"
 #include "fakes/QtPrinters.h"
 #include "fakes/RecordingRegBackend.h"
@@ -14,7 +15,6 @@
 #include "windows/FFichiers.h"
 #include "windows/FRaceTree.h"
 #include "windows/Main.h"
-#include "windows/UDocument.h"
 
 #include <QAction>
 #include <QApplication>

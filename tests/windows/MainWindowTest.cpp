@@ -1,3 +1,5 @@
+#include "document/UDocument.h"
+#include "document/UEditionPilote.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeNotifier.h"
 #include "fakes/FakeSound.h"
@@ -14,8 +16,6 @@
 #include "windows/FFichiers.h"
 #include "windows/FRaceTree.h"
 #include "windows/Main.h"
-#include "windows/UDocument.h"
-#include "windows/UEditionPilote.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

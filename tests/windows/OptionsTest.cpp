@@ -1,7 +1,7 @@
 #include "devices/UGiroZ.h"
 #include "devices/ULapZ.h"
+#include "model/UFrequences.h"
 #include "support/UChemin.h"
-#include "windows/UFrequences.h"
 #include "windows/UOptions.h"
 
 #include "fakes/FakeNotifier.h"

@@ -1,6 +1,7 @@
 #include "LapZSim.h"
 #include "devices/ULapZ.h"
 #include "devices/ULapZSource.h"
+#include "document/UDocument.h"
 #include "fakes/FakeNotifier.h"
 #include "fakes/FakeSerialTransport.h"
 #include "fakes/FakeSound.h"
@@ -8,6 +9,7 @@
 #include "fakes/ScriptedFileDialogs.h"
 #include "fakes/TestGlobals.h"
 #include "model/UCourse.h"
+#include "model/UFrequences.h"
 #include "model/UPilote.h"
 #include "support/Reg_.h"
 #include "support/USettings.h"
@@ -16,8 +18,6 @@
 #include "windows/FPilote.h"
 #include "windows/FRaceTree.h"
 #include "windows/Main.h"
-#include "windows/UDocument.h"
-#include "windows/UFrequences.h"
 #include "windows/UPhotoKesto.h"
 
 #include <QAction>

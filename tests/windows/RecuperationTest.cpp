@@ -1,3 +1,4 @@
+#include "document/UDocument.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeJournal.h"
 #include "fakes/FakeNotifier.h"
@@ -7,7 +8,6 @@
 #include "heat/UJournalFichier.h"
 #include "support/Time_.h"
 #include "support/USettings.h"
-#include "windows/UDocument.h"
 #include "windows/URecuperation.h"
 
 #include <QFile>

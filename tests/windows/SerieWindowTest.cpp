@@ -1,3 +1,4 @@
+#include "document/UDocument.h"
 #include "fakes/FakeNotifier.h"
 #include "fakes/QtPrinters.h"
 #include "fakes/RecordingRegBackend.h"
@@ -17,7 +18,6 @@
 #include "windows/FRaceTree.h"
 #include "windows/FSerie.h"
 #include "windows/Main.h"
-#include "windows/UDocument.h"
 #include "windows/USerieTable.h"
 
 #include <QAction>

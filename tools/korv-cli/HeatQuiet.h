@@ -1,6 +1,6 @@
 #pragma once
 
-#include "heat/USound.h"
+#include "devices/USound.h"
 #include "support/Notifier_.h"
 
 #include <QFile>

@@ -2,20 +2,20 @@
 #include "CliOptions.h"
 #include "HeatQuiet.h"
 
+#include "devices/USound.h"
 #include "devices/UWiimoteDetection.h"
+#include "document/UDocument.h"
 #include "heat/UHeatEngine.h"
 #include "heat/UHeatSession.h"
 #include "heat/UHeatTables.h"
 #include "heat/UJournal.h"
 #include "heat/URejoue.h"
-#include "heat/USound.h"
 #include "model/UCourse.h"
 #include "model/UFichier.h"
 #include "reports/UGrid.h"
 #include "support/Notifier_.h"
 #include "support/Time_.h"
 #include "support/USettings.h"
-#include "windows/UDocument.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -11,9 +11,10 @@
 #include "TourRace.h"
 
 #include "app/FProgramme.h"
+#include "devices/USound.h"
+#include "document/UDocument.h"
 #include "heat/FDoubleEcran.h"
 #include "heat/FManche.h"
-#include "heat/USound.h"
 #include "model/UCourse.h"
 #include "practice/FEntrainement.h"
 #include "practice/ULapRecord.h"
@@ -35,7 +36,6 @@
 #include "windows/FPilote.h"
 #include "windows/FRaceTree.h"
 #include "windows/Main.h"
-#include "windows/UDocument.h"
 
 #include <QApplication>
 #include <QCheckBox>

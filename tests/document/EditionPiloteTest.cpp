@@ -1,8 +1,8 @@
+#include "document/UDocument.h"
+#include "document/UEditionPilote.h"
 #include "fakes/FakeNotifier.h"
 #include "fakes/TestGlobals.h"
 #include "model/UPilote.h"
-#include "windows/UDocument.h"
-#include "windows/UEditionPilote.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
+#include "model/UFrequences.h"
 #include "support/Ansi_.h"
-#include "windows/UFrequences.h"
 
 #include <QFile>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "windows/UMainTree.h"
+#include "document/UMainTree.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "windows/UFrequences.h"
+#include "model/UFrequences.h"
 
 #include "support/Ansi_.h"
 #include "support/UChemin.h"

@@ -1,4 +1,4 @@
-#include "windows/UMainTree.h"
+#include "document/UMainTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "document/UEditionPilote.h"
+#include "document/UGlisse.h"
 #include "model/UCourse.h"
-#include "windows/UEditionPilote.h"
-#include "windows/UGlisse.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
+#include "document/UDocument.h"
 #include "fakes/FakeNotifier.h"
 #include "fakes/TestGlobals.h"
-#include "windows/UDocument.h"
 
 #include <QTemporaryDir>
 

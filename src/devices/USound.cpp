@@ -1,4 +1,4 @@
-#include "heat/USound.h"
+#include "devices/USound.h"
 
 #include "support/UChemin.h"
 #include "support/USettings.h"

@@ -1,4 +1,4 @@
-#include "heat/UHeatSlots.h"
+#include "devices/UHeatSlots.h"
 
 #include "model/UManche.h"
 #include "model/UPilote.h"

@@ -1,3 +1,4 @@
+#include "document/UDocument.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeNotifier.h"
 #include "fakes/FakeSound.h"
@@ -5,7 +6,6 @@
 #include "heat/UHeatSession.h"
 #include "reports/UClassement.h"
 #include "support/USettings.h"
-#include "windows/UDocument.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
-#include "windows/UEditionPilote.h"
+#include "document/UEditionPilote.h"
 
 #include "model/UCourse.h"
+#include "model/UFrequences.h"
 #include "model/UPilote.h"
-#include "windows/UFrequences.h"
 
 using namespace Qt::StringLiterals;
 

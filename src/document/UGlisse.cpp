@@ -1,4 +1,4 @@
-#include "windows/UGlisse.h"
+#include "document/UGlisse.h"
 
 #include <QList>
 

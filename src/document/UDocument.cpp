@@ -1,10 +1,10 @@
-#include "windows/UDocument.h"
+#include "document/UDocument.h"
 
+#include "document/UMainTree.h"
 #include "reports/UClassement.h"
 #include "support/Notifier_.h"
 #include "support/ULang.h"
 #include "support/USettings.h"
-#include "windows/UMainTree.h"
 
 #include <exception>
 #include <utility>
