@@ -53,8 +53,10 @@ void TCourse::LoadFromFile(const QString& path)
     nomFichier_ = path;
     modifie_ = false;
     Settings().SetTempsMiniParTour(TempsMiniParTour);
+    std::vector<const TLstPilotes*> listes;
     for (const auto& categorie : Categories)
-        NotePilotesCharges(categorie->Pilotes);
+        listes.push_back(&categorie->Pilotes);
+    NotePilotesCharges(listes);
 }
 
 QString TCourse::CopieRecuperable(const QString& path)

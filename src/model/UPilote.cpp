@@ -74,21 +74,30 @@ void Bank(const TPilote& pilote)
     BankPilotes().Add(std::move(banked));
 }
 
-void NotePilotes(const TLstPilotes& pilotes, bool offerToBank)
+void NotePilotes(const std::vector<const TLstPilotes*>& listes, bool offerToBank)
 {
-    // The bank's names are gathered once: a race of a thousand pilots meets a bank as big.
+    // The bank's names are gathered once for every list: a race of sixteen categories meets a
+    // bank of tens of thousands of names.
     QSet<QString> banked;
     if (offerToBank)
         for (const auto& pilote : BankPilotes())
             banked.insert(NameKey(pilote->NomPilote));
-    for (const auto& pilote : pilotes) {
-        AjouteClub(pilote->Club);
-        if (offerToBank && Bankable(pilote->NomPilote) &&
-            !banked.contains(NameKey(pilote->NomPilote))) {
-            banked.insert(NameKey(pilote->NomPilote));
-            Bank(*pilote);
+    for (const TLstPilotes* pilotes : listes)
+        for (const auto& pilote : *pilotes) {
+            AjouteClub(pilote->Club);
+            if (offerToBank && Bankable(pilote->NomPilote) &&
+                !banked.contains(NameKey(pilote->NomPilote))) {
+                banked.insert(NameKey(pilote->NomPilote));
+                Bank(*pilote);
+            }
         }
-    }
+}
+
+// The club list's names folded to one letter case, to find a club without reading the list.
+QSet<QString>& ClubsConnus()
+{
+    static QSet<QString> clubs;
+    return clubs;
 }
 
 bool ParseLapZId(const QString& text, int& number)
@@ -214,10 +223,10 @@ void TLstPilotes::LoadFromFile(const QString& path)
         return;
     TLstPilotes loaded;
     LoadWholeFile(path, [&loaded](QIODevice& stream) { loaded.LoadFromStream(stream); });
-    NotePilotes(loaded, this != &BankPilotes());
+    NotePilotes({&loaded}, this != &BankPilotes());
     Deplie = loaded.Deplie;
-    while (loaded.Count() > 0)
-        Add(loaded.Extract(0));
+    for (auto& pilote : loaded.TakeAll())
+        Add(std::move(pilote));
 }
 
 void TLstPilotes::SaveToStream(QIODevice& stream) const
@@ -271,9 +280,7 @@ void TLstPilotes::DeleteById(std::int32_t id)
 
 void TLstPilotes::SortByName()
 {
-    std::vector<std::unique_ptr<TPilote>> pilotes;
-    while (Count() > 0)
-        pilotes.push_back(Extract(0));
+    std::vector<std::unique_ptr<TPilote>> pilotes = TakeAll();
     std::stable_sort(pilotes.begin(), pilotes.end(), [](const auto& a, const auto& b) {
         return ToAnsi(a->NomPilote) < ToAnsi(b->NomPilote);
     });
@@ -391,13 +398,15 @@ void ResetPilotesGlobals()
     CompteurPilotes() = 0;
     BankPilotes() = TLstPilotes();
     ListeClubs().clear();
+    ClubsConnus().clear();
     BankFileDamaged() = false;
 }
 
 void AjouteClub(const QString& club)
 {
-    if (TrimBlanks(club).isEmpty() || ListeClubs().contains(club, Qt::CaseInsensitive))
+    if (TrimBlanks(club).isEmpty() || ClubsConnus().contains(club.toCaseFolded()))
         return;
+    ClubsConnus().insert(club.toCaseFolded());
     ListeClubs().append(club);
 }
 
@@ -407,7 +416,7 @@ void OffreALaBank(const TPilote& pilote)
         Bank(pilote);
 }
 
-void NotePilotesCharges(const TLstPilotes& pilotes)
+void NotePilotesCharges(const std::vector<const TLstPilotes*>& listes)
 {
-    NotePilotes(pilotes, &pilotes != &BankPilotes());
+    NotePilotes(listes, true);
 }

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // A driver: contact data, the radio frequencies the car can use and the LapZ transponders
 // fitted to it. Series and rounds refer to a pilot by its Id only.
@@ -99,6 +100,6 @@ void AjouteClub(const QString& club);
 // Copies the pilot into the bank (with Id -1) unless its name is blank, holds ".....", or is
 // already banked.
 void OffreALaBank(const TPilote& pilote);
-// What loading a pilot list leaves behind once the load has succeeded: its clubs in the club
-// list and, unless the list is the bank itself, its pilots offered to the bank.
-void NotePilotesCharges(const TLstPilotes& pilotes);
+// What loading a race's pilot lists leaves behind once the load has succeeded: their clubs in
+// the club list and their pilots offered to the bank.
+void NotePilotesCharges(const std::vector<const TLstPilotes*>& listes);

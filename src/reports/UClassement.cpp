@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 using namespace Qt::StringLiterals;
 
@@ -175,6 +176,7 @@ int Calculer(TCategorie& categorie, TMethodeCalcul methode, int nbMeilleures, TP
 {
     liste.Clear();
     const int retenus = RetenusUtiles(categorie, nbMeilleures);
+    std::unordered_map<std::int32_t, int> indexParId;
     int maxManches = 1;
     for (int s = 0; s < categorie.Series.Count(); ++s) {
         const TSerie& serie = *categorie.Series[s];
@@ -191,10 +193,10 @@ int Calculer(TCategorie& categorie, TMethodeCalcul methode, int nbMeilleures, TP
                     static_cast<std::int64_t>(rang);
             for (qsizetype p = 0; p < manche.Pilotes.size(); ++p) {
                 const std::int32_t id = manche.PiloteId(static_cast<int>(p));
-                int index = liste.IndexOfId(id);
-                if (index < 0)
-                    index = liste.Add(std::make_unique<TPtPilote>(id, s, retenus));
-                TPtPilote& entree = *liste[index];
+                const auto [trouve, nouveau] = indexParId.try_emplace(id, liste.Count());
+                if (nouveau)
+                    liste.Add(std::make_unique<TPtPilote>(id, s, retenus));
+                TPtPilote& entree = *liste[trouve->second];
                 entree.RetientResultat(ValeurA(manche.Tours, p, 0),
                                        ValeurA(manche.TempsTotal, p, 0.0),
                                        ValeurA(manche.MeilleurTour, p, 0.0));
@@ -204,9 +206,7 @@ int Calculer(TCategorie& categorie, TMethodeCalcul methode, int nbMeilleures, TP
     }
     liste.Totaliser();
 
-    std::vector<std::unique_ptr<TPtPilote>> entrees;
-    while (liste.Count() > 0)
-        entrees.push_back(liste.Extract(0));
+    std::vector<std::unique_ptr<TPtPilote>> entrees = liste.TakeAll();
     const auto avant = methode == TMethodeCalcul::Points ? &AvantParPoints : &AvantParTours;
     // Stable: pilots equal on every key keep the order in which they were first met.
     std::stable_sort(entrees.begin(), entrees.end(),
@@ -239,13 +239,18 @@ TGrid GrilleClassement(const TCategorie& categorie, const TPtLstPilote& liste,
     Colonne(grille, col++, 80, Lang().Texte(4004, u"M. Tour"_s));
     Colonne(grille, col++, 150, Lang().Texte(5, u"Club"_s));
 
+    // The last pilot of an Id, as FindById gives it.
+    std::unordered_map<std::int32_t, const TPilote*> piloteParId;
+    for (const auto& pilote : categorie.Pilotes)
+        piloteParId[pilote->Id] = pilote.get();
     for (std::size_t i = 0; i < montres.size(); ++i) {
         const int row = static_cast<int>(i) + 1;
         const TPtPilote& entree = *montres[i];
         grille.SetCell(0, row, QString::number(row));
-        const TPilote* pilote = categorie.Pilotes.FindById(entree.Id);
-        if (!pilote)
+        const auto trouve = piloteParId.find(entree.Id);
+        if (trouve == piloteParId.end())
             continue;
+        const TPilote* pilote = trouve->second;
         col = 1;
         grille.SetCell(col++, row, pilote->NomPilote);
         if (points)

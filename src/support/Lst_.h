@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 // A list that owns its objects. A null entry is allowed and simply skipped when freeing.
@@ -44,6 +45,8 @@ public:
         items_.erase(items_.begin() + index);
         return item;
     }
+    // Hands every entry over to the caller, in order, and leaves the list empty.
+    std::vector<std::unique_ptr<T>> TakeAll() { return std::exchange(items_, {}); }
     void Move(int from, int to)
     {
         std::unique_ptr<T> item = Extract(from);
