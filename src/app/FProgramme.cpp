@@ -9,6 +9,7 @@
 #include "devices/UQtSerialTransport.h"
 #include "devices/USound.h"
 #include "devices/UVideoCap.h"
+#include "devices/UWiimoteSource.h"
 #include "devices/U_Wiimote.h"
 #include "devices/U_Wiimote_constantes.h"
 #include "document/UDocument.h"
@@ -98,6 +99,7 @@ struct TProgramme::TParts
     // The Wiimote is taken only when a heat starts with the "Wiimote" setting on.
     THidApiDevice hid{Wiimote::OutputReportLength};
     TWiimote wiimote;
+    TWiimoteSource wiimoteSource;
     // Every passage of a heat goes to its journal, from which a crash is recovered.
     TFichierJournal journal;
     TVideoCap webcam;
@@ -125,6 +127,7 @@ TProgramme::TParts::TParts(const TProgrammeSeams& seams)
     , lapZSource(lapZ)
     , giroZSource(giroZ)
     , wiimote(hid)
+    , wiimoteSource(wiimote)
     , journal(DossierJournaux(), seams.Notifier)
     , frequences(Chemin().DossierProgramme())
     , photos(Chemin().DossierProgramme())
@@ -136,6 +139,7 @@ TProgramme::TParts::TParts(const TProgrammeSeams& seams)
     session.SetJournal(&journal);
     session.AjouteSource(lapZSource);
     session.AjouteSource(giroZSource);
+    session.AjouteSource(wiimoteSource);
     window.SetSession(&session);
     ChargeOuSignale(seams.Notifier, [this] { frequences.Charge(); });
     ChargeOuSignale(seams.Notifier, [this] { photos.Charge(); });

@@ -138,6 +138,11 @@ TFrmWiimoteConfig::TFrmWiimoteConfig(TWiimote& wiimote, const TBornes& bornes, i
         MontreApercu();
     });
     connect(btReactiver_, &QPushButton::clicked, this, [this] { wiimote_.SetUseIR(true); });
+    // The four LEDs tell the Wiimote is watched by this window, once it is set up.
+    connect(&wiimote_, &TWiimote::SetUpDone, this, [this] {
+        if (connectee_)
+            wiimote_.SetLeds(true, true, true, true, false);
+    });
     connect(barre_, &QSplitter::splitterMoved, this, &TFrmWiimoteConfig::BarreDeplacee);
     connect(btOk_, &QPushButton::clicked, this, &QDialog::accept);
     connect(btAnnuler_, &QPushButton::clicked, this, &QDialog::reject);
@@ -166,11 +171,8 @@ void TFrmWiimoteConfig::showEvent(QShowEvent* event)
     if (connectee_)
         return;
     connectee_ = true;
+    wiimote_.SetUseIR(true);
     wiimote_.Connect();
-    if (wiimote_.Connected()) {
-        wiimote_.SetLeds(true, true, true, true, false);
-        wiimote_.SetUseIR(true);
-    }
     TimerTimer();
     timer_->start();
 }

@@ -16,7 +16,8 @@ class TWiimote;
 // The Wiimote configuration: the size bounds that tell the four cars apart, on a bar of four
 // coloured panels, and the detection band, on a preview of the camera's dots. The Wiimote is
 // connected once when the window shows and released when it closes, so that a failed
-// connection warns once. Ok keeps the working bounds and band for Bornes() and LimitY().
+// connection warns once; its LEDs light when its set-up is done. Ok keeps the working bounds
+// and band for Bornes() and LimitY().
 class TFrmWiimoteConfig : public QDialog
 {
 public:

@@ -12,7 +12,7 @@ void TPassageSource::Rend(const void* holder)
 {
     if (holder_ != holder || holder == nullptr)
         return;
-    if (Device().State() == TDeviceState::Running)
+    if (EnMarche())
         DoStop();
     holder_ = nullptr;
 }

@@ -46,6 +46,9 @@ public:
     virtual const TDevice& Device() const = 0;
     // The link tells the user itself when it is lost while running; its holder need not.
     virtual bool SignaleSesPertes() const { return false; }
+    // Started and not stopped since; by default while the link is Running. A source that keeps
+    // waiting for its device after a failed start says so here, so that its holder stops it.
+    virtual bool EnMarche() const { return Device().State() == TDeviceState::Running; }
 
     // Takes the source for holder; false, and nothing changes, while another holds it.
     bool Prend(const void* holder);

@@ -4,12 +4,8 @@
 #include "support/USettings.h"
 
 #include <QAudioOutput>
-#include <QEventLoop>
 #include <QMediaPlayer>
-#include <QTimer>
 #include <QUrl>
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -30,41 +26,6 @@ void TQtSoundOut::Play(const QString& path)
     player_->stop();
     player_->setSource(QUrl::fromLocalFile(path));
     player_->play();
-}
-
-void TQtSoundOut::PlayAndWait(const QString& path)
-{
-    QEventLoop loop;
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    const auto ended = QObject::connect(player_.get(), &QMediaPlayer::playbackStateChanged, &loop,
-                                        [&loop](QMediaPlayer::PlaybackState state) {
-                                            if (state == QMediaPlayer::StoppedState)
-                                                loop.quit();
-                                        });
-    const auto failed =
-        QObject::connect(player_.get(), &QMediaPlayer::errorOccurred, &loop, &QEventLoop::quit);
-    // Without an audio device a sound may never report its end: once its length is known it
-    // is given that long and a little more.
-    const auto waitFor = [](qint64 duration) {
-        return static_cast<int>(std::min<qint64>(duration + EndMarginMs, MaxWaitMs));
-    };
-    const auto measured = QObject::connect(player_.get(), &QMediaPlayer::durationChanged, &limit,
-                                           [&limit, waitFor](qint64 duration) {
-                                               if (duration > 0)
-                                                   limit.start(waitFor(duration));
-                                           });
-    Play(path);
-    if (player_->playbackState() == QMediaPlayer::PlayingState &&
-        player_->error() == QMediaPlayer::NoError) {
-        if (!limit.isActive())
-            limit.start(player_->duration() > 0 ? waitFor(player_->duration()) : MaxWaitMs);
-        loop.exec();
-    }
-    QObject::disconnect(ended);
-    QObject::disconnect(failed);
-    QObject::disconnect(measured);
 }
 
 QString FindSoundFile(const QString& soundFolder, const QString& langage, const QString& name)

@@ -4,20 +4,18 @@
 
 #include <memory>
 
-// The program's audio output. Play returns at once and a new sound cuts off the one playing;
-// PlayAndWait returns when the sound has ended (or could not be played).
+// The program's audio output. Play returns at once and a new sound cuts off the one playing.
 class TSoundOut
 {
 public:
     virtual ~TSoundOut() = default;
     virtual void Play(const QString& path) = 0;
-    virtual void PlayAndWait(const QString& path) = 0;
 };
 
 class QAudioOutput;
 class QMediaPlayer;
 
-// Sound through Qt Multimedia. Without an audio device nothing is heard and nothing waits.
+// Sound through Qt Multimedia. Without an audio device nothing is heard.
 class TQtSoundOut : public TSoundOut
 {
 public:
@@ -25,12 +23,6 @@ public:
     ~TQtSoundOut() override;
 
     void Play(const QString& path) override;
-    // Gives up after the sound's length and a margin (at most MaxWaitMs), so a sound that never
-    // reports its end cannot hold the program.
-    void PlayAndWait(const QString& path) override;
-
-    static constexpr int MaxWaitMs = 10000;
-    static constexpr int EndMarginMs = 2000;
 
 private:
     std::unique_ptr<QAudioOutput> audio_;

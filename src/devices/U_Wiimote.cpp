@@ -1,7 +1,6 @@
 #include "devices/U_Wiimote.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace Wiimote;
@@ -15,24 +14,14 @@ QString ErrorText(const THidError& erreur)
 
 } // namespace
 
-void PauseWithEvents(int milliseconds)
-{
-    if (milliseconds <= 0) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        return;
-    }
-    QEventLoop boucle;
-    QTimer::singleShot(milliseconds, &boucle, &QEventLoop::quit);
-    boucle.exec(QEventLoop::ExcludeUserInputEvents);
-}
-
-TWiimote::TWiimote(THidDevice& hid, TPause pause)
+TWiimote::TWiimote(THidDevice& hid)
     : TDevice(u"Wiimote"_s)
     , hid_(hid)
-    , pause_(std::move(pause))
 {
     timerStatus_.setInterval(StatusIntervalMs);
     connect(&timerStatus_, &QTimer::timeout, this, &TWiimote::TimerStatusTimer);
+    timerSetUp_.setSingleShot(true);
+    connect(&timerSetUp_, &QTimer::timeout, this, &TWiimote::SetUpStep);
 }
 
 TWiimote::~TWiimote()
@@ -47,19 +36,22 @@ void TWiimote::Connect()
 {
     hid_.OnDeviceChange = [this] { CheckDevice(); };
     hid_.Watch(VendorId, ProductId);
-    const std::weak_ptr<bool> vivant = vivant_;
-    CheckDevice();
-    if (vivant.expired())
-        return;
     hid_.OnInputReport = [this](const QByteArray& report) { HandleInputReport(report); };
     leds_ = {};
-    SendLeds();
     statusTimerWanted_ = true;
     timerStatus_.start();
+    CheckDevice();
+    // A Wiimote taken just now has its LEDs put out after its set-up; one taken before, at once.
+    if (setUp_ == TSetUp::Taken)
+        setUp_ = TSetUp::Connected;
+    else
+        SendLeds();
 }
 
 void TWiimote::Disconnect()
 {
+    StopSetUp();
+    raceWanted_ = false;
     leds_ = {};
     SendLeds();
     connected_ = false;
@@ -73,6 +65,29 @@ void TWiimote::Disconnect()
     SetState(TDeviceState::Closed);
 }
 
+void TWiimote::StartRace()
+{
+    raceWanted_ = true;
+    EnterRace();
+}
+
+void TWiimote::StopRace()
+{
+    raceWanted_ = false;
+    if (State() != TDeviceState::Running)
+        return;
+    SetState(TDeviceState::Ready);
+    SetLeds(false, false, false, false, false);
+}
+
+void TWiimote::EnterRace()
+{
+    if (!raceWanted_ || State() != TDeviceState::Ready || SetUpRunning())
+        return;
+    SetState(TDeviceState::Running);
+    SetLeds(true, true, true, true, false);
+}
+
 void TWiimote::SetLeds(bool led1, bool led2, bool led3, bool led4, bool rumble)
 {
     leds_ = {led1, led2, led3, led4, rumble};
@@ -84,7 +99,7 @@ void TWiimote::SetUseIR(bool useIR)
     useIR_ = useIR;
     useNunChuk_ = !useIR;
     if (useIR_ && connected_)
-        SetUpCamera();
+        StartSetUp(TSetUp::Refresh, CameraSteps());
 }
 
 void TWiimote::SetUseNunChuk(bool useNunChuk)
@@ -95,7 +110,7 @@ void TWiimote::SetUseNunChuk(bool useNunChuk)
 
 void TWiimote::TimerStatusTimer()
 {
-    if (!connected_)
+    if (!connected_ || SetUpRunning())
         return;
     RequestStatus();
     SendLeds();
@@ -103,18 +118,17 @@ void TWiimote::TimerStatusTimer()
 
 void TWiimote::CheckDevice()
 {
-    const std::weak_ptr<bool> vivant = vivant_;
-    if (hid_.IsOpen() && !hid_.IsPluggedIn())
+    if (hid_.IsOpen() && !hid_.IsPluggedIn()) {
+        StopSetUp();
         hid_.Close();
+    }
     if (!hid_.IsOpen() && hid_.Open(VendorId, ProductId)) {
         connected_ = true;
-        SetState(TDeviceState::Ready);
-        if (Pause(0))
-            SetUpDevice();
-        if (vivant.expired())
-            return;
-        if (hid_.IsOpen())
-            RequestStatus();
+        // The device settles for one turn of the event loop before its first report.
+        std::vector<TStep> steps{Wait(0)};
+        for (TStep& step : DeviceSteps())
+            steps.push_back(std::move(step));
+        StartSetUp(TSetUp::Taken, steps);
     }
     connected_ = hid_.IsOpen();
     if (!connected_) {
@@ -125,40 +139,122 @@ void TWiimote::CheckDevice()
     }
 }
 
-void TWiimote::SetUpDevice()
+std::vector<TWiimote::TStep> TWiimote::DeviceSteps() const
 {
-    const std::weak_ptr<bool> vivant = vivant_;
+    std::vector<TStep> steps;
     if (useNunChuk_)
-        SetUpExtension();
-    if (!vivant.expired() && hid_.IsOpen() && useIR_)
-        SetUpCamera();
+        steps = ExtensionSteps();
+    if (useIR_) {
+        for (TStep& step : CameraSteps())
+            steps.push_back(std::move(step));
+    }
+    return steps;
 }
 
-void TWiimote::SetUpCamera()
+TWiimote::TStep TWiimote::Write(std::vector<std::uint8_t> report, bool warn)
 {
-    Send({ReportMode, 0x00, ModeCamera}, true);
-    if (!Pause(0))
-        return;
-    Send({ReportCameraEnable1, CameraEnableOn}, false);
-    if (!Pause(CameraEnableWaitMs))
-        return;
-    Send({ReportCameraEnable2, CameraEnableOn}, false);
-    if (!Pause(CameraEnableWaitMs))
-        return;
+    return TStep{std::move(report), warn, 0};
+}
+
+TWiimote::TStep TWiimote::Wait(int milliseconds)
+{
+    return TStep{{}, false, milliseconds};
+}
+
+std::vector<TWiimote::TStep> TWiimote::CameraSteps()
+{
+    std::vector<TStep> steps{
+        Write({ReportMode, 0x00, ModeCamera}, true),  Wait(0),
+        Write({ReportCameraEnable1, CameraEnableOn}), Wait(CameraEnableWaitMs),
+        Write({ReportCameraEnable2, CameraEnableOn}), Wait(CameraEnableWaitMs),
+    };
     for (const TRegisterWrite& ecriture : CameraRegisters) {
-        Send({ReportWriteRegister, 0x04, 0xB0, 0x00, ecriture.Adresse, 0x01, ecriture.Valeur},
-             false);
-        if (!Pause(0))
+        steps.push_back(Write(
+            {ReportWriteRegister, 0x04, 0xB0, 0x00, ecriture.Adresse, 0x01, ecriture.Valeur}));
+        steps.push_back(Wait(0));
+    }
+    return steps;
+}
+
+std::vector<TWiimote::TStep> TWiimote::ExtensionSteps()
+{
+    return {
+        Write({ReportMode, 0x00, ModeExtension}, true),
+        Wait(0),
+        Write({ReportWriteRegister, 0x04, 0xA4, 0x00, 0x40, 0x01, 0x00}, true),
+    };
+}
+
+void TWiimote::StartSetUp(TSetUp setUp, const std::vector<TStep>& steps)
+{
+    // None < Refresh < Taken < Connected: the later ones do all the earlier ones do.
+    setUp_ = std::max(setUp_, setUp);
+    if (setUp == TSetUp::Taken)
+        setUpRefused_ = false;
+    steps_.assign(steps.begin(), steps.end());
+    ++setUpGeneration_;
+    timerSetUp_.stop();
+    SetUpStep();
+}
+
+void TWiimote::StopSetUp()
+{
+    // Any set-up -> None: the Wiimote is released or gone; nothing more is sent.
+    setUp_ = TSetUp::None;
+    steps_.clear();
+    ++setUpGeneration_;
+    timerSetUp_.stop();
+}
+
+int TWiimote::SetUpWaitMs() const
+{
+    return timerSetUp_.isActive() ? timerSetUp_.interval() : -1;
+}
+
+void TWiimote::SetUpStep()
+{
+    if (setUp_ == TSetUp::None)
+        return;
+    timerSetUp_.stop();
+    const std::uint64_t generation = setUpGeneration_;
+    while (!steps_.empty()) {
+        if (!hid_.IsOpen()) {
+            StopSetUp();
+            return;
+        }
+        const TStep step = steps_.front();
+        steps_.pop_front();
+        // A wait: the set-up stays where it is until the timer ends it.
+        if (step.report.empty()) {
+            timerSetUp_.start(step.waitMs);
+            return;
+        }
+        Send(step.report, step.warn);
+        // The warning box lets events run: the set-up may have been replaced or stopped.
+        if (generation != setUpGeneration_)
             return;
     }
+    // Last step sent -> None, then the set-up's own ending.
+    const TSetUp ended = setUp_;
+    setUp_ = TSetUp::None;
+    FinishSetUp(ended);
 }
 
-void TWiimote::SetUpExtension()
+void TWiimote::FinishSetUp(TSetUp setUp)
 {
-    Send({ReportMode, 0x00, ModeExtension}, true);
-    if (!Pause(0))
+    if (setUp == TSetUp::Refresh) {
+        EnterRace();
         return;
-    Send({ReportWriteRegister, 0x04, 0xA4, 0x00, 0x40, 0x01, 0x00}, true);
+    }
+    const bool accepted = !setUpRefused_;
+    if (accepted)
+        SetState(TDeviceState::Ready);
+    RequestStatus();
+    if (setUp == TSetUp::Connected)
+        SendLeds();
+    EnterRace();
+    if (accepted)
+        emit SetUpDone();
 }
 
 void TWiimote::RequestStatus()
@@ -184,14 +280,11 @@ void TWiimote::HandleInputReport(const QByteArray& report)
         return;
     const auto id = static_cast<std::uint8_t>(report[0]);
     if (id == ReportStatus && report.size() > 1 + StatusBatteryByte) {
-        const std::weak_ptr<bool> vivant = vivant_;
         timerStatus_.stop();
         const bool extension = (report[1 + StatusFlagsByte] & StatusExtensionBit) != 0;
         // The Wiimote falls back to its default reporting mode when an extension comes or goes.
         if (!statusRequested_ && (extension || extensionPresent_))
-            SetUpDevice();
-        if (vivant.expired())
-            return;
+            StartSetUp(TSetUp::Refresh, DeviceSteps());
         extensionPresent_ = extension;
         batteryLevel_ = static_cast<std::uint8_t>(report[1 + StatusBatteryByte]);
         if (statusTimerWanted_)
@@ -202,7 +295,7 @@ void TWiimote::HandleInputReport(const QByteArray& report)
         DecodeDots(report, dots_);
 }
 
-bool TWiimote::Send(std::initializer_list<std::uint8_t> bytes, bool warn)
+bool TWiimote::Send(const std::vector<std::uint8_t>& bytes, bool warn)
 {
     if (!hid_.IsOpen())
         return false;
@@ -213,7 +306,8 @@ bool TWiimote::Send(std::initializer_list<std::uint8_t> bytes, bool warn)
         report[i++] = static_cast<char>(b);
     const bool ok = hid_.Write(report);
     if (!ok && warn) {
-        Fail(u"écriture du rapport 0x%1 refusée"_s.arg(static_cast<int>(*bytes.begin()), 2, 16,
+        setUpRefused_ = true;
+        Fail(u"écriture du rapport 0x%1 refusée"_s.arg(static_cast<int>(bytes.front()), 2, 16,
                                                        QLatin1Char('0')) +
              SystemReason());
         WarnOfLastError();
@@ -232,13 +326,4 @@ void TWiimote::WarnOfLastError()
     const THidError erreur = hid_.LastError();
     if (erreur.Code != 0 && OnWarning)
         OnWarning(ErrorText(erreur));
-}
-
-bool TWiimote::Pause(int milliseconds)
-{
-    const std::weak_ptr<bool> vivant = vivant_;
-    // A copy: the Wiimote, and with it pause_, may be destroyed during the pause.
-    const TPause pause = pause_;
-    pause(milliseconds);
-    return !vivant.expired() && hid_.IsOpen();
 }

@@ -167,7 +167,7 @@ protected:
     }
 
     TFakeHidDevice hid;
-    TWiimote wiimote{hid, [](int) {}};
+    TWiimote wiimote{hid};
     QStringList warnings;
 };
 
@@ -188,6 +188,24 @@ TEST_F(WiimoteConfigWindowTest, TheBytes10_20_5ALightLaneFourAndShowSize10)
     QTest::mouseClick(&fenetre.BtAnnuler(), Qt::LeftButton);
     EXPECT_FALSE(wiimote.Connected());
     EXPECT_TRUE(warnings.isEmpty());
+}
+
+// The window does not wait for the set-up: it lights the LEDs when the Wiimote says it is done.
+TEST_F(WiimoteConfigWindowTest, TheLedsLightOnceTheSetUpIsDone)
+{
+    hid.Present = true;
+    TFrmWiimoteConfig fenetre(wiimote, {0, 1, 2, 3, 15}, 0);
+    fenetre.show();
+    const QString lit = TFakeHidDevice::WriteLine("\x11\xF0");
+    EXPECT_FALSE(hid.Journal.contains(lit));
+    while (wiimote.SetUpRunning())
+        wiimote.SetUpStep();
+    EXPECT_EQ(hid.Journal.last(), lit);
+    EXPECT_TRUE(hid.Journal.contains(TFakeHidDevice::WriteLine("\x13\x04"))) << "camera on";
+
+    fenetre.reject();
+    EXPECT_EQ(hid.Journal.last(), TFakeHidDevice::WriteLine(QByteArray("\x11\x00", 2)));
+    EXPECT_FALSE(hid.IsOpen());
 }
 
 TEST_F(WiimoteConfigWindowTest, AFailingOpenGivesExactlyOneWarning)

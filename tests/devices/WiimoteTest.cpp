@@ -3,6 +3,8 @@
 #include "fakes/FakeHidDevice.h"
 #include "fakes/LogLines.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -40,29 +42,48 @@ QByteArray StatusReport(bool extension, std::uint8_t battery)
     return report;
 }
 
+// Fires the set-up's steps one by one, each after a "pause" line in the journal giving the wait
+// the step timer was set to; `beforeStep` may act between steps. Returns the steps fired.
+int RunSetUp(TWiimote& wiimote, TFakeHidDevice& hid, const std::function<void()>& beforeStep = {})
+{
+    int steps = 0;
+    while (wiimote.SetUpRunning() && wiimote.SetUpWaitMs() >= 0) {
+        hid.Journal << u"pause %1"_s.arg(wiimote.SetUpWaitMs());
+        if (beforeStep) {
+            beforeStep();
+            if (!wiimote.SetUpRunning())
+                break;
+        }
+        wiimote.SetUpStep();
+        ++steps;
+    }
+    return steps;
+}
+
 class WiimoteTest : public ::testing::Test
 {
 protected:
     WiimoteTest()
     {
-        wiimote = std::make_unique<TWiimote>(hid, [this](int ms) {
-            hid.Journal << u"pause %1"_s.arg(ms);
-            if (onPause)
-                onPause();
-        });
+        wiimote = std::make_unique<TWiimote>(hid);
         wiimote->OnWarning = [this](const QString& texte) { warnings << texte; };
+    }
+
+    void ConnectAndSetUp()
+    {
+        wiimote->Connect();
+        RunSetUp(*wiimote, hid);
     }
 
     TFakeHidDevice hid;
     std::unique_ptr<TWiimote> wiimote;
     QStringList warnings;
-    std::function<void()> onPause;
 };
 
 TEST_F(WiimoteTest, ConnectSetsTheCameraUpThenAsksForStatusAndSwitchesLedsOff)
 {
     hid.Present = true;
-    wiimote->Connect();
+    ConnectAndSetUp();
 
     QStringList expected{u"open 057e:0306"_s, u"pause 0"_s};
     expected << CameraSetUp() << W({0x15, 0x00}) << W({0x11, 0x00});
@@ -88,6 +109,7 @@ TEST_F(WiimoteTest, WithoutAWiimoteStaysDisconnectedQuietlyAndConnectsWhenOneArr
     hid.Journal.clear();
     hid.Plug(true);
     EXPECT_TRUE(wiimote->Connected());
+    RunSetUp(*wiimote, hid);
     QStringList expected{u"open 057e:0306"_s, u"pause 0"_s};
     expected << CameraSetUp() << W({0x15, 0x00});
     EXPECT_EQ(hid.Journal, expected);
@@ -109,7 +131,7 @@ TEST_F(WiimoteTest, FailedWritesWarnExceptTheCameraEnableAndRegisterWrites)
 {
     hid.Present = true;
     hid.FailWrites = true;
-    wiimote->Connect();
+    ConnectAndSetUp();
     // Reporting mode, status request and LEDs; not the two enables nor the five registers.
     EXPECT_EQ(warnings.size(), 3);
     EXPECT_EQ(warnings.value(0), u"Error ( 5 ) : Access is denied."_s);
@@ -147,13 +169,14 @@ TEST_F(WiimoteTest, ConnectSetsTheStateAndSaysWhyItFailed)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TFakeHidDevice device;
-        TWiimote wiimote(device, [](int) {});
+        TWiimote wiimote(device);
         device.Present = c.present;
         device.OpenError = c.openError;
         device.FailWrites = c.failWrites;
         EXPECT_EQ(wiimote.State(), TDeviceState::Closed);
         const TLogMark log;
         wiimote.Connect();
+        RunSetUp(wiimote, device);
         EXPECT_EQ(wiimote.State(), c.state);
         EXPECT_EQ(wiimote.LastError(), c.lastError);
         EXPECT_EQ(log.Since().size(), c.logged);
@@ -170,6 +193,8 @@ TEST_F(WiimoteTest, StateFollowsTheWiimoteComingAndGoing)
     wiimote->Connect();
     EXPECT_EQ(wiimote->State(), TDeviceState::Failed);
     hid.Plug(true);
+    EXPECT_EQ(wiimote->State(), TDeviceState::Failed) << "taken, not set up yet";
+    RunSetUp(*wiimote, hid);
     EXPECT_EQ(wiimote->State(), TDeviceState::Ready);
     hid.Plug(false);
     EXPECT_EQ(wiimote->State(), TDeviceState::Failed);
@@ -181,7 +206,7 @@ TEST_F(WiimoteTest, StateFollowsTheWiimoteComingAndGoing)
 TEST_F(WiimoteTest, SetLedsSendsTheRememberedLedsAndTheStatusTimerRefreshesThem)
 {
     hid.Present = true;
-    wiimote->Connect();
+    ConnectAndSetUp();
     hid.Journal.clear();
 
     wiimote->SetLeds(true, true, true, true, false);
@@ -203,7 +228,7 @@ TEST_F(WiimoteTest, StatusTimerDoesNothingWhileDisconnected)
 TEST_F(WiimoteTest, StatusReportsSetTheCameraUpAgainOnlyWhenAnExtensionCameOrWent)
 {
     hid.Present = true;
-    wiimote->Connect();
+    ConnectAndSetUp();
 
     struct Step
     {
@@ -229,13 +254,14 @@ TEST_F(WiimoteTest, StatusReportsSetTheCameraUpAgainOnlyWhenAnExtensionCameOrWen
         EXPECT_EQ(wiimote->ExtensionPresent(), step.extension);
         EXPECT_EQ(wiimote->BatteryLevel(), 0x64);
         EXPECT_TRUE(wiimote->StatusTimerActive());
+        RunSetUp(*wiimote, hid);
     }
 }
 
 TEST_F(WiimoteTest, CameraReportsUpdateTheDots)
 {
     hid.Present = true;
-    wiimote->Connect();
+    ConnectAndSetUp();
     QByteArray report("\x33\x00\x00\x80\x80\x80\x10\x20\x5A\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF",
                       18);
     hid.Receive(report);
@@ -252,7 +278,7 @@ TEST_F(WiimoteTest, CameraReportsUpdateTheDots)
 TEST_F(WiimoteTest, DisconnectSwitchesLedsOffAndStopsListening)
 {
     hid.Present = true;
-    wiimote->Connect();
+    ConnectAndSetUp();
     wiimote->SetLeds(true, true, true, true, false);
     hid.Journal.clear();
 
@@ -266,7 +292,7 @@ TEST_F(WiimoteTest, DisconnectSwitchesLedsOffAndStopsListening)
 
     // Connecting again takes the device again and sets it up anew.
     hid.Journal.clear();
-    wiimote->Connect();
+    ConnectAndSetUp();
     EXPECT_TRUE(wiimote->Connected());
     EXPECT_TRUE(hid.Journal.contains(W({0x1A, 0x04})));
 }
@@ -274,16 +300,17 @@ TEST_F(WiimoteTest, DisconnectSwitchesLedsOffAndStopsListening)
 TEST_F(WiimoteTest, UseIRRerunsTheCameraSetUpAndUseNunChukSetsTheExtensionUpInstead)
 {
     hid.Present = true;
-    wiimote->Connect();
+    ConnectAndSetUp();
     hid.Journal.clear();
     wiimote->SetUseIR(true);
+    RunSetUp(*wiimote, hid);
     EXPECT_EQ(hid.Journal, CameraSetUp());
 
     wiimote->Disconnect();
     wiimote->SetUseNunChuk(true);
     EXPECT_FALSE(wiimote->UseIR());
     hid.Journal.clear();
-    wiimote->Connect();
+    ConnectAndSetUp();
     EXPECT_EQ(hid.Journal, (QStringList{u"open 057e:0306"_s, u"pause 0"_s, W({0x12, 0x00, 0x37}),
                                         u"pause 0"_s, W({0x16, 0x04, 0xA4, 0x00, 0x40, 0x01, 0x00}),
                                         W({0x15, 0x00}), W({0x11, 0x00})}));
@@ -292,28 +319,157 @@ TEST_F(WiimoteTest, UseIRRerunsTheCameraSetUpAndUseNunChukSetsTheExtensionUpInst
 TEST_F(WiimoteTest, DisconnectDuringTheSetUpStopsIt)
 {
     hid.Present = true;
+    wiimote->Connect();
     int pauses = 0;
-    onPause = [&] {
+    RunSetUp(*wiimote, hid, [&] {
         if (++pauses == 3)
             wiimote->Disconnect();
-    };
-    wiimote->Connect();
+    });
     EXPECT_FALSE(wiimote->Connected());
+    EXPECT_FALSE(wiimote->SetUpRunning());
+    EXPECT_FALSE(wiimote->StatusTimerActive());
+    EXPECT_EQ(wiimote->State(), TDeviceState::Closed);
     // Disconnected in the first enable wait: the LEDs go off and nothing more is sent.
     const QStringList expected{u"open 057e:0306"_s, u"pause 0"_s,    W({0x12, 0x00, 0x33}),
                                u"pause 0"_s,        W({0x13, 0x04}), u"pause 100"_s,
                                W({0x11, 0x00})};
     EXPECT_EQ(hid.Journal, expected);
+    wiimote->SetUpStep();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hid.Journal, expected);
+}
+
+// Connect returns with only the device taken: every later write waits for its step.
+TEST_F(WiimoteTest, TheSetUpAdvancesOnlyWhenItsStepsFire)
+{
+    hid.Present = true;
+    wiimote->Connect();
+    EXPECT_EQ(hid.Journal, QStringList{u"open 057e:0306"_s});
+    EXPECT_TRUE(wiimote->SetUpRunning());
+    EXPECT_EQ(wiimote->SetUpWaitMs(), 0);
+
+    // Each step sends the writes up to its wait, then waits for the timer again.
+    wiimote->SetUpStep();
+    EXPECT_EQ(hid.Journal.mid(1), QStringList{W({0x12, 0x00, 0x33})});
+    EXPECT_EQ(wiimote->SetUpWaitMs(), 0);
+    wiimote->SetUpStep();
+    EXPECT_EQ(hid.Journal.mid(2), QStringList{W({0x13, 0x04})});
+    EXPECT_EQ(wiimote->SetUpWaitMs(), 100);
+    EXPECT_NE(wiimote->State(), TDeviceState::Ready) << "Ready only once set up";
+
+    const int left = RunSetUp(*wiimote, hid);
+    EXPECT_EQ(left, 7);
+    EXPECT_EQ(wiimote->State(), TDeviceState::Ready);
+    EXPECT_EQ(hid.Journal.last(), W({0x11, 0x00}));
+}
+
+// The steps are the timer's: with no wait left but the zero ones, the event loop alone runs
+// the set-up's first writes.
+TEST_F(WiimoteTest, TheStepTimerDrivesTheSetUp)
+{
+    hid.Present = true;
+    wiimote->Connect();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hid.Journal,
+              (QStringList{u"open 057e:0306"_s, W({0x12, 0x00, 0x33}), W({0x13, 0x04})}));
+    EXPECT_EQ(wiimote->SetUpWaitMs(), 100);
+}
+
+TEST_F(WiimoteTest, StatusTimerWaitsForTheSetUp)
+{
+    hid.Present = true;
+    wiimote->Connect();
+    wiimote->SetUpStep();
+    const QStringList before = hid.Journal;
+    wiimote->TimerStatusTimer();
+    EXPECT_EQ(hid.Journal, before);
+    EXPECT_FALSE(wiimote->StatusRequested());
+}
+
+// A refresh asked during the set-up replaces its remaining writes but keeps its ending.
+TEST_F(WiimoteTest, UseIRDuringTheSetUpStartsTheCameraAgainAndStillEndsAsConnectDoes)
+{
+    hid.Present = true;
+    wiimote->Connect();
+    wiimote->SetUpStep();
+    wiimote->SetUpStep();
+    hid.Journal.clear();
+    wiimote->SetUseIR(true);
+    RunSetUp(*wiimote, hid);
+    QStringList expected = CameraSetUp();
+    expected << W({0x15, 0x00}) << W({0x11, 0x00});
+    EXPECT_EQ(hid.Journal, expected);
+    EXPECT_EQ(wiimote->State(), TDeviceState::Ready);
+}
+
+TEST_F(WiimoteTest, SetUpDoneIsSentOnceTakenAndSetUpWithoutARefusedWrite)
+{
+    int done = 0;
+    QObject::connect(wiimote.get(), &TWiimote::SetUpDone, [&done] { ++done; });
+    hid.Present = true;
+    wiimote->Connect();
+    EXPECT_EQ(done, 0);
+    RunSetUp(*wiimote, hid);
+    EXPECT_EQ(done, 1);
+    wiimote->SetUseIR(true);
+    RunSetUp(*wiimote, hid);
+    EXPECT_EQ(done, 1) << "a camera refresh is not a new set-up";
+
+    wiimote->Disconnect();
+    hid.FailWrites = true;
+    wiimote->Connect();
+    RunSetUp(*wiimote, hid);
+    EXPECT_EQ(done, 1);
+}
+
+// Counting for a heat: Running with the LEDs lit once set up, back to Ready with them out.
+TEST_F(WiimoteTest, RaceWaitsForTheSetUpAndLightsTheLeds)
+{
+    hid.Present = true;
+    wiimote->Connect();
+    wiimote->StartRace();
+    EXPECT_NE(wiimote->State(), TDeviceState::Running);
+    RunSetUp(*wiimote, hid);
+    EXPECT_EQ(wiimote->State(), TDeviceState::Running);
+    EXPECT_EQ(hid.Journal.mid(hid.Journal.size() - 2),
+              (QStringList{W({0x11, 0x00}), W({0x11, 0xF0})}));
+
+    hid.Journal.clear();
+    wiimote->StopRace();
+    EXPECT_EQ(wiimote->State(), TDeviceState::Ready);
+    EXPECT_EQ(hid.Journal, QStringList{W({0x11, 0x00})});
+    wiimote->StopRace();
+    EXPECT_EQ(hid.Journal.size(), 1) << "not counting: nothing to stop";
+
+    // Already set up: at once.
+    wiimote->StartRace();
+    EXPECT_EQ(wiimote->State(), TDeviceState::Running);
+}
+
+// Unplugged while counting, it fails; plugged again, it is set up and counts again.
+TEST_F(WiimoteTest, RaceResumesWhenTheWiimoteComesBack)
+{
+    hid.Present = true;
+    ConnectAndSetUp();
+    wiimote->StartRace();
+    hid.Plug(false);
+    EXPECT_EQ(wiimote->State(), TDeviceState::Failed);
+    hid.Plug(true);
+    RunSetUp(*wiimote, hid);
+    EXPECT_EQ(wiimote->State(), TDeviceState::Running);
 }
 
 TEST_F(WiimoteTest, DestroyedDuringTheSetUpTouchesNothingAfterwards)
 {
     hid.Present = true;
-    onPause = [&] { wiimote.reset(); };
     wiimote->Connect();
-    EXPECT_FALSE(wiimote);
+    wiimote->SetUpStep();
+    const QStringList before = hid.Journal;
+    wiimote.reset();
     EXPECT_FALSE(hid.IsOpen());
-    EXPECT_EQ(hid.Journal.last(), u"pause 0"_s);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hid.Journal, before);
 }
 
 } // namespace

@@ -9,7 +9,6 @@ class TFakeSoundOut : public TSoundOut
 {
 public:
     void Play(const QString& path) override { played << path; }
-    void PlayAndWait(const QString& path) override { played << path; }
 
     QStringList played;
 };

@@ -1,13 +1,17 @@
 #include "devices/ULapZ.h"
 #include "devices/ULapZSource.h"
+#include "devices/UWiimoteSource.h"
+#include "devices/U_Wiimote.h"
 #include "document/UDocument.h"
 #include "fakes/FakeClock.h"
+#include "fakes/FakeHidDevice.h"
 #include "fakes/FakeJournal.h"
 #include "fakes/FakeNotifier.h"
 #include "fakes/FakeSerialTransport.h"
 #include "fakes/FakeSound.h"
 #include "fakes/FakeSource.h"
 #include "fakes/TestGlobals.h"
+#include "fakes/WiimoteReports.h"
 #include "heat/UHeatSession.h"
 #include "heat/URejoue.h"
 #include "model/UCourse.h"
@@ -81,6 +85,19 @@ protected:
         for (const TDateTime lap : manche->TempsParTour[static_cast<std::size_t>(slot)])
             laps.push_back(DateTimeToMilliseconds(lap));
         return laps;
+    }
+
+    // Starts the held round of a session of the test's own and runs its countdown.
+    void StartHeat(THeatSession& heat)
+    {
+        ASSERT_TRUE(heat.Ouvre(*categorie, *serie, *manche));
+        ASSERT_TRUE(heat.Demarre());
+        while (heat.CountingDown()) {
+            clock.Advance(100);
+            heat.TickDepart();
+        }
+        ASSERT_TRUE(heat.Running());
+        start = clock.Now();
     }
 
     TFakeClock clock;
@@ -300,6 +317,84 @@ TEST_F(HeatSession, SessionResumedHeatKeepsTheReceiversClock)
     EXPECT_EQ(LapMs(0), (std::vector<std::int64_t>{10000, 51000}));
     session.Arrete();
     EXPECT_EQ(lapZ.calls, (QStringList{u"Reprise"_s, u"Stop"_s}));
+}
+
+// A Wiimote on a scripted HID device and its source, in a session of their own.
+struct TWiimoteHeat
+{
+    explicit TWiimoteHeat(THeatSession& heat) { heat.AjouteSource(source); }
+
+    void FinishSetUp()
+    {
+        while (wiimote.SetUpRunning())
+            wiimote.SetUpStep();
+    }
+    // A car of this dot size under the camera at one poll.
+    void Crossing(int x, int size)
+    {
+        hid.Receive(WiimoteReports::Camera(x, 400, size));
+        source.TimerPollTimer();
+    }
+
+    TFakeHidDevice hid;
+    TWiimote wiimote{hid};
+    TWiimoteSource source{wiimote};
+};
+
+// With the default bounds a dot of size 2 is lane 1: the second car.
+TEST_F(HeatSession, SessionCountsTheWiimotesPassagesOnlyWithItsSetting)
+{
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        Settings().Wiimote = on;
+        THeatSession heat(document, clock, sound, notifier);
+        TWiimoteHeat wiimote(heat);
+        wiimote.hid.Present = true;
+        MakeRound(2);
+        StartHeat(heat);
+        wiimote.FinishSetUp();
+        EXPECT_EQ(wiimote.hid.OpenCount, on ? 1 : 0);
+
+        At(10000);
+        wiimote.Crossing(300, 2);
+        At(12000);
+        wiimote.source.TimerPollTimer();
+        EXPECT_EQ(LapMs(1), on ? std::vector<std::int64_t>{10000} : std::vector<std::int64_t>{})
+            << "one lap, timed at the crossing";
+        EXPECT_EQ(manche->Tours[0], 0);
+
+        heat.Arrete();
+        EXPECT_FALSE(wiimote.hid.IsOpen());
+        EXPECT_TRUE(wiimote.source.Libre());
+        EXPECT_TRUE(notifier.Textes().isEmpty());
+    }
+}
+
+// No Wiimote at the start: told once, the heat runs; plugged in later, it is set up and counts;
+// at the stop it is released.
+TEST_F(HeatSession, SessionWiimoteMissingAtTheStartIsToldOnceAndCountsOncePluggedIn)
+{
+    Settings().Wiimote = true;
+    THeatSession heat(document, clock, sound, notifier);
+    TWiimoteHeat wiimote(heat);
+    MakeRound(2);
+    StartHeat(heat);
+    EXPECT_EQ(notifier.Textes(), QStringList{u"Erreur Init Wiimote"_s});
+
+    At(10000);
+    heat.Caractere(u'1');
+    EXPECT_EQ(manche->Tours[0], 1) << "the heat runs without it";
+
+    wiimote.hid.Plug(true);
+    wiimote.FinishSetUp();
+    At(20000);
+    wiimote.Crossing(300, 2);
+    EXPECT_EQ(manche->Tours[1], 1);
+    EXPECT_EQ(notifier.Textes().size(), 1);
+
+    heat.Arrete();
+    EXPECT_FALSE(wiimote.hid.IsOpen());
+    EXPECT_FALSE(wiimote.hid.Watching);
 }
 
 } // namespace

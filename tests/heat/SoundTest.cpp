@@ -3,7 +3,6 @@
 #include "fakes/TestGlobals.h"
 #include "support/USettings.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -105,10 +104,6 @@ TEST(QtSoundOut, PlaysWithoutBlocking)
     out.Play(path);
     out.Play(path); // a new sound cuts the one playing
     EXPECT_LT(timer.elapsed(), 1000);
-    QCoreApplication::processEvents();
-    timer.restart();
-    out.PlayAndWait(path);
-    EXPECT_LT(timer.elapsed(), 200 + TQtSoundOut::EndMarginMs + 1000);
 }
 
 } // namespace

@@ -80,7 +80,6 @@ class TSilence : public TSoundOut
 {
 public:
     void Play(const QString&) override {}
-    void PlayAndWait(const QString&) override {}
 };
 
 // Nothing is heard; a word ends at once.
