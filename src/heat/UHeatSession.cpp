@@ -63,7 +63,11 @@ THeatSession::~THeatSession()
 void THeatSession::AjouteSource(TPassageSource& source)
 {
     sources_.push_back(&source);
-    connect(&source, &TPassageSource::Passage, this, &THeatSession::Recoit);
+    // Only the passages of a source the heat holds count: a training window may hold another.
+    connect(&source, &TPassageSource::Passage, this, [this, &source](const TPassage& passage) {
+        if (source.Holder() == this)
+            Recoit(passage);
+    });
     connect(&source, &TPassageSource::Echec, this, [this, &source](const QString& texte) {
         if (source.Holder() != this || !(demarrage_ || engine_.Running()))
             return;

@@ -254,6 +254,23 @@ TEST_F(HeatSession, SessionAndTrainingShareOneLapZSource)
     EXPECT_EQ(transport.Written, "#S$#F$#S$#F$");
 }
 
+// A source the heat does not hold (its setting is off, a training window has it) counts nothing
+// in the heat, though its listeners still get its passages.
+TEST_F(HeatSession, SessionCountsOnlyTheSourcesItHolds)
+{
+    Settings().LapZ = false;
+    MakeRound(2);
+    QStringList vus;
+    const TPriseSource training(&lapZ, nullptr,
+                                [&vus](const TPassage& passage) { vus << passage.brut; });
+    ASSERT_TRUE(training.Tenue());
+    Start();
+    lapZ.Envoie(u"101"_s, 4000);
+    lapZ.Envoie(u"101"_s, 9000);
+    EXPECT_EQ(vus.size(), 2);
+    EXPECT_EQ(manche->Tours[1], 0);
+}
+
 TEST_F(HeatSession, SessionMarksTheRaceAtStartAndStopAndTellsEveryLap)
 {
     MakeRound(1);
