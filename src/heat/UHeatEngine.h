@@ -1,6 +1,7 @@
 #pragma once
 
 #include "heat/UHeatParams.h"
+#include "heat/UHeatView.h"
 #include "heat/UJournal.h"
 #include "heat/UPiles.h"
 #include "support/Types_.h"
@@ -110,6 +111,8 @@ public:
 
     bool Loaded() const { return manche_ != nullptr; }
     bool Running() const { return running_; }
+    // The loaded round and its heat as the tables show them, without corrections.
+    THeatView View() const;
     // The options of the loaded round, as LoadRound received them.
     const THeatParams& Params() const { return params_; }
     int SlotCount() const { return static_cast<int>(slotPilot_.size()); }

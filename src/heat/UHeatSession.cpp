@@ -85,6 +85,11 @@ void THeatSession::SetFabriqueParams(TFabriqueParams fabrique)
     fabrique_ = std::move(fabrique);
 }
 
+THeatView THeatSession::View() const
+{
+    return engine_.View();
+}
+
 bool THeatSession::Ouvre(TCategorie& categorie, TSerie& serie, TManche& manche)
 {
     if (Busy())

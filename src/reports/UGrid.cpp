@@ -60,3 +60,8 @@ void TGrid::SetRoles(int col, int row, const TCellRoles& roles)
 {
     cells_[IndexOf(col, row)].roles = roles;
 }
+
+TCellRoles& TGrid::EditRoles(int col, int row)
+{
+    return cells_[IndexOf(col, row)].roles;
+}

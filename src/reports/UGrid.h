@@ -35,12 +35,8 @@ public:
 
     const TCellRoles& Roles(int col, int row) const;
     void SetRoles(int col, int row, const TCellRoles& roles);
-    // Every cell of the row from column from on, changed by the same edit.
-    template <typename Edit> void EditRowRoles(int row, int from, Edit edit)
-    {
-        for (int col = from; col < colCount_; ++col)
-            edit(cells_[IndexOf(col, row)].roles);
-    }
+    // The roles of the cell, to change one of them.
+    TCellRoles& EditRoles(int col, int row);
 
     int ColWidth(int col) const { return colWidths_.at(static_cast<std::size_t>(col)); }
     void SetColWidth(int col, int width) { colWidths_.at(static_cast<std::size_t>(col)) = width; }

@@ -159,11 +159,9 @@ TEST(Grid, RolesFollowTheirCellThroughResizeAndRowsDroppedLoseThem)
     EXPECT_EQ(grid.Roles(0, 2), TCellRoles());
     EXPECT_EQ(grid.Roles(1, 1), corrected);
 
-    grid.EditRowRoles(1, 2, [](TCellRoles& roles) { roles.highlighted = true; });
-    EXPECT_FALSE(grid.Roles(1, 1).highlighted);
-    EXPECT_TRUE(grid.Roles(2, 1).highlighted);
-    EXPECT_TRUE(grid.Roles(3, 1).highlighted);
-    EXPECT_THROW(grid.Roles(4, 1), std::out_of_range);
+    grid.EditRoles(1, 1).highlighted = true;
+    EXPECT_EQ(grid.Roles(1, 1), (TCellRoles{.corrected = true, .highlighted = true, .carSlot = 2}));
+    EXPECT_THROW(grid.EditRoles(4, 1), std::out_of_range);
 }
 
 TEST(Grid, ExportsReadTheTextOnly)
