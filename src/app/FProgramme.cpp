@@ -28,7 +28,7 @@
 #include "support/USettings.h"
 #include "track/FPiste.h"
 #include "windows/FBankPilote.h"
-#include "windows/FDockPanel.h"
+#include "widgets/FDockPanel.h"
 #include "windows/FFichiers.h"
 #include "windows/FLstPilotes.h"
 #include "windows/FOptions.h"

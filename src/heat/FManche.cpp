@@ -12,6 +12,8 @@
 #include "support/Notifier_.h"
 #include "support/ULang.h"
 #include "support/USettings.h"
+#include "widgets/FGridDelegate.h"
+#include "widgets/FGridModel.h"
 #include "windows/UDocument.h"
 
 #include <QApplication>
@@ -24,7 +26,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
@@ -33,7 +34,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -44,831 +45,757 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Colours of a table: heading row and column, data cells, and the two
-// highlights of a heat.
-struct TCouleurs {
-  QColor fixe;
-  QColor donnee;
-  QColor passage;
-  QColor termine;
-  QColor selection;
+// Colours of a table: heading row and column, data cells, and the two highlights of a heat.
+struct TCouleurs
+{
+    QColor fixe;
+    QColor donnee;
+    QColor passage;
+    QColor termine;
+    QColor selection;
 };
 
 const TCouleurs CouleursGrid{
     {106, 160, 206}, {208, 240, 255}, {100, 255, 255}, {255, 128, 128}, {}};
-const TCouleurs CouleursOrdre{{206, 160, 106},
-                              {255, 240, 208},
-                              {255, 255, 100},
-                              {128, 128, 255},
-                              {255, 210, 178}};
+const TCouleurs CouleursOrdre{
+    {206, 160, 106}, {255, 240, 208}, {255, 255, 100}, {128, 128, 255}, {255, 210, 178}};
 const QColor CouleurCorrection(255, 255, 128);
 constexpr int ColTours = 3;
 constexpr int ColTemps = 4;
 
-// Hands the text of a finished cell edit to the window instead of writing it
-// into the cell.
-class TCorrectionDelegate : public QStyledItemDelegate {
-public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-  std::function<void(int row, int col, const QString &texte)> Valide;
-
-  void setModelData(QWidget *editor, QAbstractItemModel *,
-                    const QModelIndex &index) const override {
-    const auto *ligne = qobject_cast<QLineEdit *>(editor);
-    if (ligne != nullptr && Valide)
-      Valide(index.row(), index.column(), ligne->text());
-  }
-};
-
 // A graph of the round, drawn from its geometry at the size it is shown.
-class TGraphView : public QWidget {
+class TGraphView : public QWidget
+{
 public:
-  using TSource = std::function<TGraphGeometry(QSize size, int textHeight)>;
-  TGraphView(TSource source, QWidget *parent)
-      : QWidget(parent), source_(std::move(source)) {}
+    using TSource = std::function<TGraphGeometry(QSize size, int textHeight)>;
+    TGraphView(TSource source, QWidget* parent)
+        : QWidget(parent)
+        , source_(std::move(source))
+    {
+    }
 
 protected:
-  void paintEvent(QPaintEvent *) override {
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
-    const TGraphGeometry graph =
-        source_(size(), painter.fontMetrics().height());
-    painter.setPen(QPen(QColor(192, 192, 192), 1, Qt::DotLine));
-    painter.drawLines(graph.grid.data(), static_cast<int>(graph.grid.size()));
-    for (const TGraphSegment &segment : graph.segments) {
-      painter.setPen(segment.colour);
-      painter.drawLine(segment.line);
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        const TGraphGeometry graph = source_(size(), painter.fontMetrics().height());
+        painter.setPen(QPen(QColor(192, 192, 192), 1, Qt::DotLine));
+        painter.drawLines(graph.grid.data(), static_cast<int>(graph.grid.size()));
+        for (const TGraphSegment& segment : graph.segments) {
+            painter.setPen(segment.colour);
+            painter.drawLine(segment.line);
+        }
+        for (const TGraphSegment& mark : graph.marks) {
+            painter.setPen(mark.colour);
+            painter.drawRect(QRect(mark.line.p2() - QPoint(1, 1), QSize(2, 2)));
+        }
+        const int hauteur = painter.fontMetrics().height();
+        for (const TGraphText& text : graph.texts) {
+            painter.setPen(text.colour);
+            const int largeur = painter.fontMetrics().horizontalAdvance(text.text);
+            const QPoint coin = text.alignRight ? text.at - QPoint(largeur, 0) : text.at;
+            painter.drawText(QRect(coin, QSize(largeur, hauteur)), Qt::AlignLeft | Qt::AlignTop,
+                             text.text);
+        }
     }
-    for (const TGraphSegment &mark : graph.marks) {
-      painter.setPen(mark.colour);
-      painter.drawRect(QRect(mark.line.p2() - QPoint(1, 1), QSize(2, 2)));
-    }
-    const int hauteur = painter.fontMetrics().height();
-    for (const TGraphText &text : graph.texts) {
-      painter.setPen(text.colour);
-      const int largeur = painter.fontMetrics().horizontalAdvance(text.text);
-      const QPoint coin =
-          text.alignRight ? text.at - QPoint(largeur, 0) : text.at;
-      painter.drawText(QRect(coin, QSize(largeur, hauteur)),
-                       Qt::AlignLeft | Qt::AlignTop, text.text);
-    }
-  }
 
 private:
-  TSource source_;
+    TSource source_;
 };
 
-const TCouleurs CouleursGrid2{
-    {106, 206, 160}, {208, 255, 240}, {}, {}, {178, 255, 210}};
+const TCouleurs CouleursGrid2{{106, 206, 160}, {208, 255, 240}, {}, {}, {178, 255, 210}};
 
-// Heading of the lap-time table, 30 px high: each car's column number in small
-// type, its pilot's name below it; the texts wrap instead of being cut at the
-// column's edge.
-class TEnteteTempsParTour : public QHeaderView {
+// Heading of the lap-time table, 30 px high: each car's column number in small type, its pilot's
+// name below it; the texts wrap instead of being cut at the column's edge.
+class TEnteteTempsParTour : public QHeaderView
+{
 public:
-  static constexpr int Hauteur = 30;
-  static constexpr int RetraitNumero = 32;
-  static constexpr int HautNom = 16;
+    static constexpr int Hauteur = 30;
+    static constexpr int RetraitNumero = 32;
+    static constexpr int HautNom = 16;
 
-  explicit TEnteteTempsParTour(QWidget *parent)
-      : QHeaderView(Qt::Horizontal, parent) {
-    setSectionResizeMode(QHeaderView::Fixed);
-    setHighlightSections(false);
-    setFixedHeight(Hauteur);
-  }
+    explicit TEnteteTempsParTour(QWidget* parent)
+        : QHeaderView(Qt::Horizontal, parent)
+    {
+        setSectionResizeMode(QHeaderView::Fixed);
+        setHighlightSections(false);
+        setFixedHeight(Hauteur);
+    }
 
-  QSize sizeHint() const override {
-    return {QHeaderView::sizeHint().width(), Hauteur};
-  }
+    QSize sizeHint() const override { return {QHeaderView::sizeHint().width(), Hauteur}; }
 
 protected:
-  void paintSection(QPainter *painter, const QRect &rect,
-                    int logicalIndex) const override {
-    painter->save();
-    painter->fillRect(rect, CouleursGrid2.fixe);
-    painter->setPen(Qt::gray);
-    painter->drawLine(rect.topRight(), rect.bottomRight());
-    painter->drawLine(rect.bottomLeft(), rect.bottomRight());
-    painter->setPen(Qt::black);
-    const QString texte =
-        model()->headerData(logicalIndex, orientation()).toString();
-    QFont gras = font();
-    gras.setBold(true);
-    if (logicalIndex == 0) {
-      painter->setFont(gras);
-      painter->drawText(rect.adjusted(1, 1, -1, -1),
-                        Qt::AlignCenter | Qt::TextWordWrap, texte);
-    } else {
-      QFont petit = font();
-      petit.setPointSize(8);
-      painter->setFont(petit);
-      painter->drawText(rect.adjusted(RetraitNumero, 0, 0, 0),
-                        Qt::AlignLeft | Qt::AlignTop,
-                        QString::number(logicalIndex));
-      gras.setPointSize(8);
-      painter->setFont(gras);
-      painter->drawText(rect.adjusted(1, HautNom, -1, 0),
-                        Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                        texte);
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        painter->save();
+        painter->fillRect(rect, CouleursGrid2.fixe);
+        painter->setPen(Qt::gray);
+        painter->drawLine(rect.topRight(), rect.bottomRight());
+        painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+        painter->setPen(Qt::black);
+        const QString texte = model()->headerData(logicalIndex, orientation()).toString();
+        QFont gras = font();
+        gras.setBold(true);
+        if (logicalIndex == 0) {
+            painter->setFont(gras);
+            painter->drawText(rect.adjusted(1, 1, -1, -1), Qt::AlignCenter | Qt::TextWordWrap,
+                              texte);
+        } else {
+            QFont petit = font();
+            petit.setPointSize(8);
+            painter->setFont(petit);
+            painter->drawText(rect.adjusted(RetraitNumero, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                              QString::number(logicalIndex));
+            gras.setPointSize(8);
+            painter->setFont(gras);
+            painter->drawText(rect.adjusted(1, HautNom, -1, 0),
+                              Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, texte);
+        }
+        painter->restore();
     }
-    painter->restore();
-  }
 };
 
-QString Rgb(const QColor &couleur) {
-  return u"rgb(%1, %2, %3)"_s.arg(couleur.red())
-      .arg(couleur.green())
-      .arg(couleur.blue());
+QString Rgb(const QColor& couleur)
+{
+    return u"rgb(%1, %2, %3)"_s.arg(couleur.red()).arg(couleur.green()).arg(couleur.blue());
 }
 
-QTableWidget *CreeTable(const TCouleurs &couleurs, QWidget *parent) {
-  auto *table = new QTableWidget(parent);
-  table->verticalHeader()->hide();
-  table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  table->verticalHeader()->setMinimumSectionSize(16);
-  table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  table->horizontalHeader()->setHighlightSections(false);
-  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  table->setWordWrap(false);
-  const QColor selection =
-      couleurs.selection.isValid() ? couleurs.selection : couleurs.donnee;
-  table->setStyleSheet(
-      u"QTableWidget { background-color: %1; color: black;"
-      " selection-background-color: %2; selection-color: black; }"
-      " QHeaderView::section { background-color: %3; color: black;"
-      " font-weight: bold; border: none; border-right: 1px solid gray;"
-      " border-bottom: 1px solid gray; padding: 1px; }"_s.arg(
-          Rgb(couleurs.donnee), Rgb(selection), Rgb(couleurs.fixe)));
-  return table;
+// A heat table: one model over its grid, the grid delegate, headings from row 0, column
+// colGauche written from the left.
+QTableView* CreeTable(const TCouleurs& couleurs, int colGauche, QWidget* parent)
+{
+    auto* table = new QTableView(parent);
+    auto* modele = new TGridModel(table);
+    modele->SetColours({couleurs.fixe,
+                        {},
+                        Qt::black,
+                        Qt::black,
+                        true,
+                        false,
+                        couleurs.passage,
+                        couleurs.termine,
+                        CouleurCorrection,
+                        CarColour});
+    modele->SetLeftColumn(colGauche);
+    table->setModel(modele);
+    table->setItemDelegate(new TGridDelegate(table));
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setMinimumSectionSize(16);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->horizontalHeader()->setHighlightSections(false);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setWordWrap(false);
+    const QColor selection = couleurs.selection.isValid() ? couleurs.selection : couleurs.donnee;
+    table->setStyleSheet(u"QTableView { background-color: %1; color: black;"
+                         " selection-background-color: %2; selection-color: black; }"
+                         " QHeaderView::section { background-color: %3; color: black;"
+                         " font-weight: bold; border: none; border-right: 1px solid gray;"
+                         " border-bottom: 1px solid gray; padding: 1px; }"_s.arg(
+                             Rgb(couleurs.donnee), Rgb(selection), Rgb(couleurs.fixe)));
+    return table;
 }
 
-// Copies a table's text: row 0 into the heading, column 0 as fixed cells, only
-// the cells whose text changed are written. With entetesEntieres a column is at
-// least as wide as its heading on one line, whatever the language of the
-// heading.
-void CopieGrille(const TGrid &grille, QTableWidget &table,
-                 const TCouleurs &couleurs, int colGauche,
-                 bool entetesEntieres) {
-  const int cols = grille.ColCount();
-  const int lignes = grille.RowCount() - 1;
-  if (table.columnCount() != cols) {
-    table.setColumnCount(cols);
+TGridModel& Modele(const QTableView& table)
+{
+    return static_cast<TGridModel&>(*table.model());
+}
+
+// Shows a grid in its table: only the cells that changed are redrawn. A new set of columns takes
+// the grid's widths; with entetesEntieres a column is at least as wide as its heading on one
+// line, whatever the language of the heading.
+void Montre(const TGrid& grille, QTableView& table, bool entetesEntieres)
+{
+    TGridModel& modele = Modele(table);
+    const bool colonnes = modele.columnCount() != grille.ColCount();
+    modele.SetGrid(grille);
+    if (!colonnes && !entetesEntieres)
+        return;
     // Times and lap times keep their width whatever font stands in for Verdana.
     const int temps = table.fontMetrics().horizontalAdvance(u"00:00:000"_s) + 8;
-    for (int col = 0; col < cols; ++col)
-      table.setColumnWidth(col, grille.ColWidth(col) >= 60
-                                    ? std::max(grille.ColWidth(col), temps)
-                                    : grille.ColWidth(col));
-  }
-  if (table.rowCount() != lignes)
-    table.setRowCount(lignes);
-  for (int col = 0; col < cols; ++col) {
-    QTableWidgetItem *entete = table.horizontalHeaderItem(col);
-    if (entete == nullptr) {
-      table.setHorizontalHeaderItem(col, new QTableWidgetItem);
-      entete = table.horizontalHeaderItem(col);
-    }
-    if (entete->text() != grille.Cell(col, 0))
-      entete->setText(grille.Cell(col, 0));
-    if (entetesEntieres) {
-      QFont gras = table.horizontalHeader()->font();
-      gras.setBold(true);
-      const int largeur =
-          QFontMetrics(gras).horizontalAdvance(entete->text()) + 4;
-      if (table.columnWidth(col) < largeur)
-        table.setColumnWidth(col, largeur);
-    }
-    for (int ligne = 0; ligne < lignes; ++ligne) {
-      QTableWidgetItem *cellule = table.item(ligne, col);
-      if (cellule == nullptr) {
-        table.setItem(ligne, col, new QTableWidgetItem);
-        cellule = table.item(ligne, col);
-        cellule->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        cellule->setTextAlignment(col == colGauche
-                                      ? Qt::AlignLeft | Qt::AlignVCenter
-                                      : Qt::AlignCenter);
-        if (col < grille.FixedCols()) {
-          cellule->setBackground(couleurs.fixe);
-          QFont gras = table.font();
-          gras.setBold(true);
-          cellule->setFont(gras);
+    QFont gras = table.horizontalHeader()->font();
+    gras.setBold(true);
+    for (int col = 0; col < grille.ColCount(); ++col) {
+        const int largeur = grille.ColWidth(col) >= 60 ? std::max(grille.ColWidth(col), temps)
+                                                       : grille.ColWidth(col);
+        if (colonnes)
+            table.setColumnWidth(col, largeur);
+        if (entetesEntieres) {
+            const int entete = QFontMetrics(gras).horizontalAdvance(grille.Cell(col, 0)) + 4;
+            if (table.columnWidth(col) < entete)
+                table.setColumnWidth(col, entete);
         }
-      }
-      const QString &texte = grille.Cell(col, ligne + 1);
-      if (cellule->text() != texte)
-        cellule->setText(texte);
     }
-  }
 }
 
-// Paints a data row; heading cells keep their colour.
-void ColoreLigne(QTableWidget &table, int ligne, const QColor &couleur) {
-  for (int col = 1; col < table.columnCount(); ++col) {
-    QTableWidgetItem *cellule = table.item(ligne, col);
-    if (cellule != nullptr && cellule->background().color() != couleur)
-      cellule->setBackground(couleur);
-  }
-}
-
-std::optional<THeatKey> TouchePrecise(const QKeyEvent &key) {
-  if (key.key() >= Qt::Key_F1 && key.key() <= Qt::Key_F9)
-    return static_cast<THeatKey>(static_cast<int>(THeatKey::F1) + key.key() -
-                                 Qt::Key_F1);
-  if (key.key() == Qt::Key_Minus &&
-      key.modifiers().testFlag(Qt::KeypadModifier))
-    return THeatKey::NumpadMinus;
-  return std::nullopt;
-}
-
-// The character a key types for the heat: a car, "-" or Backspace (removal of a
-// lap).
-std::optional<QChar> CaractereManche(const QKeyEvent &key) {
-  if (key.key() == Qt::Key_Backspace)
-    return QChar(8);
-  if (key.text().size() != 1)
+std::optional<THeatKey> TouchePrecise(const QKeyEvent& key)
+{
+    if (key.key() >= Qt::Key_F1 && key.key() <= Qt::Key_F9)
+        return static_cast<THeatKey>(static_cast<int>(THeatKey::F1) + key.key() - Qt::Key_F1);
+    if (key.key() == Qt::Key_Minus && key.modifiers().testFlag(Qt::KeypadModifier))
+        return THeatKey::NumpadMinus;
     return std::nullopt;
-  const QChar caractere = key.text().at(0);
-  const char16_t c = caractere.toUpper().unicode();
-  if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || c == u'-')
-    return caractere;
-  return std::nullopt;
+}
+
+// The character a key types for the heat: a car, "-" or Backspace (removal of a lap).
+std::optional<QChar> CaractereManche(const QKeyEvent& key)
+{
+    if (key.key() == Qt::Key_Backspace)
+        return QChar(8);
+    if (key.text().size() != 1)
+        return std::nullopt;
+    const QChar caractere = key.text().at(0);
+    const char16_t c = caractere.toUpper().unicode();
+    if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || c == u'-')
+        return caractere;
+    return std::nullopt;
 }
 
 } // namespace
 
-TFrmManche::TFrmManche(TDocument &document, THeatSession &session,
-                       TNotifier &notifier, TSortieTables &sortie,
-                       TFrameSource *webcam, QWidget *parent)
-    : TDockPage(parent), document_(document), session_(session),
-      engine_(session.Engine()), notifier_(notifier), sortie_(sortie),
-      webcam_(webcam) {
-  QFont police(u"Verdana"_s);
-  police.setPixelSize(13);
-  setFont(police);
-  CreeZones();
+TFrmManche::TFrmManche(TDocument& document, THeatSession& session, TNotifier& notifier,
+                       TSortieTables& sortie, TFrameSource* webcam, QWidget* parent)
+    : TDockPage(parent)
+    , document_(document)
+    , session_(session)
+    , engine_(session.Engine())
+    , notifier_(notifier)
+    , sortie_(sortie)
+    , webcam_(webcam)
+{
+    QFont police(u"Verdana"_s);
+    police.setPixelSize(13);
+    setFont(police);
+    CreeZones();
 
-  connect(btDepart_, &QPushButton::clicked, this, &TFrmManche::BtDepartClick);
-  connect(btnTestLapZ_, &QPushButton::clicked, this, [this] {
-    if (OnTestLapZ && engine_.Loaded() && !session_.Busy())
-      OnTestLapZ(*engine_.Categorie(), *engine_.Manche());
-  });
-  connect(btArrivee_, &QPushButton::clicked, this,
-          [this] { session_.Arrete(); });
-  connect(btPrint_, &QPushButton::clicked, this, &TFrmManche::Imprime);
-  connect(btExport_, &QPushButton::clicked, this, &TFrmManche::Exporte);
-  for (int tag = 0; tag < static_cast<int>(boutons_.size()); ++tag)
-    connect(boutons_[static_cast<std::size_t>(tag)], &QPushButton::clicked,
-            this, [this, tag] { session_.Bouton(tag); });
-  connect(pageControl_, &QTabWidget::currentChanged, this,
-          [this] { RefreshOrdre(); });
-  connect(splitter1_, &QSplitter::splitterMoved, this,
-          [this] { AjusteLignes(); });
-  connect(&document_, &TDocument::HeatRunningChange, this,
-          [this] { AppliqueEtat(); });
-  connect(&SettingsEvents(), &TSettingsEvents::Changed, this,
-          [this] { AppliqueEtat(); });
-  connect(btModif_, &QPushButton::toggled, this, &TFrmManche::BtModifToggled);
-  connect(cbWebCam_, &QCheckBox::toggled, this, &TFrmManche::AppliqueWebcam);
-  auto *correction = new TCorrectionDelegate(grid_);
-  correction->Valide = [this](int row, int col, const QString &texte) {
-    Corrige(row, col, texte);
-  };
-  grid_->setItemDelegate(correction);
+    connect(btDepart_, &QPushButton::clicked, this, &TFrmManche::BtDepartClick);
+    connect(btnTestLapZ_, &QPushButton::clicked, this, [this] {
+        if (OnTestLapZ && engine_.Loaded() && !session_.Busy())
+            OnTestLapZ(*engine_.Categorie(), *engine_.Manche());
+    });
+    connect(btArrivee_, &QPushButton::clicked, this, [this] { session_.Arrete(); });
+    connect(btPrint_, &QPushButton::clicked, this, &TFrmManche::Imprime);
+    connect(btExport_, &QPushButton::clicked, this, &TFrmManche::Exporte);
+    for (int tag = 0; tag < static_cast<int>(boutons_.size()); ++tag)
+        connect(boutons_[static_cast<std::size_t>(tag)], &QPushButton::clicked, this,
+                [this, tag] { session_.Bouton(tag); });
+    connect(pageControl_, &QTabWidget::currentChanged, this, [this] { RefreshOrdre(); });
+    connect(splitter1_, &QSplitter::splitterMoved, this, [this] { AjusteLignes(); });
+    connect(&document_, &TDocument::HeatRunningChange, this, [this] { AppliqueEtat(); });
+    connect(&SettingsEvents(), &TSettingsEvents::Changed, this, [this] { AppliqueEtat(); });
+    connect(btModif_, &QPushButton::toggled, this, &TFrmManche::BtModifToggled);
+    connect(cbWebCam_, &QCheckBox::toggled, this, &TFrmManche::AppliqueWebcam);
+    static_cast<TGridDelegate*>(grid_->itemDelegate())->OnEdit =
+        [this](int row, int col, const QString& texte) { Corrige(row, col, texte); };
 
-  connect(&session_, &THeatSession::Change, this, &TFrmManche::OnChange);
-  ApplyLanguage();
-  RefreshHeat();
-  RefreshOrdre();
-  AppliqueEtat();
-}
-
-TFrmManche::~TFrmManche() {
-  delete frmWebCam_;
-  if (filtreInstalle_)
-    qApp->removeEventFilter(this);
-}
-
-void TFrmManche::CreeZones() {
-  auto *principal = new QVBoxLayout(this);
-  principal->setContentsMargins(4, 4, 4, 4);
-
-  auto *haut = new QHBoxLayout;
-  lblTitre_ = new QLabel(this);
-  QFont gras = font();
-  gras.setBold(true);
-  lblTitre_->setFont(gras);
-  haut->addWidget(lblTitre_, 1);
-  btModif_ = new QPushButton(this);
-  btModif_->setCheckable(true);
-  btModif_->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-  btModif_->setFocusPolicy(Qt::NoFocus);
-  haut->addWidget(btModif_);
-  principal->addLayout(haut);
-
-  auto *ordre = new QHBoxLayout;
-  label2_ = new QLabel(this);
-  lblOrdre_ = new QLabel(this);
-  ordre->addWidget(label2_);
-  ordre->addWidget(lblOrdre_, 1);
-  principal->addLayout(ordre);
-
-  splitter1_ = new QSplitter(Qt::Vertical, this);
-  grid_ = CreeTable(CouleursGrid, splitter1_);
-  grid_->setSelectionMode(QAbstractItemView::NoSelection);
-  pageControl_ = new QTabWidget(splitter1_);
-  tabGrid_ = new QWidget;
-  pageControl_->addTab(tabGrid_, QString());
-  tabGraph_ = new TGraphView(
-      [this](QSize taille, int hauteur) {
-        return EvolutionGraph(engine_, taille, hauteur);
-      },
-      nullptr);
-  pageControl_->addTab(tabGraph_, QString());
-  tabGraph2_ = new TGraphView(
-      [this](QSize taille, int hauteur) {
-        return PositionGraph(engine_, taille, hauteur);
-      },
-      nullptr);
-  pageControl_->addTab(tabGraph2_, QString());
-  tabGraph3_ = new QWidget;
-  pageControl_->addTab(tabGraph3_, QString());
-  tabWebcam_ = new QWidget;
-  pageControl_->addTab(tabWebcam_, u"Webcam"_s);
-  pageControl_->setTabVisible(pageControl_->indexOf(tabWebcam_), false);
-  auto *webcam = new QHBoxLayout(tabWebcam_);
-  webcam->setContentsMargins(0, 0, 0, 0);
-  // The webcam pictures keep their size: a low tab scrolls instead of squeezing
-  // them.
-  webcamHost_ = new QScrollArea(tabWebcam_);
-  webcamHost_->setFrameShape(QFrame::NoFrame);
-  webcamHost_->setWidgetResizable(true);
-  webcam->addWidget(webcamHost_, 1);
-  listBox1_ = new QListWidget(tabWebcam_);
-  listBox1_->setFixedWidth(
-      listBox1_->fontMetrics().horizontalAdvance(u"00:00:000"_s) + 40);
-  listBox1_->setFocusPolicy(Qt::NoFocus);
-  webcam->addWidget(listBox1_);
-  pageControl_->setCurrentWidget(tabGraph3_);
-  grid2_ = CreeTable(CouleursGrid2, tabGrid_);
-  grid2_->setHorizontalHeader(new TEnteteTempsParTour(grid2_));
-  grid2_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grid2_->setSelectionMode(QAbstractItemView::SingleSelection);
-  (new QVBoxLayout(tabGrid_))->addWidget(grid2_);
-  tabGrid_->layout()->setContentsMargins(0, 0, 0, 0);
-  gridOrdre_ = CreeTable(CouleursOrdre, tabGraph3_);
-  gridOrdre_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  gridOrdre_->setSelectionMode(QAbstractItemView::SingleSelection);
-  (new QVBoxLayout(tabGraph3_))->addWidget(gridOrdre_);
-  tabGraph3_->layout()->setContentsMargins(0, 0, 0, 0);
-  splitter1_->setStretchFactor(0, 3);
-  splitter1_->setStretchFactor(1, 2);
-  principal->addWidget(splitter1_, 1);
-
-  // Car buttons never take the focus: Space or Enter must not count a lap for
-  // the car whose button was clicked last.
-  panelBt_ = new QWidget(this);
-  auto *rangee = new QHBoxLayout(panelBt_);
-  rangee->setContentsMargins(0, 0, 0, 0);
-  rangee->setSpacing(2);
-  for (std::size_t i = 0; i < boutons_.size(); ++i) {
-    boutons_[i] = new QPushButton(QString::number(i + 1), panelBt_);
-    boutons_[i]->setFocusPolicy(Qt::NoFocus);
-    boutons_[i]->setFixedWidth(32);
-    rangee->addWidget(boutons_[i]);
-  }
-  rangee->addStretch(1);
-  principal->addWidget(panelBt_);
-
-  // Start's right edge and Stop's left edge meet at the middle of the window.
-  auto *bas = new QGridLayout;
-  bas->setColumnStretch(0, 1);
-  bas->setColumnStretch(1, 1);
-  auto *gauche = new QHBoxLayout;
-  auto *droite = new QHBoxLayout;
-  lblTpsEcoule_ = new QLabel(this);
-  lblTpsRestant_ = new QLabel(this);
-  lblTpsRestant_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  QFont horloge = font();
-  horloge.setBold(true);
-  horloge.setPixelSize(21);
-  lblTpsEcoule_->setFont(horloge);
-  lblTpsRestant_->setFont(horloge);
-  lblTpsEcoule_->setStyleSheet(u"color: rgb(0, 128, 0);"_s);
-  lblTpsRestant_->setStyleSheet(u"color: rgb(128, 0, 0);"_s);
-  btDepart_ = new QPushButton(this);
-  btDepart_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
-  btDepart_->setIconSize(QSize(32, 32));
-  btDepart_->setToolTip(u"Start Race"_s);
-  btDepart_->setFocusPolicy(Qt::NoFocus);
-  btArrivee_ = new QPushButton(this);
-  btArrivee_->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
-  btArrivee_->setIconSize(QSize(32, 32));
-  btArrivee_->setToolTip(u"Stop Race"_s);
-  btArrivee_->setFocusPolicy(Qt::NoFocus);
-
-  groupBoxLapZ_ = new QGroupBox(u"LapZ"_s, this);
-  auto *lapZ = new QGridLayout(groupBoxLapZ_);
-  lapZ->setContentsMargins(4, 2, 4, 2);
-  lbLapZ_ = new QLabel(groupBoxLapZ_);
-  lbLapZNum_ = new QLabel(groupBoxLapZ_);
-  lbLapZ_->setMinimumWidth(30);
-  lbLapZNum_->setMinimumWidth(30);
-  lblId_ = new QLabel(u"Id :"_s, groupBoxLapZ_);
-  lblNum_ = new QLabel(u"N° :"_s, groupBoxLapZ_);
-  lapZ->addWidget(lblId_, 0, 0);
-  lapZ->addWidget(lbLapZ_, 0, 1);
-  lapZ->addWidget(lblNum_, 1, 0);
-  lapZ->addWidget(lbLapZNum_, 1, 1);
-
-  gauche->addWidget(lblTpsEcoule_);
-  gauche->addWidget(groupBoxLapZ_);
-  cbWebCam_ = new QCheckBox(u"webcam"_s, this);
-  cbWebCam_->setFocusPolicy(Qt::NoFocus);
-  gauche->addWidget(cbWebCam_);
-  btnTestLapZ_ = new QPushButton(u"Test LapZ"_s, this);
-  btnTestLapZ_->setObjectName(u"BtnTestLapZ"_s);
-  btnTestLapZ_->setToolTip(u"Test LapZ"_s);
-  btnTestLapZ_->setFocusPolicy(Qt::NoFocus);
-  gauche->addWidget(btnTestLapZ_);
-  gauche->addStretch(1);
-  gauche->addWidget(btDepart_);
-  droite->addWidget(btArrivee_);
-  droite->addStretch(1);
-  btExport_ = new QPushButton(this);
-  btExport_->setFocusPolicy(Qt::NoFocus);
-  droite->addWidget(btExport_);
-  btPrint_ = new QPushButton(this);
-  btPrint_->setFocusPolicy(Qt::NoFocus);
-  droite->addWidget(btPrint_);
-  droite->addWidget(lblTpsRestant_);
-  bas->addLayout(gauche, 0, 0);
-  bas->addLayout(droite, 0, 1);
-  principal->addLayout(bas);
-}
-
-void TFrmManche::ApplyLanguage() {
-  const TLang &lang = Lang();
-  label2_->setText(lang.Texte(6000, u"Ordre : "_s));
-  pageControl_->setTabText(pageControl_->indexOf(tabGrid_),
-                           lang.Texte(6001, u"Tems par tour"_s));
-  pageControl_->setTabText(pageControl_->indexOf(tabGraph_),
-                           lang.Texte(6002, u"Evolution"_s));
-  pageControl_->setTabText(pageControl_->indexOf(tabGraph2_),
-                           lang.Texte(6005, u"Position"_s));
-  pageControl_->setTabText(pageControl_->indexOf(tabGraph3_),
-                           lang.Texte(6006, u"Ordre"_s));
-  btExport_->setText(lang.Texte(1, u"Exporter"_s));
-  btPrint_->setText(lang.Texte(2, u"Imprimer"_s));
-  btModif_->setToolTip(
-      lang.Texte(6007, u"Correction manuelle des tours et des temps"_s));
-  pageControl_->setTabText(pageControl_->indexOf(tabWebcam_),
-                           lang.Texte(13503, u"Webcam"_s));
-  btDepart_->setToolTip(lang.Texte(13510, u"Start Race"_s));
-  btArrivee_->setToolTip(lang.Texte(13511, u"Stop Race"_s));
-  lblId_->setText(lang.Texte(13512, u"Id :"_s));
-  lblNum_->setText(lang.Texte(13513, u"N° :"_s));
-  cbWebCam_->setText(lang.Texte(13509, u"webcam"_s));
-  btnTestLapZ_->setText(lang.Texte(13508, u"Test LapZ"_s));
-  btnTestLapZ_->setToolTip(btnTestLapZ_->text());
-}
-
-void TFrmManche::changeEvent(QEvent *event) {
-  TDockPage::changeEvent(event);
-  if (event->type() == QEvent::LanguageChange) {
+    connect(&session_, &THeatSession::Change, this, &TFrmManche::OnChange);
     ApplyLanguage();
     RefreshHeat();
     RefreshOrdre();
-  }
+    AppliqueEtat();
 }
 
-void TFrmManche::MontrePour(const TCibleDock &) {
-  // The main window has opened the round in the session: a new round starts a
-  // new lap-time table with its first row selected.
-  btModif_->setChecked(false);
-  tempsParTour_ = TLapTimesTable();
-  grid2_->setRowCount(0);
-  RefreshHeat();
-  RefreshOrdre();
-  RefreshClock();
-  if (grid2_->rowCount() > 0)
-    grid2_->selectRow(0);
-  AppliqueEtat();
-  RefreshPassages();
-}
-
-void TFrmManche::OnChange(THeatChange change) {
-  switch (change) {
-  case THeatChange::Tables:
-    RefreshHeat();
-    if (pageControl_->currentWidget() == tabGraph3_)
-      RefreshOrdre();
-    else if (pageControl_->currentWidget() != tabGrid_)
-      pageControl_->currentWidget()->update();
-    break;
-  case THeatChange::Clock:
-    RefreshClock();
-    Colore();
-    break;
-  case THeatChange::LapZBox:
-    RefreshLapZ();
-    break;
-  case THeatChange::Running:
-    OnRunning();
-    break;
-  case THeatChange::PassageQueue:
-    RefreshPassages();
-    break;
-  case THeatChange::Depart:
-  case THeatChange::ASauver:
-    break;
-  }
-}
-
-void TFrmManche::RefreshHeat(bool correction) {
-  lblTitre_->setText(HeatTitle(session_.View()));
-  lblOrdre_->setText(OrderLabel(session_.View()));
-  const TGrid resultats = ResultsGrid(session_.View());
-  CopieGrille(resultats, *grid_, CouleursGrid, 1, true);
-  AjusteLignes();
-  const int lignes = grid2_->rowCount();
-  CopieGrille(tempsParTour_.Update(session_.View()), *grid2_, CouleursGrid2, -1,
-              false);
-  if (grid2_->rowCount() > lignes)
-    grid2_->scrollToBottom();
-  Colore();
-  Pousse(resultats,
-         correction ? std::nullopt : std::optional(lblTpsEcoule_->text()));
-}
-
-void TFrmManche::SetDoubleEcran(TDoubleEcran *ecran) {
-  if (DoubleEcran() != nullptr)
-    disconnect(DoubleEcran(), nullptr, this, nullptr);
-  TDockPage::SetDoubleEcran(ecran);
-  if (ecran != nullptr)
-    connect(ecran, &TDoubleEcran::AfficheChange, this, [this](bool affiche) {
-      if (affiche && engine_.Loaded())
-        Pousse(ResultsGrid(session_.View()), lblTpsEcoule_->text());
-    });
-}
-
-void TFrmManche::Pousse(const TGrid &resultats,
-                        const std::optional<QString> &temps) {
-  TDoubleEcran *ecran = DoubleEcran();
-  if (ecran == nullptr || !ecran->Affiche() || !engine_.Loaded())
-    return;
-  ecran->PushGrid(HeatTitle(session_.View()), temps.value_or(QString()),
-                  resultats, QFontInfo(grid_->font()).pixelSize());
-  if (temps)
-    ecran->PushColours({CouleursGrid.fixe, Qt::black, true, CouleursGrid.donnee,
-                        Qt::black, false});
-  ecran->PushOrder(RunningOrderLines(session_.View()));
-}
-
-void TFrmManche::RefreshOrdre() {
-  CopieGrille(OrderGrid(session_.View()), *gridOrdre_, CouleursOrdre, 2, true);
-  Colore();
-}
-
-void TFrmManche::RefreshClock() {
-  lblTpsEcoule_->setText(engine_.ElapsedText());
-  lblTpsRestant_->setText(engine_.RemainingText());
-}
-
-void TFrmManche::RefreshLapZ() {
-  lbLapZ_->setText(engine_.LapZBoxId());
-  lbLapZNum_->setText(engine_.LapZBoxNum());
-}
-
-void TFrmManche::AjusteLignes() {
-  grid_->verticalHeader()->setDefaultSectionSize(
-      ResultsRowHeight(grid_->viewport()->height(), engine_.SlotCount()));
-}
-
-void TFrmManche::resizeEvent(QResizeEvent *event) {
-  TDockPage::resizeEvent(event);
-  AjusteLignes();
-}
-
-void TFrmManche::Colore() {
-  const bool enCours = engine_.Running();
-  const auto couleur = [this, enCours](int slot, const TCouleurs &couleurs) {
-    if (enCours && engine_.Finished(slot))
-      return couleurs.termine;
-    if (enCours && engine_.Highlighted(slot))
-      return couleurs.passage;
-    return couleurs.donnee;
-  };
-  const int nbSlots = std::min(engine_.SlotCount(), grid_->rowCount());
-  for (int slot = 0; slot < nbSlots; ++slot) {
-    ColoreLigne(*grid_, slot, couleur(slot, CouleursGrid));
-    if (btModif_->isChecked())
-      for (const int col : {ColTours, ColTemps})
-        if (QTableWidgetItem *cellule = grid_->item(slot, col))
-          cellule->setBackground(CouleurCorrection);
-  }
-  const TIntArray &ordre = engine_.Ordre();
-  const int places =
-      std::min(static_cast<int>(ordre.size()), gridOrdre_->rowCount());
-  for (int place = 0; place < places; ++place)
-    ColoreLigne(*gridOrdre_, place,
-                couleur(ordre[static_cast<std::size_t>(place)], CouleursOrdre));
-}
-
-void TFrmManche::AppliqueEtat() {
-  const bool charge = engine_.Loaded();
-  const bool aCourir = charge && !engine_.Manche()->Terminee;
-  const bool enCours = engine_.Running();
-  btDepart_->setVisible(aCourir);
-  btArrivee_->setVisible(aCourir);
-  btDepart_->setEnabled(aCourir && !document_.HeatRunning());
-  btModif_->setEnabled(charge && !aCourir && !document_.HeatRunning());
-  btPrint_->setEnabled(charge && !aCourir && !document_.HeatRunning());
-  btExport_->setEnabled(btPrint_->isEnabled());
-  groupBoxLapZ_->setVisible(enCours || document_.HeatRunning());
-  panelBt_->setVisible(enCours || document_.HeatRunning());
-  for (int i = 0; i < static_cast<int>(boutons_.size()); ++i)
-    boutons_[static_cast<std::size_t>(i)]->setVisible(aCourir &&
-                                                      i < engine_.SlotCount());
-  cbWebCam_->setVisible(webcam_ != nullptr && aCourir && !enCours &&
-                        !document_.HeatRunning());
-  btnTestLapZ_->setVisible(Settings().LapZ && aCourir && !enCours &&
-                           !document_.HeatRunning());
-  AppliqueWebcam();
-}
-
-void TFrmManche::AppliqueWebcam() {
-  const bool voulu = webcam_ != nullptr && cbWebCam_->isChecked() &&
-                     engine_.Loaded() && !engine_.Manche()->Terminee;
-  const int onglet = pageControl_->indexOf(tabWebcam_);
-  if (voulu && frmWebCam_ == nullptr) {
-    frmWebCam_ = new TFrmWebCam(*webcam_, engine_.Clock(), webcamHost_);
-    frmWebCam_->SetOnZone([this](int) { session_.DetectionWebcam(); });
-    webcamHost_->setWidget(frmWebCam_);
-    pageControl_->setTabVisible(onglet, true);
-  } else if (!voulu && frmWebCam_ != nullptr) {
-    if (pageControl_->currentWidget() == tabWebcam_)
-      pageControl_->setCurrentWidget(tabGrid_);
-    pageControl_->setTabVisible(onglet, false);
+TFrmManche::~TFrmManche()
+{
     delete frmWebCam_;
-    frmWebCam_ = nullptr;
-  }
-  session_.SetWebcam(frmWebCam_ != nullptr);
+    if (filtreInstalle_)
+        qApp->removeEventFilter(this);
 }
 
-void TFrmManche::RefreshPassages() {
-  const QStringList lignes =
-      engine_.PassageQueue().Display(engine_.RoundStart());
-  listBox1_->clear();
-  listBox1_->addItems(lignes);
-}
+void TFrmManche::CreeZones()
+{
+    auto* principal = new QVBoxLayout(this);
+    principal->setContentsMargins(4, 4, 4, 4);
 
-void TFrmManche::OnRunning() {
-  AppliqueEtat();
-  RefreshPassages();
-  RefreshOrdre();
-  Colore();
-}
+    auto* haut = new QHBoxLayout;
+    lblTitre_ = new QLabel(this);
+    QFont gras = font();
+    gras.setBold(true);
+    lblTitre_->setFont(gras);
+    haut->addWidget(lblTitre_, 1);
+    btModif_ = new QPushButton(this);
+    btModif_->setCheckable(true);
+    btModif_->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    btModif_->setFocusPolicy(Qt::NoFocus);
+    haut->addWidget(btModif_);
+    principal->addLayout(haut);
 
-void TFrmManche::BtDepartClick() {
-  if (!engine_.Loaded() || session_.Busy())
-    return;
-  btDepart_->setEnabled(false);
-  groupBoxLapZ_->show();
-  panelBt_->show();
-  session_.Demarre();
-  AppliqueEtat();
-}
+    auto* ordre = new QHBoxLayout;
+    label2_ = new QLabel(this);
+    lblOrdre_ = new QLabel(this);
+    ordre->addWidget(label2_);
+    ordre->addWidget(lblOrdre_, 1);
+    principal->addLayout(ordre);
 
-void TFrmManche::StockeEdition() {
-  // Moving the current cell ends an open edit: its text goes to the round still
-  // loaded.
-  grid_->setCurrentItem(nullptr);
-  btModif_->setChecked(false);
-}
+    splitter1_ = new QSplitter(Qt::Vertical, this);
+    grid_ = CreeTable(CouleursGrid, 1, splitter1_);
+    grid_->setSelectionMode(QAbstractItemView::NoSelection);
+    pageControl_ = new QTabWidget(splitter1_);
+    tabGrid_ = new QWidget;
+    pageControl_->addTab(tabGrid_, QString());
+    tabGraph_ = new TGraphView(
+        [this](QSize taille, int hauteur) { return EvolutionGraph(engine_, taille, hauteur); },
+        nullptr);
+    pageControl_->addTab(tabGraph_, QString());
+    tabGraph2_ = new TGraphView(
+        [this](QSize taille, int hauteur) { return PositionGraph(engine_, taille, hauteur); },
+        nullptr);
+    pageControl_->addTab(tabGraph2_, QString());
+    tabGraph3_ = new QWidget;
+    pageControl_->addTab(tabGraph3_, QString());
+    tabWebcam_ = new QWidget;
+    pageControl_->addTab(tabWebcam_, u"Webcam"_s);
+    pageControl_->setTabVisible(pageControl_->indexOf(tabWebcam_), false);
+    auto* webcam = new QHBoxLayout(tabWebcam_);
+    webcam->setContentsMargins(0, 0, 0, 0);
+    // The webcam pictures keep their size: a low tab scrolls instead of squeezing them.
+    webcamHost_ = new QScrollArea(tabWebcam_);
+    webcamHost_->setFrameShape(QFrame::NoFrame);
+    webcamHost_->setWidgetResizable(true);
+    webcam->addWidget(webcamHost_, 1);
+    listBox1_ = new QListWidget(tabWebcam_);
+    listBox1_->setFixedWidth(listBox1_->fontMetrics().horizontalAdvance(u"00:00:000"_s) + 40);
+    listBox1_->setFocusPolicy(Qt::NoFocus);
+    webcam->addWidget(listBox1_);
+    pageControl_->setCurrentWidget(tabGraph3_);
+    grid2_ = CreeTable(CouleursGrid2, -1, tabGrid_);
+    grid2_->setHorizontalHeader(new TEnteteTempsParTour(grid2_));
+    grid2_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid2_->setSelectionMode(QAbstractItemView::SingleSelection);
+    (new QVBoxLayout(tabGrid_))->addWidget(grid2_);
+    tabGrid_->layout()->setContentsMargins(0, 0, 0, 0);
+    gridOrdre_ = CreeTable(CouleursOrdre, 2, tabGraph3_);
+    gridOrdre_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    gridOrdre_->setSelectionMode(QAbstractItemView::SingleSelection);
+    (new QVBoxLayout(tabGraph3_))->addWidget(gridOrdre_);
+    tabGraph3_->layout()->setContentsMargins(0, 0, 0, 0);
+    splitter1_->setStretchFactor(0, 3);
+    splitter1_->setStretchFactor(1, 2);
+    principal->addWidget(splitter1_, 1);
 
-void TFrmManche::BtModifToggled(bool on) {
-  if (!on)
-    grid_->setCurrentItem(nullptr);
-  grid_->setSelectionMode(on ? QAbstractItemView::SingleSelection
-                             : QAbstractItemView::NoSelection);
-  grid_->setEditTriggers(on ? QAbstractItemView::DoubleClicked |
-                                  QAbstractItemView::EditKeyPressed |
-                                  QAbstractItemView::AnyKeyPressed
-                            : QAbstractItemView::NoEditTriggers);
-  for (int row = 0; row < grid_->rowCount(); ++row)
-    for (int col = 0; col < grid_->columnCount(); ++col)
-      if (QTableWidgetItem *cellule = grid_->item(row, col)) {
-        const bool corrigeable = col == ColTours || col == ColTemps;
-        cellule->setFlags(Qt::ItemIsEnabled |
-                          (on && corrigeable
-                               ? Qt::ItemIsSelectable | Qt::ItemIsEditable
-                           : on ? Qt::NoItemFlags
-                                : Qt::ItemIsSelectable));
-      }
-  if (!on)
-    grid_->clearSelection();
-  RefreshHeat();
-}
-
-void TFrmManche::Corrige(int slot, int col, const QString &texte) {
-  TManche *manche = engine_.Manche();
-  if (manche != nullptr && !texte.trimmed().isEmpty() &&
-      slot < engine_.SlotCount()) {
-    if (col == ColTours) {
-      if (const std::optional<std::int32_t> tours = LapsTyped(texte)) {
-        document_.CorrigeTours(*engine_.Serie(), *manche, slot, *tours);
-      } else {
-        // Told once the edit has closed: a box opened inside it would end it
-        // again.
-        const QString message =
-            Lang()
-                .Texte(6008,
-                       u"« %1 » n'est pas un nombre de tours de 0 à 9999."_s)
-                .arg(texte);
-        QMetaObject::invokeMethod(
-            this, [this, message] { notifier_.Message(message); },
-            Qt::QueuedConnection);
-      }
-    } else if (col == ColTemps) {
-      if (const std::optional<TDateTime> temps = TotalTimeTyped(texte))
-        document_.CorrigeTempsTotal(*engine_.Serie(), *manche, slot, *temps);
+    // Car buttons never take the focus: Space or Enter must not count a lap for the car whose
+    // button was clicked last.
+    panelBt_ = new QWidget(this);
+    auto* rangee = new QHBoxLayout(panelBt_);
+    rangee->setContentsMargins(0, 0, 0, 0);
+    rangee->setSpacing(2);
+    for (std::size_t i = 0; i < boutons_.size(); ++i) {
+        boutons_[i] = new QPushButton(QString::number(i + 1), panelBt_);
+        boutons_[i]->setFocusPolicy(Qt::NoFocus);
+        boutons_[i]->setFixedWidth(32);
+        rangee->addWidget(boutons_[i]);
     }
-  }
-  RefreshHeat(true);
+    rangee->addStretch(1);
+    principal->addWidget(panelBt_);
+
+    // Start's right edge and Stop's left edge meet at the middle of the window.
+    auto* bas = new QGridLayout;
+    bas->setColumnStretch(0, 1);
+    bas->setColumnStretch(1, 1);
+    auto* gauche = new QHBoxLayout;
+    auto* droite = new QHBoxLayout;
+    lblTpsEcoule_ = new QLabel(this);
+    lblTpsRestant_ = new QLabel(this);
+    lblTpsRestant_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont horloge = font();
+    horloge.setBold(true);
+    horloge.setPixelSize(21);
+    lblTpsEcoule_->setFont(horloge);
+    lblTpsRestant_->setFont(horloge);
+    lblTpsEcoule_->setStyleSheet(u"color: rgb(0, 128, 0);"_s);
+    lblTpsRestant_->setStyleSheet(u"color: rgb(128, 0, 0);"_s);
+    btDepart_ = new QPushButton(this);
+    btDepart_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    btDepart_->setIconSize(QSize(32, 32));
+    btDepart_->setToolTip(u"Start Race"_s);
+    btDepart_->setFocusPolicy(Qt::NoFocus);
+    btArrivee_ = new QPushButton(this);
+    btArrivee_->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
+    btArrivee_->setIconSize(QSize(32, 32));
+    btArrivee_->setToolTip(u"Stop Race"_s);
+    btArrivee_->setFocusPolicy(Qt::NoFocus);
+
+    groupBoxLapZ_ = new QGroupBox(u"LapZ"_s, this);
+    auto* lapZ = new QGridLayout(groupBoxLapZ_);
+    lapZ->setContentsMargins(4, 2, 4, 2);
+    lbLapZ_ = new QLabel(groupBoxLapZ_);
+    lbLapZNum_ = new QLabel(groupBoxLapZ_);
+    lbLapZ_->setMinimumWidth(30);
+    lbLapZNum_->setMinimumWidth(30);
+    lblId_ = new QLabel(u"Id :"_s, groupBoxLapZ_);
+    lblNum_ = new QLabel(u"N° :"_s, groupBoxLapZ_);
+    lapZ->addWidget(lblId_, 0, 0);
+    lapZ->addWidget(lbLapZ_, 0, 1);
+    lapZ->addWidget(lblNum_, 1, 0);
+    lapZ->addWidget(lbLapZNum_, 1, 1);
+
+    gauche->addWidget(lblTpsEcoule_);
+    gauche->addWidget(groupBoxLapZ_);
+    cbWebCam_ = new QCheckBox(u"webcam"_s, this);
+    cbWebCam_->setFocusPolicy(Qt::NoFocus);
+    gauche->addWidget(cbWebCam_);
+    btnTestLapZ_ = new QPushButton(u"Test LapZ"_s, this);
+    btnTestLapZ_->setObjectName(u"BtnTestLapZ"_s);
+    btnTestLapZ_->setToolTip(u"Test LapZ"_s);
+    btnTestLapZ_->setFocusPolicy(Qt::NoFocus);
+    gauche->addWidget(btnTestLapZ_);
+    gauche->addStretch(1);
+    gauche->addWidget(btDepart_);
+    droite->addWidget(btArrivee_);
+    droite->addStretch(1);
+    btExport_ = new QPushButton(this);
+    btExport_->setFocusPolicy(Qt::NoFocus);
+    droite->addWidget(btExport_);
+    btPrint_ = new QPushButton(this);
+    btPrint_->setFocusPolicy(Qt::NoFocus);
+    droite->addWidget(btPrint_);
+    droite->addWidget(lblTpsRestant_);
+    bas->addLayout(gauche, 0, 0);
+    bas->addLayout(droite, 0, 1);
+    principal->addLayout(bas);
 }
 
-void TFrmManche::Imprime() {
-  if (!engine_.Loaded())
-    return;
-  PrintHtml(LignesManche(engine_.Categorie()->Libelle, engine_.Serie()->Libelle,
-                         engine_.Manche()->Libelle,
-                         ResultsGrid(session_.View()),
-                         LapTimesGrid(session_.View()), TSortie::Impression),
-            this);
+void TFrmManche::ApplyLanguage()
+{
+    const TLang& lang = Lang();
+    label2_->setText(lang.Texte(6000, u"Ordre : "_s));
+    pageControl_->setTabText(pageControl_->indexOf(tabGrid_), lang.Texte(6001, u"Tems par tour"_s));
+    pageControl_->setTabText(pageControl_->indexOf(tabGraph_), lang.Texte(6002, u"Evolution"_s));
+    pageControl_->setTabText(pageControl_->indexOf(tabGraph2_), lang.Texte(6005, u"Position"_s));
+    pageControl_->setTabText(pageControl_->indexOf(tabGraph3_), lang.Texte(6006, u"Ordre"_s));
+    btExport_->setText(lang.Texte(1, u"Exporter"_s));
+    btPrint_->setText(lang.Texte(2, u"Imprimer"_s));
+    btModif_->setToolTip(lang.Texte(6007, u"Correction manuelle des tours et des temps"_s));
+    pageControl_->setTabText(pageControl_->indexOf(tabWebcam_), lang.Texte(13503, u"Webcam"_s));
+    btDepart_->setToolTip(lang.Texte(13510, u"Start Race"_s));
+    btArrivee_->setToolTip(lang.Texte(13511, u"Stop Race"_s));
+    lblId_->setText(lang.Texte(13512, u"Id :"_s));
+    lblNum_->setText(lang.Texte(13513, u"N° :"_s));
+    cbWebCam_->setText(lang.Texte(13509, u"webcam"_s));
+    btnTestLapZ_->setText(lang.Texte(13508, u"Test LapZ"_s));
+    btnTestLapZ_->setToolTip(btnTestLapZ_->text());
 }
 
-void TFrmManche::Exporte() {
-  if (!engine_.Loaded())
-    return;
-  ExporteTable(sortie_, notifier_, this,
-               ExportTitleName(HeatTitle(session_.View())) + u".html"_s,
-               engine_.Course()->NomFichier(), [this](TExportType type) {
-                 const TGrid resultats = ResultsGrid(session_.View());
-                 const TGrid tempsParTour = LapTimesGrid(session_.View());
-                 return type == TExportType::Html
-                            ? LignesManche(engine_.Categorie()->Libelle,
-                                           engine_.Serie()->Libelle,
-                                           engine_.Manche()->Libelle, resultats,
-                                           tempsParTour, TSortie::Export)
-                            : LignesCsv({&resultats, &tempsParTour});
-               });
+void TFrmManche::changeEvent(QEvent* event)
+{
+    TDockPage::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        ApplyLanguage();
+        RefreshHeat();
+        RefreshOrdre();
+    }
 }
 
-void TFrmManche::showEvent(QShowEvent *event) {
-  TDockPage::showEvent(event);
-  lbLapZ_->clear();
-  if (!filtreInstalle_) {
-    qApp->installEventFilter(this);
-    filtreInstalle_ = true;
-  }
+void TFrmManche::MontrePour(const TCibleDock&)
+{
+    // The main window has opened the round in the session: a new round starts a new lap-time
+    // table with its first row selected.
+    btModif_->setChecked(false);
+    tempsParTour_ = TLapTimesTable();
+    Modele(*grid2_).SetGrid(TGrid(0, 0));
+    RefreshHeat();
+    RefreshOrdre();
+    RefreshClock();
+    if (Modele(*grid2_).rowCount() > 0)
+        grid2_->selectRow(0);
+    AppliqueEtat();
+    RefreshPassages();
 }
 
-void TFrmManche::hideEvent(QHideEvent *event) {
-  TDockPage::hideEvent(event);
-  if (filtreInstalle_) {
-    qApp->removeEventFilter(this);
-    filtreInstalle_ = false;
-  }
+void TFrmManche::OnChange(THeatChange change)
+{
+    switch (change) {
+    case THeatChange::Tables:
+        RefreshHeat();
+        if (pageControl_->currentWidget() == tabGraph3_)
+            RefreshOrdre();
+        else if (pageControl_->currentWidget() != tabGrid_)
+            pageControl_->currentWidget()->update();
+        break;
+    case THeatChange::Clock:
+        RefreshClock();
+        Colore();
+        break;
+    case THeatChange::LapZBox:
+        RefreshLapZ();
+        break;
+    case THeatChange::Running:
+        OnRunning();
+        break;
+    case THeatChange::PassageQueue:
+        RefreshPassages();
+        break;
+    case THeatChange::Depart:
+    case THeatChange::ASauver:
+        break;
+    }
 }
 
-bool TFrmManche::CleManche(const QKeyEvent &key, bool transmettre) {
-  const std::optional<THeatKey> precise = TouchePrecise(key);
-  const std::optional<QChar> caractere = CaractereManche(key);
-  if (!precise && !caractere)
-    return false;
-  // A key held down counts once.
-  if (transmettre && !key.isAutoRepeat()) {
-    if (precise)
-      session_.Touche(*precise);
-    if (caractere)
-      session_.Caractere(*caractere);
-  }
-  return true;
+void TFrmManche::RefreshHeat(bool correction)
+{
+    lblTitre_->setText(HeatTitle(session_.View()));
+    lblOrdre_->setText(OrderLabel(session_.View()));
+    const THeatView vue = session_.View();
+    const TGrid resultats = ResultsGrid(vue);
+    Montre(resultats, *grid_, true);
+    AjusteLignes();
+    const int lignes = Modele(*grid2_).rowCount();
+    Montre(tempsParTour_.Update(vue), *grid2_, false);
+    if (Modele(*grid2_).rowCount() > lignes)
+        grid2_->scrollToBottom();
+    Pousse(resultats, correction ? std::nullopt : std::optional(lblTpsEcoule_->text()));
 }
 
-// Qt has no key preview: while the window is shown, the keys typed anywhere in
-// the main window go to the heat, whatever has the focus. Outside a heat they
-// go on to their widget.
-bool TFrmManche::eventFilter(QObject *watched, QEvent *event) {
-  const bool touche = event->type() == QEvent::KeyPress;
-  if (!touche && event->type() != QEvent::ShortcutOverride)
-    return false;
-  const auto *cible = qobject_cast<QWidget *>(watched);
-  if (cible == nullptr || cible->window() != window() || !engine_.Running())
-    return false;
-  auto &key = static_cast<QKeyEvent &>(*event);
-  if (!CleManche(key, touche))
-    return false;
-  event->accept();
-  return true;
+void TFrmManche::SetDoubleEcran(TDoubleEcran* ecran)
+{
+    if (DoubleEcran() != nullptr)
+        disconnect(DoubleEcran(), nullptr, this, nullptr);
+    TDockPage::SetDoubleEcran(ecran);
+    if (ecran != nullptr)
+        connect(ecran, &TDoubleEcran::AfficheChange, this, [this](bool affiche) {
+            if (affiche && engine_.Loaded())
+                Pousse(ResultsGrid(session_.View()), lblTpsEcoule_->text());
+        });
+}
+
+void TFrmManche::Pousse(const TGrid& resultats, const std::optional<QString>& temps)
+{
+    TDoubleEcran* ecran = DoubleEcran();
+    if (ecran == nullptr || !ecran->Affiche() || !engine_.Loaded())
+        return;
+    ecran->PushGrid(HeatTitle(session_.View()), temps.value_or(QString()), resultats,
+                    QFontInfo(grid_->font()).pixelSize());
+    if (temps)
+        ecran->PushColours(
+            {CouleursGrid.fixe, Qt::black, true, CouleursGrid.donnee, Qt::black, false});
+    ecran->PushOrder(RunningOrderLines(session_.View()));
+}
+
+void TFrmManche::RefreshOrdre()
+{
+    Montre(OrderGrid(session_.View()), *gridOrdre_, true);
+}
+
+void TFrmManche::RefreshClock()
+{
+    lblTpsEcoule_->setText(engine_.ElapsedText());
+    lblTpsRestant_->setText(engine_.RemainingText());
+}
+
+void TFrmManche::RefreshLapZ()
+{
+    lbLapZ_->setText(engine_.LapZBoxId());
+    lbLapZNum_->setText(engine_.LapZBoxNum());
+}
+
+void TFrmManche::AjusteLignes()
+{
+    grid_->verticalHeader()->setDefaultSectionSize(
+        ResultsRowHeight(grid_->viewport()->height(), engine_.SlotCount()));
+}
+
+void TFrmManche::resizeEvent(QResizeEvent* event)
+{
+    TDockPage::resizeEvent(event);
+    AjusteLignes();
+}
+
+void TFrmManche::Colore()
+{
+    const THeatView vue = session_.View();
+    Modele(*grid_).SetGrid(ResultsGrid(vue));
+    Modele(*gridOrdre_).SetGrid(OrderGrid(vue));
+}
+
+void TFrmManche::AppliqueEtat()
+{
+    const bool charge = engine_.Loaded();
+    const bool aCourir = charge && !engine_.Manche()->Terminee;
+    const bool enCours = engine_.Running();
+    btDepart_->setVisible(aCourir);
+    btArrivee_->setVisible(aCourir);
+    btDepart_->setEnabled(aCourir && !document_.HeatRunning());
+    btModif_->setEnabled(charge && !aCourir && !document_.HeatRunning());
+    btPrint_->setEnabled(charge && !aCourir && !document_.HeatRunning());
+    btExport_->setEnabled(btPrint_->isEnabled());
+    groupBoxLapZ_->setVisible(enCours || document_.HeatRunning());
+    panelBt_->setVisible(enCours || document_.HeatRunning());
+    for (int i = 0; i < static_cast<int>(boutons_.size()); ++i)
+        boutons_[static_cast<std::size_t>(i)]->setVisible(aCourir && i < engine_.SlotCount());
+    cbWebCam_->setVisible(webcam_ != nullptr && aCourir && !enCours && !document_.HeatRunning());
+    btnTestLapZ_->setVisible(Settings().LapZ && aCourir && !enCours && !document_.HeatRunning());
+    AppliqueWebcam();
+}
+
+void TFrmManche::AppliqueWebcam()
+{
+    const bool voulu = webcam_ != nullptr && cbWebCam_->isChecked() && engine_.Loaded() &&
+                       !engine_.Manche()->Terminee;
+    const int onglet = pageControl_->indexOf(tabWebcam_);
+    if (voulu && frmWebCam_ == nullptr) {
+        frmWebCam_ = new TFrmWebCam(*webcam_, engine_.Clock(), webcamHost_);
+        frmWebCam_->SetOnZone([this](int) { session_.DetectionWebcam(); });
+        webcamHost_->setWidget(frmWebCam_);
+        pageControl_->setTabVisible(onglet, true);
+    } else if (!voulu && frmWebCam_ != nullptr) {
+        if (pageControl_->currentWidget() == tabWebcam_)
+            pageControl_->setCurrentWidget(tabGrid_);
+        pageControl_->setTabVisible(onglet, false);
+        delete frmWebCam_;
+        frmWebCam_ = nullptr;
+    }
+    session_.SetWebcam(frmWebCam_ != nullptr);
+}
+
+void TFrmManche::RefreshPassages()
+{
+    const QStringList lignes = engine_.PassageQueue().Display(engine_.RoundStart());
+    listBox1_->clear();
+    listBox1_->addItems(lignes);
+}
+
+void TFrmManche::OnRunning()
+{
+    AppliqueEtat();
+    RefreshPassages();
+    RefreshOrdre();
+    Colore();
+}
+
+void TFrmManche::BtDepartClick()
+{
+    if (!engine_.Loaded() || session_.Busy())
+        return;
+    btDepart_->setEnabled(false);
+    groupBoxLapZ_->show();
+    panelBt_->show();
+    session_.Demarre();
+    AppliqueEtat();
+}
+
+void TFrmManche::StockeEdition()
+{
+    // Moving the current cell ends an open edit: its text goes to the round still loaded.
+    grid_->setCurrentIndex({});
+    btModif_->setChecked(false);
+}
+
+void TFrmManche::BtModifToggled(bool on)
+{
+    if (!on)
+        grid_->setCurrentIndex({});
+    grid_->setSelectionMode(on ? QAbstractItemView::SingleSelection
+                               : QAbstractItemView::NoSelection);
+    grid_->setEditTriggers(on ? QAbstractItemView::DoubleClicked |
+                                    QAbstractItemView::EditKeyPressed |
+                                    QAbstractItemView::AnyKeyPressed
+                              : QAbstractItemView::NoEditTriggers);
+    Modele(*grid_).SetEditableColumns(on ? std::vector<int>{ColTours, ColTemps}
+                                         : std::vector<int>{});
+    if (!on)
+        grid_->clearSelection();
+    RefreshHeat();
+}
+
+void TFrmManche::Corrige(int slot, int col, const QString& texte)
+{
+    TManche* manche = engine_.Manche();
+    if (manche != nullptr && !texte.trimmed().isEmpty() && slot < engine_.SlotCount()) {
+        if (col == ColTours) {
+            if (const std::optional<std::int32_t> tours = LapsTyped(texte)) {
+                document_.CorrigeTours(*engine_.Serie(), *manche, slot, *tours);
+            } else {
+                // Told once the edit has closed: a box opened inside it would end it again.
+                const QString message =
+                    Lang()
+                        .Texte(6008, u"« %1 » n'est pas un nombre de tours de 0 à 9999."_s)
+                        .arg(texte);
+                QMetaObject::invokeMethod(
+                    this, [this, message] { notifier_.Message(message); }, Qt::QueuedConnection);
+            }
+        } else if (col == ColTemps) {
+            if (const std::optional<TDateTime> temps = TotalTimeTyped(texte))
+                document_.CorrigeTempsTotal(*engine_.Serie(), *manche, slot, *temps);
+        }
+    }
+    RefreshHeat(true);
+}
+
+void TFrmManche::Imprime()
+{
+    if (!engine_.Loaded())
+        return;
+    PrintHtml(LignesManche(engine_.Categorie()->Libelle, engine_.Serie()->Libelle,
+                           engine_.Manche()->Libelle, ResultsGrid(session_.View()),
+                           LapTimesGrid(session_.View()), TSortie::Impression),
+              this);
+}
+
+void TFrmManche::Exporte()
+{
+    if (!engine_.Loaded())
+        return;
+    ExporteTable(sortie_, notifier_, this, ExportTitleName(HeatTitle(session_.View())) + u".html"_s,
+                 engine_.Course()->NomFichier(), [this](TExportType type) {
+                     const TGrid resultats = ResultsGrid(session_.View());
+                     const TGrid tempsParTour = LapTimesGrid(session_.View());
+                     return type == TExportType::Html
+                                ? LignesManche(engine_.Categorie()->Libelle,
+                                               engine_.Serie()->Libelle, engine_.Manche()->Libelle,
+                                               resultats, tempsParTour, TSortie::Export)
+                                : LignesCsv({&resultats, &tempsParTour});
+                 });
+}
+
+void TFrmManche::showEvent(QShowEvent* event)
+{
+    TDockPage::showEvent(event);
+    lbLapZ_->clear();
+    if (!filtreInstalle_) {
+        qApp->installEventFilter(this);
+        filtreInstalle_ = true;
+    }
+}
+
+void TFrmManche::hideEvent(QHideEvent* event)
+{
+    TDockPage::hideEvent(event);
+    if (filtreInstalle_) {
+        qApp->removeEventFilter(this);
+        filtreInstalle_ = false;
+    }
+}
+
+bool TFrmManche::CleManche(const QKeyEvent& key, bool transmettre)
+{
+    const std::optional<THeatKey> precise = TouchePrecise(key);
+    const std::optional<QChar> caractere = CaractereManche(key);
+    if (!precise && !caractere)
+        return false;
+    // A key held down counts once.
+    if (transmettre && !key.isAutoRepeat()) {
+        if (precise)
+            session_.Touche(*precise);
+        if (caractere)
+            session_.Caractere(*caractere);
+    }
+    return true;
+}
+
+// Qt has no key preview: while the window is shown, the keys typed anywhere in the main window
+// go to the heat, whatever has the focus. Outside a heat they go on to their widget.
+bool TFrmManche::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool touche = event->type() == QEvent::KeyPress;
+    if (!touche && event->type() != QEvent::ShortcutOverride)
+        return false;
+    const auto* cible = qobject_cast<QWidget*>(watched);
+    if (cible == nullptr || cible->window() != window() || !engine_.Running())
+        return false;
+    auto& key = static_cast<QKeyEvent&>(*event);
+    if (!CleManche(key, touche))
+        return false;
+    event->accept();
+    return true;
 }

@@ -4,7 +4,7 @@
 #include "reports/UExports.h"
 #include "support/Notifier_.h"
 #include "support/ULang.h"
-#include "windows/FGrilleTable.h"
+#include "widgets/FGrilleTable.h"
 #include "windows/UDocument.h"
 #include "windows/UGlisse.h"
 #include "windows/ULstPilotes.h"

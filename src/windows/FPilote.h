@@ -1,6 +1,6 @@
 #pragma once
 
-#include "windows/FDockPanel.h"
+#include "widgets/FDockPanel.h"
 #include "windows/UEditionPilote.h"
 
 #include <functional>

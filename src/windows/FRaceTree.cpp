@@ -1,7 +1,7 @@
 #include "windows/FRaceTree.h"
 
 #include "support/ULang.h"
-#include "windows/FTreeImages.h"
+#include "widgets/FTreeImages.h"
 #include "windows/UDocument.h"
 
 #include <QContextMenuEvent>

@@ -7,6 +7,7 @@
 #include "fakes/FakeClock.h"
 #include "fakes/FakeNotifier.h"
 #include "fakes/FakeSound.h"
+#include "fakes/GridText.h"
 #include "fakes/RecordingRegBackend.h"
 #include "fakes/ScriptedFileDialogs.h"
 #include "fakes/SyntheticFrameSource.h"
@@ -20,7 +21,7 @@
 #include "support/Time_.h"
 #include "support/ULang.h"
 #include "support/USettings.h"
-#include "windows/FDockPanel.h"
+#include "widgets/FDockPanel.h"
 #include "windows/FFichiers.h"
 #include "windows/FRaceTree.h"
 #include "windows/Main.h"
@@ -47,7 +48,7 @@
 #include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -139,21 +140,22 @@ protected:
     // What the results grid shows in a car's row.
     QString Cell(int car, int col) const
     {
-        const QTableWidgetItem* item = fenetre->Grid().item(car - 1, col);
-        return item != nullptr ? item->text() : u"<none>"_s;
+        if (car - 1 >= RowCount(fenetre->Grid()) || col >= ColumnCount(fenetre->Grid()))
+            return u"<none>"_s;
+        return CellText(fenetre->Grid(), car - 1, col);
     }
     QString Laps(int car) const { return Cell(car, 3); }
     // The results grid as korv-cli replay writes it: heading, then one line per car.
     QString ResultsCsv() const
     {
-        const QTableWidget& grid = fenetre->Grid();
+        const QTableView& grid = fenetre->Grid();
         QString csv;
-        for (int col = 0; col < grid.columnCount(); ++col)
-            csv += grid.horizontalHeaderItem(col)->text() + u';';
+        for (int col = 0; col < ColumnCount(grid); ++col)
+            csv += HeadingText(grid, col) + u';';
         csv += u'\n';
-        for (int row = 0; row < grid.rowCount(); ++row) {
-            for (int col = 0; col < grid.columnCount(); ++col)
-                csv += grid.item(row, col)->text() + u';';
+        for (int row = 0; row < RowCount(grid); ++row) {
+            for (int col = 0; col < ColumnCount(grid); ++col)
+                csv += CellText(grid, row, col) + u';';
             csv += u'\n';
         }
         return csv;
@@ -161,10 +163,9 @@ protected:
     QStringList LapTimes(int car) const
     {
         QStringList times;
-        for (int row = 0; row < fenetre->Grid2().rowCount(); ++row)
-            if (const QTableWidgetItem* item = fenetre->Grid2().item(row, car);
-                item != nullptr && !item->text().isEmpty())
-                times << item->text();
+        for (int row = 0; row < RowCount(fenetre->Grid2()); ++row)
+            if (const QString texte = CellText(fenetre->Grid2(), row, car); !texte.isEmpty())
+                times << texte;
         return times;
     }
 
@@ -192,8 +193,8 @@ TEST_F(HeatWindow, OpeningARoundShowsItReadyToStart)
     Open(20, clock);
     ASSERT_EQ(main->Dock().PageVisible(), fenetre);
     EXPECT_EQ(fenetre->LblTitre().text(), u"Mini - Série 1 - Manche 1"_s);
-    EXPECT_EQ(fenetre->Grid().rowCount(), 20);
-    EXPECT_EQ(fenetre->Grid().columnCount(), 8) << "no track length, no speed";
+    EXPECT_EQ(RowCount(fenetre->Grid()), 20);
+    EXPECT_EQ(ColumnCount(fenetre->Grid()), 8) << "no track length, no speed";
     EXPECT_EQ(Cell(1, 1), u"Pilote 1"_s);
     EXPECT_EQ(Cell(20, 3), u"0"_s);
     EXPECT_EQ(fenetre->LblTpsEcoule().text(), u"00:00:00"_s);
@@ -228,8 +229,8 @@ TEST_F(HeatWindow, RoundWithoutSlotsShowsItsHeadingAndTitle)
     TFakeClock clock;
     Open(0, clock);
     ASSERT_EQ(main->Dock().PageVisible(), fenetre);
-    EXPECT_EQ(fenetre->Grid().rowCount(), 0);
-    EXPECT_EQ(fenetre->Grid().horizontalHeaderItem(1)->text(), u"Nom"_s);
+    EXPECT_EQ(RowCount(fenetre->Grid()), 0);
+    EXPECT_EQ(HeadingText(fenetre->Grid(), 1), u"Nom"_s);
     EXPECT_EQ(fenetre->LblTitre().text(), u"Mini - Série 1 - Manche 1"_s);
     fenetre->resize(fenetre->width(), fenetre->height() + 50);
     QTest::mouseClick(&fenetre->BtDepart(), Qt::LeftButton);
@@ -255,14 +256,14 @@ TEST_F(HeatWindow, InEnglishCaptionsAreTranslatedAndHeadingsShowWhole)
         legendes << label->text();
     EXPECT_TRUE(legendes.contains(u"ID:"_s) && legendes.contains(u"No.:"_s))
         << legendes.join(u'|').toStdString();
-    EXPECT_EQ(fenetre->Grid().horizontalHeaderItem(1)->text(), u"Name"_s);
-    for (QTableWidget* grille : {&fenetre->Grid(), &fenetre->GridOrdre()}) {
+    EXPECT_EQ(HeadingText(fenetre->Grid(), 1), u"Name"_s);
+    for (QTableView* grille : {&fenetre->Grid(), &fenetre->GridOrdre()}) {
         QFont gras = grille->horizontalHeader()->font();
         gras.setBold(true);
         const QFontMetrics metriques(gras);
-        ASSERT_GT(grille->columnCount(), 5);
-        for (int col = 0; col < grille->columnCount(); ++col) {
-            const QString texte = grille->horizontalHeaderItem(col)->text();
+        ASSERT_GT(ColumnCount(*grille), 5);
+        for (int col = 0; col < ColumnCount(*grille); ++col) {
+            const QString texte = HeadingText(*grille, col);
             EXPECT_GE(grille->columnWidth(col), metriques.horizontalAdvance(texte))
                 << grille->objectName().toStdString() << " " << texte.toStdString();
         }
@@ -279,8 +280,8 @@ TEST_F(HeatWindow, TheLapTimeHeadingShowsTheCarNumberAboveItsPilot)
     QHeaderView& entete = *fenetre->Grid2().horizontalHeader();
     ASSERT_TRUE(entete.isVisible());
     EXPECT_EQ(entete.height(), 30);
-    EXPECT_EQ(fenetre->Grid2().horizontalHeaderItem(0)->text(), u"Tour"_s);
-    EXPECT_EQ(fenetre->Grid2().horizontalHeaderItem(2)->text(), u"Pilote 2"_s);
+    EXPECT_EQ(HeadingText(fenetre->Grid2(), 0), u"Tour"_s);
+    EXPECT_EQ(HeadingText(fenetre->Grid2(), 2), u"Pilote 2"_s);
 
     const QImage image = entete.grab().toImage();
     const auto encre = [&](int gauche, int droite, int haut, int bas) {
@@ -410,10 +411,11 @@ TEST_F(HeatWindow, TheClockLabelsFollowTheHeat)
 
 // Types into a results cell as a user does once the correction button is down: the editor
 // opens on the cell, the text replaces what it held, Enter ends the edit.
-void Tape(QTableWidget& grid, int row, int col, const QString& texte)
+void Tape(QTableView& grid, int row, int col, const QString& texte)
 {
-    grid.setCurrentCell(row, col);
-    grid.editItem(grid.item(row, col));
+    const QModelIndex cellule = grid.model()->index(row, col);
+    grid.setCurrentIndex(cellule);
+    grid.edit(cellule);
     QLineEdit* editeur = nullptr;
     for (QLineEdit* ouvert : grid.viewport()->findChildren<QLineEdit*>())
         if (ouvert->isVisible())
@@ -446,7 +448,7 @@ TEST_F(HeatWindow, CorrectionsOfAFinishedRoundAreSavedAndBadTextChangesNothing)
     ASSERT_TRUE(fenetre->BtModif().isEnabled());
     QTest::mouseClick(&fenetre->BtModif(), Qt::LeftButton);
     ASSERT_TRUE(fenetre->BtModif().isChecked());
-    EXPECT_FALSE(fenetre->Grid().item(0, 1)->flags().testFlag(Qt::ItemIsEditable));
+    EXPECT_FALSE(fenetre->Grid().model()->index(0, 1).flags().testFlag(Qt::ItemIsEditable));
 
     for (const QString& bad : {u"abc"_s, u"10000"_s}) {
         SCOPED_TRACE(bad.toStdString());
@@ -489,9 +491,10 @@ TEST_F(HeatWindow, AnOpenCorrectionGoesToItsRoundBeforeTheWindowIsLeft)
     QTest::mouseClick(&fenetre->BtArrivee(), Qt::LeftButton);
     QTest::mouseClick(&fenetre->BtModif(), Qt::LeftButton);
 
-    QTableWidget& grid = fenetre->Grid();
-    grid.setCurrentCell(1, 3);
-    grid.editItem(grid.item(1, 3));
+    QTableView& grid = fenetre->Grid();
+    const QModelIndex cellule = grid.model()->index(1, 3);
+    grid.setCurrentIndex(cellule);
+    grid.edit(cellule);
     QLineEdit* editeur = nullptr;
     for (QLineEdit* ouvert : grid.viewport()->findChildren<QLineEdit*>())
         if (ouvert->isVisible())

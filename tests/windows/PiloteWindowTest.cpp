@@ -12,7 +12,7 @@
 #include "support/Reg_.h"
 #include "support/USettings.h"
 #include "windows/FChoixKesto.h"
-#include "windows/FDockPanel.h"
+#include "widgets/FDockPanel.h"
 #include "windows/FPilote.h"
 #include "windows/FRaceTree.h"
 #include "windows/Main.h"

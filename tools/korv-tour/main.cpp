@@ -28,7 +28,7 @@
 #include "track/FPiste.h"
 #include "track/MainBuilder.h"
 #include "windows/FChoixKesto.h"
-#include "windows/FDockPanel.h"
+#include "widgets/FDockPanel.h"
 #include "windows/FFichiers.h"
 #include "windows/FLstPilotes.h"
 #include "windows/FOptions.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "windows/UMainTree.h"
+#include "model/UCibleDock.h"
 
 #include <QStackedWidget>
 
