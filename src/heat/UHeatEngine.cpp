@@ -366,6 +366,8 @@ bool THeatEngine::RemoveLap(int slot)
         return false;
     manche_->Tours[s] -= 1;
     manche_->TempsParTour[s].resize(At(manche_->Tours[s]));
+    if (OnLapRemoved)
+        OnLapRemoved(slot);
     RefreshHeat();
     return true;
 }

@@ -46,6 +46,9 @@ public:
     THeatEngine(const TClock& clock, TSoundPlayer& sound, TNotifier& notifier);
 
     std::function<void(THeatChange)> OnChange;
+    // A lap was taken away from the slot (a car key in removal mode, or its replay), told
+    // before the tables redraw.
+    std::function<void(int slot)> OnLapRemoved;
 
     // Binds the engine to a round and prepares its slots. Until the next load the round runs
     // with params, whatever the settings become (the program builds them with MakeHeatParams).

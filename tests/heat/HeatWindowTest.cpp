@@ -14,6 +14,7 @@
 #include "fakes/TestGlobals.h"
 #include "fakes/WaitFor.h"
 #include "heat/FManche.h"
+#include "heat/UDoubleEcran.h"
 #include "heat/UHeatSession.h"
 #include "model/UCourse.h"
 #include "reports/FSortie.h"
@@ -22,6 +23,7 @@
 #include "support/ULang.h"
 #include "support/USettings.h"
 #include "widgets/FDockPanel.h"
+#include "widgets/FGridModel.h"
 #include "windows/FFichiers.h"
 #include "windows/FRaceTree.h"
 #include "windows/Main.h"
@@ -478,6 +480,60 @@ TEST_F(HeatWindow, CorrectionsOfAFinishedRoundAreSavedAndBadTextChangesNothing)
     EXPECT_FALSE(fenetre->BtModif().isChecked()) << "released for every round";
     EXPECT_EQ(Cell(1, 3), u"7"_s);
     EXPECT_EQ(Cell(1, 4), u"00:01:05"_s);
+}
+
+// A lap taken away during the heat and a total typed in afterwards are marked corrected in the
+// heat window, drawn with their corner mark, and pushed so to the public screen.
+TEST_F(HeatWindow, SessionMarksCorrectedLapsAndTotalsInTheWindowAndOnThePublicScreen)
+{
+    TFakeClock clock;
+    clock.SetNow(46000.5);
+    Open(2, clock);
+    main->DoubleEcran().SetAffiche(true);
+    QTest::mouseClick(&fenetre->BtDepart(), Qt::LeftButton);
+    for (int lap = 0; lap < 3; ++lap) {
+        clock.Advance(10000);
+        QTest::keyClick(&fenetre->Grid(), Qt::Key_1);
+        QTest::keyClick(&fenetre->Grid(), Qt::Key_2);
+    }
+    const QTableView& grid = fenetre->Grid();
+    const auto corrige = [&grid](int row, int col) {
+        return grid.model()
+            ->index(row, col)
+            .data(TGridModel::CellRolesRole)
+            .value<TCellRoles>()
+            .corrected;
+    };
+    const auto ecran = [this](int col, int row) {
+        return main->DoubleEcran().Grille().Roles(col, row).corrected;
+    };
+    EXPECT_FALSE(corrige(1, 3));
+    clock.Advance(10000);
+    QTest::keyClick(&fenetre->Grid(), Qt::Key_Backspace);
+    QTest::keyClick(&fenetre->Grid(), Qt::Key_2);
+    EXPECT_EQ(Laps(2), u"2"_s);
+    EXPECT_TRUE(corrige(1, 3)) << "car 2's laps";
+    EXPECT_FALSE(corrige(0, 3));
+    EXPECT_FALSE(corrige(1, 4));
+    EXPECT_TRUE(ecran(3, 2)) << "the public screen's row 0 is the heading";
+    EXPECT_FALSE(ecran(3, 1));
+    QTest::mouseClick(&fenetre->BtArrivee(), Qt::LeftButton);
+
+    QTest::mouseClick(&fenetre->BtModif(), Qt::LeftButton);
+    Tape(fenetre->Grid(), 0, 4, u"1:05"_s);
+    EXPECT_TRUE(corrige(0, 4)) << "car 1's total";
+    EXPECT_FALSE(corrige(0, 3));
+    EXPECT_TRUE(ecran(4, 1));
+    EXPECT_TRUE(corrige(1, 3)) << "kept after the heat";
+
+    // The corner of a corrected cell is drawn in the text's colour, that of a plain one is not.
+    const QImage image = grid.viewport()->grab().toImage();
+    const auto coin = [&](int row, int col) {
+        return image.pixelColor(grid.visualRect(grid.model()->index(row, col)).topRight() +
+                                QPoint(-1, 1));
+    };
+    EXPECT_EQ(coin(0, 4), QColor(Qt::black));
+    EXPECT_NE(coin(0, 3), QColor(Qt::black));
 }
 
 TEST_F(HeatWindow, AnOpenCorrectionGoesToItsRoundBeforeTheWindowIsLeft)
