@@ -67,12 +67,13 @@ void PassageAndTables(benchmark::State& state, bool journal)
             } else {
                 engine.RecordPassage(slot, clock.Now() + MillisecondsToDateTime(10000));
             }
-            benchmark::DoNotOptimize(ResultsGrid(engine));
-            benchmark::DoNotOptimize(lapTimes.Update(engine));
-            benchmark::DoNotOptimize(OrderGrid(engine));
-            benchmark::DoNotOptimize(OrderLabel(engine));
-            benchmark::DoNotOptimize(HeatTitle(engine));
-            benchmark::DoNotOptimize(RunningOrderLines(engine));
+            const THeatView view = engine.View();
+            benchmark::DoNotOptimize(ResultsGrid(view));
+            benchmark::DoNotOptimize(lapTimes.Update(view));
+            benchmark::DoNotOptimize(OrderGrid(view));
+            benchmark::DoNotOptimize(OrderLabel(view));
+            benchmark::DoNotOptimize(HeatTitle(view));
+            benchmark::DoNotOptimize(RunningOrderLines(view));
         }
         state.PauseTiming();
         for (int slot = 0; slot < 20; ++slot)

@@ -113,6 +113,7 @@ void TDocument::Remplace(std::unique_ptr<TCourse> course)
     pisteCourante_.clear();
     // The old race lives until every view has let go of it.
     const std::unique_ptr<TCourse> ancienne = std::exchange(course_, std::move(course));
+    corrections_.clear();
     emit CourseRemplacee();
     SignaleModifie();
 }
@@ -201,6 +202,8 @@ bool TDocument::SupprimerCategorie(TCategorie& categorie)
         return false;
     LibereHeatSi(HeatDans(&categorie));
     emit CategorieSupprimee(&categorie);
+    for (int i = 0; i < categorie.Series.Count(); ++i)
+        OublieCorrections(*categorie.Series[i]);
     course_->Categories.DeleteObject(index);
     Modifier();
     return true;
@@ -430,6 +433,7 @@ bool TDocument::SupprimerSerie(TCategorie& categorie, TSerie& serie)
         return false;
     LibereHeatSi(HeatDans(&categorie, &serie));
     emit SerieSupprimee(&categorie, &serie);
+    OublieCorrections(serie);
     categorie.Series.RemoveObject(&serie);
     Modifier();
     return true;
@@ -563,6 +567,7 @@ bool TDocument::SupprimerManche(TSerie& serie, TManche& manche)
         return false;
     LibereHeatSi(HeatDans(nullptr, &serie, &manche));
     emit MancheSupprimee(&serie, &manche);
+    corrections_.erase(&manche);
     serie.Manches.DeleteObject(index);
     Modifier();
     return true;
@@ -575,6 +580,7 @@ bool TDocument::CorrigeTours(TSerie& serie, TManche& manche, int slot, std::int3
         manche.Tours[s] == tours)
         return false;
     manche.Tours[s] = tours;
+    corrections_[&manche].tours.insert(slot);
     TTimeArray& temps = manche.TempsParTour[s];
     if (temps.size() < static_cast<std::size_t>(tours))
         temps.resize(static_cast<std::size_t>(tours), 0.0);
@@ -589,12 +595,31 @@ bool TDocument::CorrigeTempsTotal(TSerie& serie, TManche& manche, int slot, TDat
         static_cast<std::size_t>(slot) >= manche.TempsTotal.size() ||
         !Change(manche.TempsTotal[static_cast<std::size_t>(slot)], total))
         return false;
+    corrections_[&manche].tempsTotal.insert(slot);
     emit MancheChangee(&serie, &manche);
     Modifier();
     return true;
 }
 
 // The heat --------------------------------------------------------------------------------
+
+const TCorrectionsManche& TDocument::Corrections(const TManche& manche) const
+{
+    static const TCorrectionsManche aucune;
+    const auto trouvee = corrections_.find(&manche);
+    return trouvee == corrections_.end() ? aucune : trouvee->second;
+}
+
+void TDocument::OublieCorrections(const TSerie& serie)
+{
+    for (int i = 0; i < serie.Manches.Count(); ++i)
+        corrections_.erase(serie.Manches[i]);
+}
+
+void TDocument::TourRetire(TManche& manche, int slot)
+{
+    corrections_[&manche].tours.insert(slot);
+}
 
 void TDocument::MancheAGarder(TSerie& serie, TManche& manche)
 {

@@ -2,6 +2,7 @@
 
 #include "document/UEditionPilote.h"
 #include "document/UGlisse.h"
+#include "model/UCorrections.h"
 #include "model/UCourse.h"
 
 #include <QObject>
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -120,6 +122,9 @@ public:
     // with empty laps, never shortened) and its total time.
     bool CorrigeTours(TSerie& serie, TManche& manche, int slot, std::int32_t tours);
     bool CorrigeTempsTotal(TSerie& serie, TManche& manche, int slot, TDateTime total);
+    // The cells of the round corrected since the race was opened (laps, total times, laps
+    // taken away during its heat); the race file does not keep them.
+    const TCorrectionsManche& Corrections(const TManche& manche) const;
 
     // The heat --------------------------------------------------------------------------------
     // The running heat changed its round in a way the file must keep (its start, its stop): the
@@ -129,6 +134,8 @@ public:
     void MancheProgresse(TSerie& serie, TManche& manche);
     // The round was scored again from a journal: views redraw it; the file is not touched.
     void MancheReconstruite(TSerie& serie, TManche& manche);
+    // The running heat took a lap away from a car: its lap count is marked corrected.
+    void TourRetire(TManche& manche, int slot);
 
     // Opened or closed state of the tree entries. Kept in the file, but not a change of the
     // race: opening a branch never rewrites the file.
@@ -173,6 +180,8 @@ private:
     // The pilot of that Id of the category has a slot of the heat's round.
     bool HeatCourtAvec(const TCategorie& categorie, std::int32_t id) const;
     void Remplace(std::unique_ptr<TCourse> course);
+    // The rounds going with their series.
+    void OublieCorrections(const TSerie& serie);
     // A race read by lecture in place of this one; a failure is shown and changes nothing.
     bool Lit(const std::function<void(TCourse&)>& lecture);
     void RetirePilotes(TCategorie& categorie, std::int32_t id);
@@ -190,4 +199,5 @@ private:
     bool heatRunning_ = false;
     QString pisteCourante_;
     bool modifieSignale_ = false;
+    std::map<const TManche*, TCorrectionsManche> corrections_;
 };

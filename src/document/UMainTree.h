@@ -1,26 +1,8 @@
 #pragma once
 
+#include "model/UCibleDock.h"
+
 #include <QString>
-
-class TCategorie;
-class TManche;
-class TPilote;
-class TSerie;
-
-// The kinds of entries of the race tree, and what the tree commands may do on each.
-enum class TNoeud { Aucun, Categorie, Piste, Pilotes, Series, Classement, Pilote, Serie, Manche };
-
-// An entry of the race tree: its kind and the objects of the race it stands for. Every entry
-// under a category has the category; a pilot, series or round entry has its object, a round
-// entry its series too.
-struct TCibleDock
-{
-    TNoeud noeud = TNoeud::Aucun;
-    TCategorie* categorie = nullptr;
-    TPilote* pilote = nullptr;
-    TSerie* serie = nullptr;
-    TManche* manche = nullptr;
-};
 
 // 0 for a category, 1 for its four fixed children, 2 for a pilot or a series, 3 for a round;
 // -1 for no entry.

@@ -2,6 +2,8 @@
 
 #include "heat/UDoubleEcran.h"
 #include "support/ULang.h"
+#include "widgets/FGridDelegate.h"
+#include "widgets/FGridModel.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -13,7 +15,7 @@
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -21,42 +23,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString Police = u"Verdana"_s;
-
-// A cell of the pushed table: heading colours on row 0 and column 0, data colours elsewhere;
-// column 1 written 2 pixels from the left, the others centred.
-class TCelluleEcran : public QStyledItemDelegate
-{
-public:
-    TCelluleEcran(const TDoubleEcran& etat, QObject* parent)
-        : QStyledItemDelegate(parent)
-        , etat_(etat)
-    {
-    }
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override
-    {
-        const TCouleursEcran couleurs = CouleursAffichees(etat_.Couleurs(), etat_.NoirEtBlanc());
-        const bool titre = index.row() == 0 || index.column() == 0;
-        painter->save();
-        painter->fillRect(option.rect, titre ? couleurs.titre : couleurs.donnee);
-        QFont police = option.font;
-        police.setBold(titre ? couleurs.titreGras : couleurs.donneeGras);
-        painter->setFont(police);
-        painter->setPen(titre ? couleurs.texteTitre : couleurs.texteDonnee);
-        const QString texte = index.data().toString();
-        if (index.column() == 1)
-            painter->drawText(option.rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop,
-                              texte);
-        else
-            painter->drawText(option.rect.adjusted(0, 2, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
-                              texte);
-        painter->restore();
-    }
-
-private:
-    const TDoubleEcran& etat_;
-};
 
 // A line of the running order: its fields side by side in their colours on black.
 class TLigneEcran : public QStyledItemDelegate
@@ -175,7 +141,11 @@ void TFrmDoubleEcran::CreeZones()
     pageControl_->tabBar()->setFocusPolicy(Qt::NoFocus);
     FondNoir(*pageControl_);
 
-    grid1_ = new QTableWidget(pageControl_);
+    grid1_ = new QTableView(pageControl_);
+    modele1_ = new TGridModel(grid1_);
+    modele1_->SetHeadingRow(false);
+    modele1_->SetLeftColumn(1);
+    grid1_->setModel(modele1_);
     grid1_->setObjectName(u"Grid1"_s);
     grid1_->setFrameShape(QFrame::NoFrame);
     grid1_->horizontalHeader()->hide();
@@ -186,7 +156,7 @@ void TFrmDoubleEcran::CreeZones()
     grid1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid1_->setSelectionMode(QAbstractItemView::NoSelection);
     grid1_->setFocusPolicy(Qt::NoFocus);
-    grid1_->setItemDelegate(new TCelluleEcran(etat_, grid1_));
+    grid1_->setItemDelegate(new TGridDelegate(grid1_));
     grid1_->installEventFilter(this);
     pageControl_->addTab(grid1_, QString());
 
@@ -249,17 +219,7 @@ void TFrmDoubleEcran::RemplitGrille()
     const TGrid& grille = etat_.Grille();
     lblTitre_->setText(etat_.Titre());
     lblTemps_->setText(etat_.Temps());
-    grid1_->setColumnCount(grille.ColCount());
-    grid1_->setRowCount(grille.RowCount());
-    for (int row = 0; row < grille.RowCount(); ++row)
-        for (int col = 0; col < grille.ColCount(); ++col) {
-            QTableWidgetItem* cellule = grid1_->item(row, col);
-            if (cellule == nullptr) {
-                cellule = new QTableWidgetItem;
-                grid1_->setItem(row, col, cellule); // owned by the grid
-            }
-            cellule->setText(grille.Cell(col, row));
-        }
+    modele1_->SetGrid(grille);
     MetEnPage();
 }
 
@@ -277,6 +237,14 @@ void TFrmDoubleEcran::MetEnPage()
 void TFrmDoubleEcran::AppliqueCouleurs()
 {
     const TCouleursEcran couleurs = CouleursAffichees(etat_.Couleurs(), etat_.NoirEtBlanc());
+    TGridColours grille;
+    grille.fixed = couleurs.titre;
+    grille.data = couleurs.donnee;
+    grille.fixedText = couleurs.texteTitre;
+    grille.dataText = couleurs.texteDonnee;
+    grille.fixedBold = couleurs.titreGras;
+    grille.dataBold = couleurs.donneeGras;
+    modele1_->SetColours(grille);
     QPalette palette = grid1_->palette();
     palette.setColor(QPalette::Base, couleurs.donnee);
     palette.setColor(QPalette::Window, couleurs.donnee);

@@ -6,7 +6,8 @@ class QLabel;
 class QListWidget;
 class QScreen;
 class QTabWidget;
-class QTableWidget;
+class QTableView;
+class TGridModel;
 class TDoubleEcran;
 
 // The public screen: a frameless window filling the monitor that is not the primary one, with
@@ -34,7 +35,7 @@ public:
     QLabel& LblTitre() const { return *lblTitre_; }
     QLabel& LblTemps() const { return *lblTemps_; }
     QTabWidget& PageControl() const { return *pageControl_; }
-    QTableWidget& Grid1() const { return *grid1_; }
+    QTableView& Grid1() const { return *grid1_; }
     QListWidget& LbOrdre() const { return *lbOrdre_; }
 
 signals:
@@ -63,7 +64,8 @@ private:
     QLabel* lblTitre_ = nullptr;
     QLabel* lblTemps_ = nullptr;
     QTabWidget* pageControl_ = nullptr;
-    QTableWidget* grid1_ = nullptr;
+    QTableView* grid1_ = nullptr;
+    TGridModel* modele1_ = nullptr;
     QListWidget* lbOrdre_ = nullptr;
     bool filtreInstalle_ = false;
 };

@@ -13,6 +13,9 @@
 #include "support/Notifier_.h"
 #include "support/ULang.h"
 #include "support/USettings.h"
+#include "widgets/FGridDelegate.h"
+#include "widgets/FGridModel.h"
+#include "document/UDocument.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,7 +27,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
@@ -33,7 +35,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -61,21 +63,6 @@ const TCouleurs CouleursOrdre{
 const QColor CouleurCorrection(255, 255, 128);
 constexpr int ColTours = 3;
 constexpr int ColTemps = 4;
-
-// Hands the text of a finished cell edit to the window instead of writing it into the cell.
-class TCorrectionDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    std::function<void(int row, int col, const QString& texte)> Valide;
-
-    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
-    {
-        const auto* ligne = qobject_cast<QLineEdit*>(editor);
-        if (ligne != nullptr && Valide)
-            Valide(index.row(), index.column(), ligne->text());
-    }
-};
 
 // A graph of the round, drawn from its geometry at the size it is shown.
 class TGraphView : public QWidget
@@ -175,9 +162,25 @@ QString Rgb(const QColor& couleur)
     return u"rgb(%1, %2, %3)"_s.arg(couleur.red()).arg(couleur.green()).arg(couleur.blue());
 }
 
-QTableWidget* CreeTable(const TCouleurs& couleurs, QWidget* parent)
+// A heat table: one model over its grid, the grid delegate, headings from row 0, column
+// colGauche written from the left.
+QTableView* CreeTable(const TCouleurs& couleurs, int colGauche, QWidget* parent)
 {
-    auto* table = new QTableWidget(parent);
+    auto* table = new QTableView(parent);
+    auto* modele = new TGridModel(table);
+    modele->SetColours({couleurs.fixe,
+                        {},
+                        Qt::black,
+                        Qt::black,
+                        true,
+                        false,
+                        couleurs.passage,
+                        couleurs.termine,
+                        CouleurCorrection,
+                        CarColour});
+    modele->SetLeftColumn(colGauche);
+    table->setModel(modele);
+    table->setItemDelegate(new TGridDelegate(table));
     table->verticalHeader()->hide();
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->verticalHeader()->setMinimumSectionSize(16);
@@ -186,7 +189,7 @@ QTableWidget* CreeTable(const TCouleurs& couleurs, QWidget* parent)
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setWordWrap(false);
     const QColor selection = couleurs.selection.isValid() ? couleurs.selection : couleurs.donnee;
-    table->setStyleSheet(u"QTableWidget { background-color: %1; color: black;"
+    table->setStyleSheet(u"QTableView { background-color: %1; color: black;"
                          " selection-background-color: %2; selection-color: black; }"
                          " QHeaderView::section { background-color: %3; color: black;"
                          " font-weight: bold; border: none; border-right: 1px solid gray;"
@@ -195,69 +198,35 @@ QTableWidget* CreeTable(const TCouleurs& couleurs, QWidget* parent)
     return table;
 }
 
-// Copies a table's text: row 0 into the heading, column 0 as fixed cells, only the cells whose
-// text changed are written. With entetesEntieres a column is at least as wide as its heading on
-// one line, whatever the language of the heading.
-void CopieGrille(const TGrid& grille, QTableWidget& table, const TCouleurs& couleurs, int colGauche,
-                 bool entetesEntieres)
+TGridModel& Modele(const QTableView& table)
 {
-    const int cols = grille.ColCount();
-    const int lignes = grille.RowCount() - 1;
-    if (table.columnCount() != cols) {
-        table.setColumnCount(cols);
-        // Times and lap times keep their width whatever font stands in for Verdana.
-        const int temps = table.fontMetrics().horizontalAdvance(u"00:00:000"_s) + 8;
-        for (int col = 0; col < cols; ++col)
-            table.setColumnWidth(col, grille.ColWidth(col) >= 60
-                                          ? std::max(grille.ColWidth(col), temps)
-                                          : grille.ColWidth(col));
-    }
-    if (table.rowCount() != lignes)
-        table.setRowCount(lignes);
-    for (int col = 0; col < cols; ++col) {
-        QTableWidgetItem* entete = table.horizontalHeaderItem(col);
-        if (entete == nullptr) {
-            table.setHorizontalHeaderItem(col, new QTableWidgetItem);
-            entete = table.horizontalHeaderItem(col);
-        }
-        if (entete->text() != grille.Cell(col, 0))
-            entete->setText(grille.Cell(col, 0));
-        if (entetesEntieres) {
-            QFont gras = table.horizontalHeader()->font();
-            gras.setBold(true);
-            const int largeur = QFontMetrics(gras).horizontalAdvance(entete->text()) + 4;
-            if (table.columnWidth(col) < largeur)
-                table.setColumnWidth(col, largeur);
-        }
-        for (int ligne = 0; ligne < lignes; ++ligne) {
-            QTableWidgetItem* cellule = table.item(ligne, col);
-            if (cellule == nullptr) {
-                table.setItem(ligne, col, new QTableWidgetItem);
-                cellule = table.item(ligne, col);
-                cellule->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-                cellule->setTextAlignment(col == colGauche ? Qt::AlignLeft | Qt::AlignVCenter
-                                                           : Qt::AlignCenter);
-                if (col < grille.FixedCols()) {
-                    cellule->setBackground(couleurs.fixe);
-                    QFont gras = table.font();
-                    gras.setBold(true);
-                    cellule->setFont(gras);
-                }
-            }
-            const QString& texte = grille.Cell(col, ligne + 1);
-            if (cellule->text() != texte)
-                cellule->setText(texte);
-        }
-    }
+    return static_cast<TGridModel&>(*table.model());
 }
 
-// Paints a data row; heading cells keep their colour.
-void ColoreLigne(QTableWidget& table, int ligne, const QColor& couleur)
+// Shows a grid in its table: only the cells that changed are redrawn. A new set of columns takes
+// the grid's widths; with entetesEntieres a column is at least as wide as its heading on one
+// line, whatever the language of the heading.
+void Montre(const TGrid& grille, QTableView& table, bool entetesEntieres)
 {
-    for (int col = 1; col < table.columnCount(); ++col) {
-        QTableWidgetItem* cellule = table.item(ligne, col);
-        if (cellule != nullptr && cellule->background().color() != couleur)
-            cellule->setBackground(couleur);
+    TGridModel& modele = Modele(table);
+    const bool colonnes = modele.columnCount() != grille.ColCount();
+    modele.SetGrid(grille);
+    if (!colonnes && !entetesEntieres)
+        return;
+    // Times and lap times keep their width whatever font stands in for Verdana.
+    const int temps = table.fontMetrics().horizontalAdvance(u"00:00:000"_s) + 8;
+    QFont gras = table.horizontalHeader()->font();
+    gras.setBold(true);
+    for (int col = 0; col < grille.ColCount(); ++col) {
+        const int largeur = grille.ColWidth(col) >= 60 ? std::max(grille.ColWidth(col), temps)
+                                                       : grille.ColWidth(col);
+        if (colonnes)
+            table.setColumnWidth(col, largeur);
+        if (entetesEntieres) {
+            const int entete = QFontMetrics(gras).horizontalAdvance(grille.Cell(col, 0)) + 4;
+            if (table.columnWidth(col) < entete)
+                table.setColumnWidth(col, entete);
+        }
     }
 }
 
@@ -318,11 +287,8 @@ TFrmManche::TFrmManche(TDocument& document, THeatSession& session, TNotifier& no
     connect(&SettingsEvents(), &TSettingsEvents::Changed, this, [this] { AppliqueEtat(); });
     connect(btModif_, &QPushButton::toggled, this, &TFrmManche::BtModifToggled);
     connect(cbWebCam_, &QCheckBox::toggled, this, &TFrmManche::AppliqueWebcam);
-    auto* correction = new TCorrectionDelegate(grid_);
-    correction->Valide = [this](int row, int col, const QString& texte) {
-        Corrige(row, col, texte);
-    };
-    grid_->setItemDelegate(correction);
+    static_cast<TGridDelegate*>(grid_->itemDelegate())->OnEdit =
+        [this](int row, int col, const QString& texte) { Corrige(row, col, texte); };
 
     connect(&session_, &THeatSession::Change, this, &TFrmManche::OnChange);
     ApplyLanguage();
@@ -364,7 +330,7 @@ void TFrmManche::CreeZones()
     principal->addLayout(ordre);
 
     splitter1_ = new QSplitter(Qt::Vertical, this);
-    grid_ = CreeTable(CouleursGrid, splitter1_);
+    grid_ = CreeTable(CouleursGrid, 1, splitter1_);
     grid_->setSelectionMode(QAbstractItemView::NoSelection);
     pageControl_ = new QTabWidget(splitter1_);
     tabGrid_ = new QWidget;
@@ -394,13 +360,13 @@ void TFrmManche::CreeZones()
     listBox1_->setFocusPolicy(Qt::NoFocus);
     webcam->addWidget(listBox1_);
     pageControl_->setCurrentWidget(tabGraph3_);
-    grid2_ = CreeTable(CouleursGrid2, tabGrid_);
+    grid2_ = CreeTable(CouleursGrid2, -1, tabGrid_);
     grid2_->setHorizontalHeader(new TEnteteTempsParTour(grid2_));
     grid2_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid2_->setSelectionMode(QAbstractItemView::SingleSelection);
     (new QVBoxLayout(tabGrid_))->addWidget(grid2_);
     tabGrid_->layout()->setContentsMargins(0, 0, 0, 0);
-    gridOrdre_ = CreeTable(CouleursOrdre, tabGraph3_);
+    gridOrdre_ = CreeTable(CouleursOrdre, 2, tabGraph3_);
     gridOrdre_->setSelectionBehavior(QAbstractItemView::SelectRows);
     gridOrdre_->setSelectionMode(QAbstractItemView::SingleSelection);
     (new QVBoxLayout(tabGraph3_))->addWidget(gridOrdre_);
@@ -528,11 +494,11 @@ void TFrmManche::MontrePour(const TCibleDock&)
     // table with its first row selected.
     btModif_->setChecked(false);
     tempsParTour_ = TLapTimesTable();
-    grid2_->setRowCount(0);
+    Modele(*grid2_).SetGrid(TGrid(0, 0));
     RefreshHeat();
     RefreshOrdre();
     RefreshClock();
-    if (grid2_->rowCount() > 0)
+    if (Modele(*grid2_).rowCount() > 0)
         grid2_->selectRow(0);
     AppliqueEtat();
     RefreshPassages();
@@ -569,16 +535,16 @@ void TFrmManche::OnChange(THeatChange change)
 
 void TFrmManche::RefreshHeat(bool correction)
 {
-    lblTitre_->setText(HeatTitle(engine_));
-    lblOrdre_->setText(OrderLabel(engine_));
-    const TGrid resultats = ResultsGrid(engine_);
-    CopieGrille(resultats, *grid_, CouleursGrid, 1, true);
+    lblTitre_->setText(HeatTitle(session_.View()));
+    lblOrdre_->setText(OrderLabel(session_.View()));
+    const THeatView vue = session_.View();
+    const TGrid resultats = ResultsGrid(vue);
+    Montre(resultats, *grid_, true);
     AjusteLignes();
-    const int lignes = grid2_->rowCount();
-    CopieGrille(tempsParTour_.Update(engine_), *grid2_, CouleursGrid2, -1, false);
-    if (grid2_->rowCount() > lignes)
+    const int lignes = Modele(*grid2_).rowCount();
+    Montre(tempsParTour_.Update(vue), *grid2_, false);
+    if (Modele(*grid2_).rowCount() > lignes)
         grid2_->scrollToBottom();
-    Colore();
     Pousse(resultats, correction ? std::nullopt : std::optional(lblTpsEcoule_->text()));
 }
 
@@ -590,7 +556,7 @@ void TFrmManche::SetDoubleEcran(TDoubleEcran* ecran)
     if (ecran != nullptr)
         connect(ecran, &TDoubleEcran::AfficheChange, this, [this](bool affiche) {
             if (affiche && engine_.Loaded())
-                Pousse(ResultsGrid(engine_), lblTpsEcoule_->text());
+                Pousse(ResultsGrid(session_.View()), lblTpsEcoule_->text());
         });
 }
 
@@ -599,18 +565,17 @@ void TFrmManche::Pousse(const TGrid& resultats, const std::optional<QString>& te
     TDoubleEcran* ecran = DoubleEcran();
     if (ecran == nullptr || !ecran->Affiche() || !engine_.Loaded())
         return;
-    ecran->PushGrid(HeatTitle(engine_), temps.value_or(QString()), resultats,
+    ecran->PushGrid(HeatTitle(session_.View()), temps.value_or(QString()), resultats,
                     QFontInfo(grid_->font()).pixelSize());
     if (temps)
         ecran->PushColours(
             {CouleursGrid.fixe, Qt::black, true, CouleursGrid.donnee, Qt::black, false});
-    ecran->PushOrder(RunningOrderLines(engine_));
+    ecran->PushOrder(RunningOrderLines(session_.View()));
 }
 
 void TFrmManche::RefreshOrdre()
 {
-    CopieGrille(OrderGrid(engine_), *gridOrdre_, CouleursOrdre, 2, true);
-    Colore();
+    Montre(OrderGrid(session_.View()), *gridOrdre_, true);
 }
 
 void TFrmManche::RefreshClock()
@@ -639,27 +604,9 @@ void TFrmManche::resizeEvent(QResizeEvent* event)
 
 void TFrmManche::Colore()
 {
-    const bool enCours = engine_.Running();
-    const auto couleur = [this, enCours](int slot, const TCouleurs& couleurs) {
-        if (enCours && engine_.Finished(slot))
-            return couleurs.termine;
-        if (enCours && engine_.Highlighted(slot))
-            return couleurs.passage;
-        return couleurs.donnee;
-    };
-    const int nbSlots = std::min(engine_.SlotCount(), grid_->rowCount());
-    for (int slot = 0; slot < nbSlots; ++slot) {
-        ColoreLigne(*grid_, slot, couleur(slot, CouleursGrid));
-        if (btModif_->isChecked())
-            for (const int col : {ColTours, ColTemps})
-                if (QTableWidgetItem* cellule = grid_->item(slot, col))
-                    cellule->setBackground(CouleurCorrection);
-    }
-    const TIntArray& ordre = engine_.Ordre();
-    const int places = std::min(static_cast<int>(ordre.size()), gridOrdre_->rowCount());
-    for (int place = 0; place < places; ++place)
-        ColoreLigne(*gridOrdre_, place,
-                    couleur(ordre[static_cast<std::size_t>(place)], CouleursOrdre));
+    const THeatView vue = session_.View();
+    Modele(*grid_).SetGrid(ResultsGrid(vue));
+    Modele(*gridOrdre_).SetGrid(OrderGrid(vue));
 }
 
 void TFrmManche::AppliqueEtat()
@@ -731,29 +678,22 @@ void TFrmManche::BtDepartClick()
 void TFrmManche::StockeEdition()
 {
     // Moving the current cell ends an open edit: its text goes to the round still loaded.
-    grid_->setCurrentItem(nullptr);
+    grid_->setCurrentIndex({});
     btModif_->setChecked(false);
 }
 
 void TFrmManche::BtModifToggled(bool on)
 {
     if (!on)
-        grid_->setCurrentItem(nullptr);
+        grid_->setCurrentIndex({});
     grid_->setSelectionMode(on ? QAbstractItemView::SingleSelection
                                : QAbstractItemView::NoSelection);
     grid_->setEditTriggers(on ? QAbstractItemView::DoubleClicked |
                                     QAbstractItemView::EditKeyPressed |
                                     QAbstractItemView::AnyKeyPressed
                               : QAbstractItemView::NoEditTriggers);
-    for (int row = 0; row < grid_->rowCount(); ++row)
-        for (int col = 0; col < grid_->columnCount(); ++col)
-            if (QTableWidgetItem* cellule = grid_->item(row, col)) {
-                const bool corrigeable = col == ColTours || col == ColTemps;
-                cellule->setFlags(Qt::ItemIsEnabled |
-                                  (on && corrigeable ? Qt::ItemIsSelectable | Qt::ItemIsEditable
-                                   : on              ? Qt::NoItemFlags
-                                                     : Qt::ItemIsSelectable));
-            }
+    Modele(*grid_).SetEditableColumns(on ? std::vector<int>{ColTours, ColTemps}
+                                         : std::vector<int>{});
     if (!on)
         grid_->clearSelection();
     RefreshHeat();
@@ -788,8 +728,8 @@ void TFrmManche::Imprime()
     if (!engine_.Loaded())
         return;
     PrintHtml(LignesManche(engine_.Categorie()->Libelle, engine_.Serie()->Libelle,
-                           engine_.Manche()->Libelle, ResultsGrid(engine_), LapTimesGrid(engine_),
-                           TSortie::Impression),
+                           engine_.Manche()->Libelle, ResultsGrid(session_.View()),
+                           LapTimesGrid(session_.View()), TSortie::Impression),
               this);
 }
 
@@ -797,10 +737,10 @@ void TFrmManche::Exporte()
 {
     if (!engine_.Loaded())
         return;
-    ExporteTable(sortie_, notifier_, this, ExportTitleName(HeatTitle(engine_)) + u".html"_s,
+    ExporteTable(sortie_, notifier_, this, ExportTitleName(HeatTitle(session_.View())) + u".html"_s,
                  engine_.Course()->NomFichier(), [this](TExportType type) {
-                     const TGrid resultats = ResultsGrid(engine_);
-                     const TGrid tempsParTour = LapTimesGrid(engine_);
+                     const TGrid resultats = ResultsGrid(session_.View());
+                     const TGrid tempsParTour = LapTimesGrid(session_.View());
                      return type == TExportType::Html
                                 ? LignesManche(engine_.Categorie()->Libelle,
                                                engine_.Serie()->Libelle, engine_.Manche()->Libelle,

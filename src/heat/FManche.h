@@ -1,7 +1,7 @@
 #pragma once
 
 #include "heat/UHeatTables.h"
-#include "windows/FDockPanel.h"
+#include "widgets/FDockPanel.h"
 
 #include <array>
 #include <functional>
@@ -16,7 +16,7 @@ class QPushButton;
 class QScrollArea;
 class QSplitter;
 class QTabWidget;
-class QTableWidget;
+class QTableView;
 class TDocument;
 class TFrameSource;
 class TFrmWebCam;
@@ -57,9 +57,9 @@ public:
     QPushButton& BtModif() const { return *btModif_; }
     QPushButton& BtPrint() const { return *btPrint_; }
     QPushButton& BtExport() const { return *btExport_; }
-    QTableWidget& Grid() const { return *grid_; }
-    QTableWidget& Grid2() const { return *grid2_; }
-    QTableWidget& GridOrdre() const { return *gridOrdre_; }
+    QTableView& Grid() const { return *grid_; }
+    QTableView& Grid2() const { return *grid2_; }
+    QTableView& GridOrdre() const { return *gridOrdre_; }
     QTabWidget& PageControl() const { return *pageControl_; }
     // The evolution and position graphs.
     QWidget& ImgGraph() const { return *tabGraph_; }
@@ -106,7 +106,8 @@ private:
     void RefreshLapZ();
     // Heights of the results rows for the grid's present height.
     void AjusteLignes();
-    // Highlight colours of the passages and finished cars; renewed by a plain repaint.
+    // The results and running order again for the roles that follow the clock: cars just past
+    // the line, finished cars.
     void Colore();
     void AppliqueEtat();
     void OnRunning();
@@ -137,7 +138,7 @@ private:
     QLabel* lblOrdre_ = nullptr;
     QPushButton* btModif_ = nullptr;
     QSplitter* splitter1_ = nullptr;
-    QTableWidget* grid_ = nullptr;
+    QTableView* grid_ = nullptr;
     QTabWidget* pageControl_ = nullptr;
     QWidget* tabGrid_ = nullptr;
     QWidget* tabGraph_ = nullptr;
@@ -149,8 +150,8 @@ private:
     QCheckBox* cbWebCam_ = nullptr;
     QPushButton* btnTestLapZ_ = nullptr;
     TFrmWebCam* frmWebCam_ = nullptr;
-    QTableWidget* grid2_ = nullptr;
-    QTableWidget* gridOrdre_ = nullptr;
+    QTableView* grid2_ = nullptr;
+    QTableView* gridOrdre_ = nullptr;
     QWidget* panelBt_ = nullptr;
     std::array<QPushButton*, 16> boutons_{};
     QLabel* lblTpsEcoule_ = nullptr;

@@ -81,6 +81,27 @@ void THeatEngine::LoadRound(TCourse& course, TCategorie& categorie, TSerie& seri
     Notify(THeatChange::Clock);
 }
 
+THeatView THeatEngine::View() const
+{
+    THeatView view;
+    if (!manche_)
+        return view;
+    view.categorie = categorie_;
+    view.serie = serie_;
+    view.manche = manche_;
+    view.params = params_;
+    view.longueurPiste = longueurPiste_;
+    view.slotPilot.assign(slotPilot_.begin(), slotPilot_.end());
+    view.ordre = ordre_;
+    view.running = running_;
+    view.elapsed = elapsedText_;
+    view.finished = finished_;
+    view.highlighted.resize(slotPilot_.size());
+    for (int slot = 0; slot < SlotCount(); ++slot)
+        view.highlighted[At(slot)] = Highlighted(slot);
+    return view;
+}
+
 bool THeatEngine::UnloadRound()
 {
     if (running_ || countingDown_)
@@ -345,6 +366,8 @@ bool THeatEngine::RemoveLap(int slot)
         return false;
     manche_->Tours[s] -= 1;
     manche_->TempsParTour[s].resize(At(manche_->Tours[s]));
+    if (OnLapRemoved)
+        OnLapRemoved(slot);
     RefreshHeat();
     return true;
 }

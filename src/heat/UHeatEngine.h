@@ -1,6 +1,7 @@
 #pragma once
 
 #include "heat/UHeatParams.h"
+#include "heat/UHeatView.h"
 #include "heat/UJournal.h"
 #include "heat/UPiles.h"
 #include "support/Types_.h"
@@ -45,6 +46,9 @@ public:
     THeatEngine(const TClock& clock, TSoundPlayer& sound, TNotifier& notifier);
 
     std::function<void(THeatChange)> OnChange;
+    // A lap was taken away from the slot (a car key in removal mode, or its replay), told
+    // before the tables redraw.
+    std::function<void(int slot)> OnLapRemoved;
 
     // Binds the engine to a round and prepares its slots. Until the next load the round runs
     // with params, whatever the settings become (the program builds them with MakeHeatParams).
@@ -110,6 +114,8 @@ public:
 
     bool Loaded() const { return manche_ != nullptr; }
     bool Running() const { return running_; }
+    // The loaded round and its heat as the tables show them, without corrections.
+    THeatView View() const;
     // The options of the loaded round, as LoadRound received them.
     const THeatParams& Params() const { return params_; }
     int SlotCount() const { return static_cast<int>(slotPilot_.size()); }

@@ -44,6 +44,10 @@ THeatSession::THeatSession(TDocument& document, const TClock& clock, TSoundPlaye
     connect(&son_, &QTimer::timeout, this, &THeatSession::TickSon);
     connect(&depart_, &QTimer::timeout, this, &THeatSession::TickDepart);
     engine_.OnChange = [this](THeatChange change) { OnEngineChange(change); };
+    engine_.OnLapRemoved = [this](int slot) {
+        if (manche_ != nullptr)
+            document_.TourRetire(*manche_, slot);
+    };
     connect(&document_, &TDocument::MancheTenueRetiree, this, &THeatSession::Libere);
     // Until its start a round shows with the options in force.
     connect(&SettingsEvents(), &TSettingsEvents::Changed, this, [this] {
@@ -57,6 +61,7 @@ THeatSession::~THeatSession()
 {
     ArreteSources();
     engine_.OnChange = nullptr;
+    engine_.OnLapRemoved = nullptr;
     engine_.SetJournal(nullptr);
 }
 
@@ -87,6 +92,14 @@ void THeatSession::SetJournal(THeatJournal* journal)
 void THeatSession::SetFabriqueParams(TFabriqueParams fabrique)
 {
     fabrique_ = std::move(fabrique);
+}
+
+THeatView THeatSession::View() const
+{
+    THeatView view = engine_.View();
+    if (engine_.Loaded())
+        view.corrections = document_.Corrections(*engine_.Manche());
+    return view;
 }
 
 bool THeatSession::Ouvre(TCategorie& categorie, TSerie& serie, TManche& manche)

@@ -50,6 +50,8 @@ public:
     void SetFabriqueParams(TFabriqueParams fabrique);
 
     const THeatEngine& Engine() const { return engine_; }
+    // The held round and its heat as the tables show them.
+    THeatView View() const;
     bool Loaded() const { return engine_.Loaded(); }
     bool Running() const { return engine_.Running(); }
     bool CountingDown() const { return engine_.CountingDown(); }

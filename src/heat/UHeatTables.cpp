@@ -1,6 +1,5 @@
 #include "heat/UHeatTables.h"
 
-#include "heat/UHeatEngine.h"
 #include "model/UCategorie.h"
 #include "model/UManche.h"
 #include "model/UPilote.h"
@@ -56,9 +55,9 @@ QChar DecimalPoint()
     return point.size() == 1 ? point.front() : u'.';
 }
 
-QString PilotName(const THeatEngine& engine, int slot, const QString& unknown)
+QString PilotName(const THeatView& view, int slot, const QString& unknown)
 {
-    const TPilote* pilote = engine.SlotPilot(slot);
+    const TPilote* pilote = view.SlotPilot(slot);
     return pilote ? pilote->NomPilote : unknown;
 }
 
@@ -68,6 +67,37 @@ QString Frequency(const TManche& manche, const TPilote& pilote, int slot)
         return {};
     const int index = manche.FreqIdx(slot);
     return pilote.Frequences[index >= 0 && index < pilote.Frequences.size() ? index : 0];
+}
+
+// A car's row from column from on: finished, or just past the line, while its heat runs.
+void MarkCarRow(TGrid& grid, int row, int from, const THeatView& view, int slot)
+{
+    const bool finished = view.Finished(slot);
+    const bool highlighted = !finished && view.Highlighted(slot);
+    for (int col = from; col < grid.ColCount(); ++col) {
+        TCellRoles& roles = grid.EditRoles(col, row);
+        roles.finished = finished;
+        roles.highlighted = highlighted;
+    }
+}
+
+// The lap count and total time of a car typed in by hand or lowered during the heat.
+void MarkCorrections(TGrid& grid, int row, int lapsCol, int timeCol, const THeatView& view,
+                     int slot)
+{
+    grid.EditRoles(lapsCol, row).corrected = view.corrections.tours.contains(slot);
+    grid.EditRoles(timeCol, row).corrected = view.corrections.tempsTotal.contains(slot);
+}
+
+// The slot holding the best lap of the round; -1 while no car has a lap.
+int RoundBestLapSlot(const TManche& manche, int slotCount)
+{
+    int best = -1;
+    for (int slot = 0; slot < slotCount; ++slot)
+        if (manche.Tours[At(slot)] > 0 &&
+            (best < 0 || manche.MeilleurTour[At(slot)] < manche.MeilleurTour[At(best)]))
+            best = slot;
+    return best;
 }
 
 void SetWidths(TGrid& grid, std::initializer_list<int> widths)
@@ -88,11 +118,11 @@ QString GapText(const TManche& manche, int c, int r)
     return FormatNnSsZzz(std::abs(manche.TempsTotal[At(c)] - manche.TempsTotal[At(r)]));
 }
 
-TGrid ResultsGrid(const THeatEngine& engine)
+TGrid ResultsGrid(const THeatView& view)
 {
-    const bool speed = engine.LongueurPiste() != 0;
+    const bool speed = view.longueurPiste != 0;
     const QChar decimalPoint = DecimalPoint();
-    const int slotCount = engine.SlotCount();
+    const int slotCount = view.SlotCount();
     TGrid grid(speed ? 9 : 8, slotCount + 1);
     SetWidths(grid, {20, 220, 70, 50, 70, 70, 80, 50, 70});
     const TLang& lang = Lang();
@@ -109,18 +139,22 @@ TGrid ResultsGrid(const THeatEngine& engine)
     };
     for (int col = 0; col < grid.ColCount(); ++col)
         grid.SetCell(col, 0, headings[col]);
-    if (!engine.Loaded())
+    if (!view.Loaded())
         return grid;
 
-    const TManche& manche = *engine.Manche();
-    const TIntArray& ordre = engine.Ordre();
+    const TManche& manche = *view.manche;
+    const TIntArray& ordre = view.ordre;
     const int leader = ordre.empty() ? -1 : ordre.front();
     for (int place = 0; place < static_cast<int>(ordre.size()); ++place)
         grid.SetCell(7, ordre[At(place)] + 1, NumberText(place + 1));
+    const int bestLapSlot = RoundBestLapSlot(manche, slotCount);
     for (int slot = 0; slot < slotCount; ++slot) {
         const int row = slot + 1;
         grid.SetCell(0, row, NumberText(slot + 1));
-        const TPilote* pilote = engine.SlotPilot(slot);
+        grid.SetRoles(0, row, {.carSlot = slot});
+        MarkCarRow(grid, row, 1, view, slot);
+        MarkCorrections(grid, row, 3, 4, view, slot);
+        const TPilote* pilote = view.SlotPilot(slot);
         if (!pilote) {
             grid.SetCell(1, row, u"???"_s);
             continue;
@@ -132,36 +166,57 @@ TGrid ResultsGrid(const THeatEngine& engine)
         if (laps != 0) {
             grid.SetCell(4, row, FormatLongTime(manche.TempsTotal[At(slot)]));
             grid.SetCell(6, row, FormatNnSsZzz(manche.MeilleurTour[At(slot)]));
+            if (slot == bestLapSlot)
+                grid.EditRoles(6, row).bestLap = true;
             if (slot != leader)
                 grid.SetCell(5, row, GapText(manche, slot, leader));
         }
         if (speed)
-            grid.SetCell(8, row, SpeedText(manche, slot, engine.LongueurPiste(), decimalPoint));
+            grid.SetCell(8, row, SpeedText(manche, slot, view.longueurPiste, decimalPoint));
     }
     return grid;
 }
 
-TGrid LapTimesGrid(const THeatEngine& engine)
+TGrid LapTimesGrid(const THeatView& view)
 {
-    return TLapTimesTable().Update(engine);
+    return TLapTimesTable().Update(view);
 }
 
-void TLapTimesTable::Restart(const THeatEngine& engine)
+void TLapTimesTable::Restart(const THeatView& view)
 {
-    shown_.assign(At(engine.SlotCount()), {});
-    grid_ = TGrid(engine.SlotCount() + 1, 1);
+    shown_.assign(At(view.SlotCount()), {});
+    bestShown_.assign(At(view.SlotCount()), -1);
+    grid_ = TGrid(view.SlotCount() + 1, 1);
     grid_.SetColWidth(0, 30);
     for (int col = 1; col < grid_.ColCount(); ++col)
         grid_.SetColWidth(col, 64);
 }
 
-const TGrid& TLapTimesTable::Update(const THeatEngine& engine)
+void TLapTimesTable::MarkBestLap(int slot, const TTimeArray& laps, int count, TDateTime best)
 {
-    const TManche* manche = engine.Manche(); // null only when there is no slot either
-    const int slotCount = engine.SlotCount();
+    const int col = slot + 1;
+    // The first lap, from the start, is never a car's best lap.
+    const auto first = laps.begin();
+    const int lap =
+        count > 1 ? static_cast<int>(std::find(first + 1, first + count, best) - first) : count;
+    const int bestRow = lap < count ? lap + 1 : -1;
+    int& shownRow = bestShown_[At(slot)];
+    if (shownRow == bestRow)
+        return;
+    if (shownRow > 0 && shownRow < grid_.RowCount())
+        grid_.EditRoles(col, shownRow).bestLap = false;
+    if (bestRow > 0)
+        grid_.EditRoles(col, bestRow).bestLap = true;
+    shownRow = bestRow;
+}
+
+const TGrid& TLapTimesTable::Update(const THeatView& view)
+{
+    const TManche* manche = view.manche; // null only when there is no slot either
+    const int slotCount = view.SlotCount();
     // The grid follows whatever round the engine holds: every lap time shown is compared.
     if (grid_.ColCount() != slotCount + 1)
-        Restart(engine);
+        Restart(view);
 
     int rows = 2;
     // A lap count corrected down keeps its lap times, and the grid keeps their rows.
@@ -179,7 +234,8 @@ const TGrid& TLapTimesTable::Update(const THeatEngine& engine)
     grid_.SetCell(0, 0, Lang().Texte(4010, u"Tour"_s));
     for (int slot = 0; slot < slotCount; ++slot) {
         const int col = slot + 1;
-        grid_.SetCell(col, 0, PilotName(engine, slot, u"??"_s));
+        grid_.SetCell(col, 0, PilotName(view, slot, u"??"_s));
+        grid_.EditRoles(col, 0).carSlot = slot;
         const TTimeArray& laps = manche->TempsParTour[At(slot)];
         const int count = std::min(manche->Tours[At(slot)], static_cast<int>(laps.size()));
         TTimeArray& shown = shown_[At(slot)];
@@ -197,13 +253,14 @@ const TGrid& TLapTimesTable::Update(const THeatEngine& engine)
                 shown[At(lap)] = value;
             grid_.SetCell(col, lap + 1, FormatNnSsZzz(value));
         }
+        MarkBestLap(slot, laps, count, manche->MeilleurTour[At(slot)]);
     }
     return grid_;
 }
 
-TGrid OrderGrid(const THeatEngine& engine)
+TGrid OrderGrid(const THeatView& view)
 {
-    const TIntArray& ordre = engine.Ordre();
+    const TIntArray& ordre = view.ordre;
     TGrid grid(8, static_cast<int>(ordre.size()) + 1);
     SetWidths(grid, {40, 30, 220, 70, 70, 70, 80, 64});
     const TLang& lang = Lang();
@@ -215,16 +272,21 @@ TGrid OrderGrid(const THeatEngine& engine)
     };
     for (int col = 0; col < 8; ++col)
         grid.SetCell(col, 0, headings[col]);
-    if (!engine.Loaded())
+    if (!view.Loaded())
         return grid;
-    const TManche& manche = *engine.Manche();
+    const TManche& manche = *view.manche;
+    const int bestLapSlot = RoundBestLapSlot(manche, view.SlotCount());
     for (int place = 0; place < static_cast<int>(ordre.size()); ++place) {
         const int row = place + 1;
         const int slot = ordre[At(place)];
         const int laps = manche.Tours[At(slot)];
         grid.SetCell(0, row, NumberText(place + 1));
         grid.SetCell(1, row, NumberText(slot + 1));
-        grid.SetCell(2, row, PilotName(engine, slot, u"???"_s));
+        MarkCarRow(grid, row, 1, view, slot);
+        grid.EditRoles(1, row).carSlot = slot;
+        MarkCorrections(grid, row, 3, 4, view, slot);
+        grid.EditRoles(7, row).bestLap = slot == bestLapSlot;
+        grid.SetCell(2, row, PilotName(view, slot, u"???"_s));
         grid.SetCell(3, row, NumberText(laps));
         if (laps == 0)
             continue;
@@ -238,42 +300,41 @@ TGrid OrderGrid(const THeatEngine& engine)
     return grid;
 }
 
-QString OrderLabel(const THeatEngine& engine)
+QString OrderLabel(const THeatView& view)
 {
     QString label;
-    label.reserve(static_cast<qsizetype>(engine.Ordre().size()) * 3);
-    for (const int slot : engine.Ordre())
+    label.reserve(static_cast<qsizetype>(view.ordre.size()) * 3);
+    for (const int slot : view.ordre)
         label += NumberText(slot + 1) % u' ';
     return label;
 }
 
-QString HeatTitle(const THeatEngine& engine)
+QString HeatTitle(const THeatView& view)
 {
-    if (!engine.Loaded())
+    if (!view.Loaded())
         return {};
-    const QString& categorie = engine.Categorie()->Libelle;
+    const QString& categorie = view.categorie->Libelle;
     const qsizetype hyphen = categorie.indexOf(u'-');
-    return (hyphen < 0 ? categorie : categorie.left(hyphen)) % u" - " % engine.Serie()->Libelle %
-           u" - " % engine.Manche()->Libelle;
+    return (hyphen < 0 ? categorie : categorie.left(hyphen)) % u" - " % view.serie->Libelle %
+           u" - " % view.manche->Libelle;
 }
 
-QStringList RunningOrderLines(const THeatEngine& engine)
+QStringList RunningOrderLines(const THeatView& view)
 {
     const TLang& lang = Lang();
     QStringList lines;
-    lines.reserve(static_cast<qsizetype>(engine.Ordre().size()) + 1);
+    lines.reserve(static_cast<qsizetype>(view.ordre.size()) + 1);
     lines << u"P|N°|"_s % lang.Texte(3, u"Nom"_s) % u'|' % lang.Texte(4010, u"T"_s) % u'|' %
                  lang.Texte(6004, u"Ecart 1er"_s) % u'|' % lang.Texte(6003, u"Ecart Préc."_s);
-    if (!engine.Loaded())
+    if (!view.Loaded())
         return lines;
-    const TManche& manche = *engine.Manche();
-    const TIntArray& ordre = engine.Ordre();
+    const TManche& manche = *view.manche;
+    const TIntArray& ordre = view.ordre;
     for (int place = 0; place < static_cast<int>(ordre.size()); ++place) {
         const int slot = ordre[At(place)];
-        const QString laps =
-            engine.SlotPilot(slot) ? NumberText(manche.Tours[At(slot)]) : QString();
+        const QString laps = view.SlotPilot(slot) ? NumberText(manche.Tours[At(slot)]) : QString();
         QString line = NumberText(place + 1) % u'|' % NumberText(slot + 1) % u'|' %
-                       PilotName(engine, slot, u"???"_s) % u'|' % laps;
+                       PilotName(view, slot, u"???"_s) % u'|' % laps;
         if (place > 0)
             line += u'|' % GapText(manche, slot, ordre.front()) % u'|' %
                     GapText(manche, slot, ordre[At(place - 1)]);

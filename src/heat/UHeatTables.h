@@ -1,5 +1,6 @@
 #pragma once
 
+#include "heat/UHeatView.h"
 #include "reports/UGrid.h"
 #include "support/Types_.h"
 
@@ -11,12 +12,13 @@
 #include <optional>
 #include <vector>
 
-class THeatEngine;
 class TManche;
 
-// The text of every table of the heat window, computed from the engine's round so that the
-// window only copies it. Slot s is row s + 1 and car number s + 1. An engine without a round
-// gives the headings and no car.
+// Every table of the heat window, computed from the view of a round so that the window only
+// shows it: texts, and roles for the windows' colours (the car's colour on its number or lap
+// column, finished and just-passed rows while the heat runs, best laps, corrected laps and
+// totals). Slot s is row s + 1 and car number s + 1. A view without a round gives the headings
+// and no car.
 
 // The gap of car c to car r ranked before it: "+laps" when c has fewer laps, otherwise the
 // difference of their total times as "nn:ss:zzz".
@@ -24,35 +26,39 @@ QString GapText(const TManche& manche, int c, int r);
 
 // Results: "N°", name, frequency, laps, time, gap, best lap, place and, when the track length
 // is known, "Km/h".
-TGrid ResultsGrid(const THeatEngine& engine);
+TGrid ResultsGrid(const THeatView& view);
 // Lap times: a column per car headed by its name, a row per lap (at least one).
-TGrid LapTimesGrid(const THeatEngine& engine);
+TGrid LapTimesGrid(const THeatView& view);
 
 // The lap-time grid kept from one passage to the next: it holds thousands of cells of which a
 // passage changes one, so only the cells whose lap time changed are written again.
 class TLapTimesTable
 {
 public:
-    const TGrid& Update(const THeatEngine& engine);
+    const TGrid& Update(const THeatView& view);
 
 private:
-    void Restart(const THeatEngine& engine);
+    void Restart(const THeatView& view);
+    // Moves the best-lap role of the car's column to its best lap among the laps shown.
+    void MarkBestLap(int slot, const TTimeArray& laps, int count, TDateTime best);
 
     TGrid grid_{1, 1};
     // The lap times the grid shows, by slot.
     std::vector<TTimeArray> shown_;
+    // The row of each car's best lap as marked; -1 for none.
+    std::vector<int> bestShown_;
 };
 
 // The cars in running order: place, number, name, laps, time, gaps to the first and the
 // previous car, best lap.
-TGrid OrderGrid(const THeatEngine& engine);
+TGrid OrderGrid(const THeatView& view);
 // The car numbers in running order, each followed by a space.
-QString OrderLabel(const THeatEngine& engine);
+QString OrderLabel(const THeatView& view);
 // Category title up to its first "-", then " - " series " - " round.
-QString HeatTitle(const THeatEngine& engine);
+QString HeatTitle(const THeatView& view);
 // The running order for the second screen, fields separated by "|": a heading line, then one
 // line per place.
-QStringList RunningOrderLines(const THeatEngine& engine);
+QStringList RunningOrderLines(const THeatView& view);
 
 // The height of a results row: the data area shared among the slots, one pixel of each left for
 // the line, kept from 20 to 83 pixels. A round without slots has no row to share it.

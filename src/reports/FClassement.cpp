@@ -7,7 +7,10 @@
 #include "support/Notifier_.h"
 #include "support/ULang.h"
 #include "support/USettings.h"
-#include "windows/FGrilleTable.h"
+#include "widgets/FGridDelegate.h"
+#include "widgets/FGridModel.h"
+#include "widgets/FGrilleTable.h"
+#include "document/UDocument.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -20,7 +23,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -29,32 +32,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The table as the grid holds it: row 0 is the heading, column 0 the position, both in the
-// fixed colour and bold; only the data cells of a row are selected.
-void RemplitTable(QTableWidget& table, const TGrid& grille)
+// A text wider than its column (a long name, a total over an hour) widens it on screen.
+void AjusteLargeurs(QTableView& table, const TGrid& grille)
 {
-    table.clear();
-    table.setColumnCount(grille.ColCount());
-    table.setRowCount(grille.RowCount() - 1);
-    QFont gras = table.font();
-    gras.setBold(true);
-    for (int col = 0; col < grille.ColCount(); ++col) {
-        table.setHorizontalHeaderItem(col, new QTableWidgetItem(grille.Cell(col, 0)));
-        table.setColumnWidth(col, grille.ColWidth(col));
-    }
-    for (int row = 1; row < grille.RowCount(); ++row)
-        for (int col = 0; col < grille.ColCount(); ++col) {
-            auto* item = new QTableWidgetItem(grille.Cell(col, row));
-            item->setTextAlignment(Qt::AlignCenter);
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-            if (col < grille.FixedCols()) {
-                item->setFlags(Qt::ItemIsEnabled);
-                item->setBackground(CouleurTable(CouleurFixeClassement));
-                item->setFont(gras);
-            }
-            table.setItem(row - 1, col, item);
-        }
-    // A text wider than its column (a long name, a total over an hour) widens it on screen.
     for (int col = 0; col < grille.ColCount(); ++col) {
         table.resizeColumnToContents(col);
         table.setColumnWidth(col, std::max(grille.ColWidth(col), table.columnWidth(col)));
@@ -71,7 +51,8 @@ TFrmClassement::TFrmClassement(TDocument& document, TNotifier& notifier, TSortie
     , sortie_(sortie)
     , lblTitre_(new QLabel(this))
     , tabControl_(new QTabBar(this))
-    , grid_(new QTableWidget(this))
+    , grid_(new QTableView(this))
+    , modele_(new TGridModel(grid_))
     , lblInfo_(new QLabel(this))
     , upDown_(new QSpinBox(this))
     , lbMethod_(new QLabel(this))
@@ -101,6 +82,13 @@ TFrmClassement::TFrmClassement(TDocument& document, TNotifier& notifier, TSortie
     tabControl_->setExpanding(false);
     tabControl_->setDrawBase(false);
 
+    // Row 0 is the heading, column 0 the position: both in the fixed colour and bold.
+    TGridColours couleurs;
+    couleurs.fixed = CouleurTable(CouleurFixeClassement);
+    couleurs.fixedText = Qt::black;
+    modele_->SetColours(couleurs);
+    grid_->setModel(modele_);
+    grid_->setItemDelegate(new TGridDelegate(grid_));
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -269,7 +257,8 @@ void TFrmClassement::Afficher()
         return;
     grille_ = GrilleClassement(*categorie_, liste_, MethodeDeCategorie(*categorie_),
                                std::max(0, tabControl_->currentIndex()));
-    RemplitTable(*grid_, grille_);
+    modele_->SetGrid(grille_);
+    AjusteLargeurs(*grid_, grille_);
     lblInfo_->setText(TexteMeilleuresManches(std::max(1, categorie_->NbMeilleuresManches)));
     if (TDoubleEcran* ecran = DoubleEcran(); ecran != nullptr && ecran->Affiche()) {
         ecran->PushGrid(lblTitre_->text(), QString(), grille_,

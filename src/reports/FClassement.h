@@ -1,14 +1,15 @@
 #pragma once
 
 #include "reports/UClassement.h"
-#include "windows/FDockPanel.h"
+#include "widgets/FDockPanel.h"
 
 class QLabel;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTabBar;
-class QTableWidget;
+class QTableView;
+class TGridModel;
 class TDocument;
 class TNotifier;
 class TSortieTables;
@@ -62,7 +63,8 @@ private:
 
     QLabel* lblTitre_;
     QTabBar* tabControl_;
-    QTableWidget* grid_;
+    QTableView* grid_;
+    TGridModel* modele_;
     QLabel* lblInfo_;
     QSpinBox* upDown_;
     QLabel* lbMethod_;

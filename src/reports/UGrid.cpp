@@ -23,10 +23,11 @@ void TGrid::Resize(int colCount, int rowCount)
         rowCount_ = rowCount;
         return;
     }
-    std::vector<QString> cells(static_cast<std::size_t>(colCount) * rowCount);
+    std::vector<TCellData> cells(static_cast<std::size_t>(colCount) * rowCount);
     for (int row = 0; row < std::min(rowCount, rowCount_); ++row)
         for (int col = 0; col < std::min(colCount, colCount_); ++col)
-            cells[static_cast<std::size_t>(row) * colCount + col] = Cell(col, row);
+            cells[static_cast<std::size_t>(row) * colCount + col] =
+                std::move(cells_[IndexOf(col, row)]);
     cells_ = std::move(cells);
     colWidths_.resize(static_cast<std::size_t>(colCount), DefaultColWidth);
     colCount_ = colCount;
@@ -42,10 +43,25 @@ std::size_t TGrid::IndexOf(int col, int row) const
 
 const QString& TGrid::Cell(int col, int row) const
 {
-    return cells_[IndexOf(col, row)];
+    return cells_[IndexOf(col, row)].text;
 }
 
 void TGrid::SetCell(int col, int row, const QString& text)
 {
-    cells_[IndexOf(col, row)] = text;
+    cells_[IndexOf(col, row)].text = text;
+}
+
+const TCellRoles& TGrid::Roles(int col, int row) const
+{
+    return cells_[IndexOf(col, row)].roles;
+}
+
+void TGrid::SetRoles(int col, int row, const TCellRoles& roles)
+{
+    cells_[IndexOf(col, row)].roles = roles;
+}
+
+TCellRoles& TGrid::EditRoles(int col, int row)
+{
+    return cells_[IndexOf(col, row)].roles;
 }

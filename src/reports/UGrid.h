@@ -4,8 +4,22 @@
 
 #include <vector>
 
+// What a cell stands for besides its text. The windows turn it into colours and marks; the
+// exports read the text only.
+struct TCellRoles
+{
+    bool corrected = false;   // typed in by hand, or a lap taken away during the heat
+    bool finished = false;    // the car has finished its heat
+    bool highlighted = false; // the car has just crossed the line
+    bool bestLap = false;     // the best lap of its car
+    int carSlot = -1;         // the car whose colour the cell wears; -1 for none
+
+    bool operator==(const TCellRoles&) const = default;
+};
+
 // The contents of an on-screen table, filled by the windows and read by the exports: cells by
-// column and row, column widths in pixels, and the number of fixed (heading) rows and columns.
+// column and row, each with its text and roles, column widths in pixels, and the number of
+// fixed (heading) rows and columns.
 class TGrid
 {
 public:
@@ -13,11 +27,16 @@ public:
 
     int ColCount() const { return colCount_; }
     int RowCount() const { return rowCount_; }
-    // Keeps the cells that stay inside the new size; new cells are empty.
+    // Keeps the cells that stay inside the new size; new cells are empty and without roles.
     void Resize(int colCount, int rowCount);
 
     const QString& Cell(int col, int row) const;
     void SetCell(int col, int row, const QString& text);
+
+    const TCellRoles& Roles(int col, int row) const;
+    void SetRoles(int col, int row, const TCellRoles& roles);
+    // The roles of the cell, to change one of them.
+    TCellRoles& EditRoles(int col, int row);
 
     int ColWidth(int col) const { return colWidths_.at(static_cast<std::size_t>(col)); }
     void SetColWidth(int col, int width) { colWidths_.at(static_cast<std::size_t>(col)) = width; }
@@ -28,11 +47,17 @@ public:
     void SetFixedCols(int count) { fixedCols_ = count; }
 
 private:
+    struct TCellData
+    {
+        QString text;
+        TCellRoles roles;
+    };
+
     std::size_t IndexOf(int col, int row) const;
 
     int colCount_;
     int rowCount_;
-    std::vector<QString> cells_;
+    std::vector<TCellData> cells_;
     std::vector<int> colWidths_;
     int fixedRows_ = 1;
     int fixedCols_ = 1;

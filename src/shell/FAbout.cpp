@@ -4,7 +4,7 @@
 #include "support/Notifier_.h"
 #include "support/ULang.h"
 #include "support/USettings.h"
-#include "windows/FTreeImages.h"
+#include "widgets/FTreeImages.h"
 
 #include <QDesktopServices>
 #include <QEvent>

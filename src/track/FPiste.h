@@ -1,7 +1,7 @@
 #pragma once
 
 #include "track/UPisteCategorie.h"
-#include "windows/FDockPanel.h"
+#include "widgets/FDockPanel.h"
 
 class QTabWidget;
 class TDocument;

@@ -3,7 +3,7 @@
 #include "model/UPilote.h"
 #include "support/Notifier_.h"
 #include "support/ULang.h"
-#include "windows/FGrilleTable.h"
+#include "widgets/FGrilleTable.h"
 #include "windows/ULstPilotes.h"
 
 #include <QEvent>

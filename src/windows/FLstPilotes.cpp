@@ -6,7 +6,9 @@
 #include "reports/UExports.h"
 #include "support/Notifier_.h"
 #include "support/ULang.h"
-#include "windows/FGrilleTable.h"
+#include "widgets/FGrilleTable.h"
+#include "document/UDocument.h"
+#include "document/UGlisse.h"
 #include "windows/ULstPilotes.h"
 
 #include <QDrag>

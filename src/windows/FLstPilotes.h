@@ -1,7 +1,7 @@
 #pragma once
 
 #include "reports/UGrid.h"
-#include "windows/FDockPanel.h"
+#include "widgets/FDockPanel.h"
 
 #include <QPoint>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "widgets/FDockPanel.h"
 #include "document/UEditionPilote.h"
-#include "windows/FDockPanel.h"
 
 #include <functional>
 

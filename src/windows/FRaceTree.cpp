@@ -2,7 +2,8 @@
 
 #include "document/UDocument.h"
 #include "support/ULang.h"
-#include "windows/FTreeImages.h"
+#include "widgets/FTreeImages.h"
+#include "document/UDocument.h"
 
 #include <QContextMenuEvent>
 #include <QGuiApplication>

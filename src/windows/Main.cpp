@@ -12,7 +12,7 @@
 #include "support/UChemin.h"
 #include "support/ULang.h"
 #include "support/USettings.h"
-#include "windows/FDockPanel.h"
+#include "widgets/FDockPanel.h"
 #include "windows/FFichiers.h"
 #include "windows/FRaceTree.h"
 

@@ -281,6 +281,18 @@ TEST_F(DocumentTest, CorrectionsOfAFinishedRound)
     ASSERT_TRUE(document.CorrigeTempsTotal(*qualif, *manche, 0, 0.001));
     EXPECT_FALSE(document.CorrigeTempsTotal(*qualif, *manche, 0, 0.001));
     EXPECT_EQ(ops.ecritures, 3);
+    EXPECT_EQ(document.Corrections(*manche), (TCorrectionsManche{{1}, {0}}))
+        << "refused corrections mark nothing";
+    const QByteArray fichier = document.Course().ToBytes();
+    document.TourRetire(*manche, 0);
+    EXPECT_EQ(document.Corrections(*manche).tours, (std::set<int>{0, 1}));
+    EXPECT_EQ(document.Course().ToBytes(), fichier) << "the marks stay out of the race file";
+
+    ASSERT_TRUE(document.SupprimerManche(*qualif, *manche));
+    TManche* suivante = document.NouvelleManche(*a, *qualif);
+    ASSERT_NE(suivante, nullptr);
+    EXPECT_EQ(document.Corrections(*suivante), TCorrectionsManche())
+        << "a new round, even at the address of a deleted one, has no mark";
 }
 
 TEST_F(DocumentTest, NewRoundsTakeTheParametersOfTheirKindOfCategory)

@@ -4,6 +4,7 @@
 #include "fakes/FakeClock.h"
 #include "fakes/FakeNotifier.h"
 #include "fakes/FakeSound.h"
+#include "fakes/GridText.h"
 #include "fakes/RecordingRegBackend.h"
 #include "fakes/ScriptedFileDialogs.h"
 #include "fakes/TestGlobals.h"
@@ -16,7 +17,7 @@
 #include "reports/FSortie.h"
 #include "support/Reg_.h"
 #include "support/USettings.h"
-#include "windows/FDockPanel.h"
+#include "widgets/FDockPanel.h"
 #include "windows/FFichiers.h"
 #include "windows/FRaceTree.h"
 #include "windows/Main.h"
@@ -28,7 +29,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -205,15 +206,15 @@ TEST_F(DoubleEcranWindow, TheHeatTableIsScaledToTheScreenWidth)
     ASSERT_EQ(Ecran().Grid1().width(), 1288);
     EXPECT_EQ(Titre(), u"Mini - Série 1 - Manche 1"_s);
     EXPECT_EQ(Ecran().LblTemps().text(), u"00:00:00"_s);
-    const QTableWidget& grille = Ecran().Grid1();
-    ASSERT_EQ(grille.columnCount(), 9) << "the 700 pixels of the heat table, with Km/h";
-    ASSERT_EQ(grille.rowCount(), 4);
+    const QTableView& grille = Ecran().Grid1();
+    ASSERT_EQ(ColumnCount(grille), 9) << "the 700 pixels of the heat table, with Km/h";
+    ASSERT_EQ(RowCount(grille), 4);
     EXPECT_EQ(grille.columnWidth(1), 402);
     EXPECT_EQ(grille.columnWidth(0), 37);
     for (int row = 0; row < 4; ++row)
         EXPECT_EQ(grille.rowHeight(row), 37) << row;
-    EXPECT_EQ(grille.item(0, 1)->text(), u"Nom"_s);
-    EXPECT_EQ(grille.item(2, 1)->text(), u"Pilote 2"_s);
+    EXPECT_EQ(CellText(grille, 0, 1), u"Nom"_s);
+    EXPECT_EQ(CellText(grille, 2, 1), u"Pilote 2"_s);
     EXPECT_EQ(grille.font().pixelSize(), 24);
 
     ASSERT_EQ(Ecran().LbOrdre().count(), 4);
@@ -240,9 +241,9 @@ TEST_F(DoubleEcranWindow, KeysTypedDuringAHeatAllCountWhileTheScreenIsShown)
         clock.Advance(10000);
         QTest::keyClick(cibles[i], touches[i]);
     }
-    EXPECT_EQ(manche->Grid().item(0, 3)->text(), u"2"_s);
-    EXPECT_EQ(manche->Grid().item(1, 3)->text(), u"1"_s);
-    EXPECT_EQ(manche->Grid().item(2, 3)->text(), u"1"_s);
+    EXPECT_EQ(CellText(manche->Grid(), 0, 3), u"2"_s);
+    EXPECT_EQ(CellText(manche->Grid(), 1, 3), u"1"_s);
+    EXPECT_EQ(CellText(manche->Grid(), 2, 3), u"1"_s);
     EXPECT_EQ(Ecran().LbOrdre().item(1)->text(), u"1|1|Pilote 1|2"_s) << "pushed at each lap";
     EXPECT_EQ(QApplication::activeWindow(), main.get());
     QTest::mouseClick(&manche->BtArrivee(), Qt::LeftButton);
@@ -253,8 +254,8 @@ TEST_F(DoubleEcranWindow, BlackAndWhiteTurnsTheScreenWhiteOnBlackAtOnce)
     Open({1});
     Action(TActionId::CheckSerie).trigger();
     Selectionne(main->Tree().ItemManche(Serie(0)->Manches[0]));
-    QTableWidget& grille = Ecran().Grid1();
-    const QPoint fond = grille.visualItemRect(grille.item(2, 7)).bottomRight() - QPoint(3, 3);
+    QTableView& grille = Ecran().Grid1();
+    const QPoint fond = grille.visualRect(grille.model()->index(2, 7)).bottomRight() - QPoint(3, 3);
     EXPECT_EQ(grille.grab().toImage().pixelColor(fond), QColor(208, 240, 255));
 
     Settings().AffNoirEtBlanc = true;
@@ -316,7 +317,7 @@ TEST_F(DoubleEcranWindow, CycleShowsTheStandingsOnTheTablePageThenGoesBack)
     EXPECT_EQ(Beat(), u"Mini - Série 3 - Manche 2 | page 1 | 5000"_s);
     EXPECT_EQ(Beat(), u"Classement - Mini-Z - 1/28 | page 0 | 15000"_s);
     EXPECT_TRUE(Action(TActionId::CheckSerie).isChecked()) << "the marks follow the page";
-    EXPECT_EQ(Ecran().Grid1().item(0, 1)->text(), u"Nom"_s);
+    EXPECT_EQ(CellText(Ecran().Grid1(), 0, 1), u"Nom"_s);
     EXPECT_EQ(Beat(), u"Série 1 | page 1 | 5000"_s);
 
     // Stopped while the standings show: the page before them comes back.

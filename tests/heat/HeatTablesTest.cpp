@@ -52,7 +52,7 @@ TEST_F(HeatTables, ResultsGridAsTheWindowShowsIt)
 {
     course.LongueurPiste = 0;
     RunThreeCars();
-    const TGrid grid = ResultsGrid(engine);
+    const TGrid grid = ResultsGrid(engine.View());
     ASSERT_EQ(grid.ColCount(), 8) << "no Km/h without a track length";
     EXPECT_EQ(Row(grid, 0), (QStringList{u"N°"_s, u"Nom"_s, u"Fréquence"_s, u"Tours"_s, u"Temps"_s,
                                          u"Ecart"_s, u"M. Tour"_s, u"Place"_s}));
@@ -62,7 +62,7 @@ TEST_F(HeatTables, ResultsGridAsTheWindowShowsIt)
                                          QString(), u"00:10:000"_s, u"1"_s}));
     EXPECT_EQ(Row(grid, 3), (QStringList{u"3"_s, u"Pilote 3"_s, u"27.145"_s, u"0"_s, QString(),
                                          QString(), QString(), u"3"_s}));
-    EXPECT_EQ(OrderLabel(engine), u"2 1 3 "_s);
+    EXPECT_EQ(OrderLabel(engine.View()), u"2 1 3 "_s);
 }
 
 TEST_F(HeatTables, SpeedColumnWithATrackLength)
@@ -71,7 +71,7 @@ TEST_F(HeatTables, SpeedColumnWithATrackLength)
     QLocale::setDefault(QLocale::c());
     course.LongueurPiste = 25;
     RunThreeCars();
-    const TGrid grid = ResultsGrid(engine);
+    const TGrid grid = ResultsGrid(engine.View());
     ASSERT_EQ(grid.ColCount(), 9);
     EXPECT_EQ(grid.Cell(8, 0), u"Km/h"_s);
     // 2 laps of 25 m in 20 s: 9 km/h.
@@ -82,7 +82,7 @@ TEST_F(HeatTables, SpeedColumnWithATrackLength)
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     course.LongueurPiste = 125000;
     engine.LoadRound(course, *categorie, *serie, *manche, Params());
-    const TGrid german = ResultsGrid(engine);
+    const TGrid german = ResultsGrid(engine.View());
     QLocale::setDefault(before);
     EXPECT_EQ(german.Cell(8, 2), u"45000,000"_s);
 }
@@ -92,21 +92,21 @@ TEST_F(HeatTables, UnknownPilotShowsQuestionMarks)
     RunThreeCars();
     manche->Pilotes[2] = u"9999"_s;
     engine.LoadRound(course, *categorie, *serie, *manche, Params());
-    const TGrid results = ResultsGrid(engine);
+    const TGrid results = ResultsGrid(engine.View());
     EXPECT_EQ(Row(results, 3).mid(0, 7), (QStringList{u"3"_s, u"???"_s, QString(), QString(),
                                                       QString(), QString(), QString()}));
-    EXPECT_EQ(LapTimesGrid(engine).Cell(3, 0), u"??"_s);
-    EXPECT_EQ(OrderGrid(engine).Cell(2, 3), u"???"_s);
+    EXPECT_EQ(LapTimesGrid(engine.View()).Cell(3, 0), u"??"_s);
+    EXPECT_EQ(OrderGrid(engine.View()).Cell(2, 3), u"???"_s);
 }
 
 TEST_F(HeatTables, LapTimesGridGrowsWithTheLaps)
 {
     MakeRound(2, 2, 1, 5, 20);
-    EXPECT_EQ(LapTimesGrid(engine).RowCount(), 2);
+    EXPECT_EQ(LapTimesGrid(engine.View()).RowCount(), 2);
     Start();
     for (int lap = 1; lap <= 9; ++lap)
         PassAt(lap * 10000, 0);
-    const TGrid grid = LapTimesGrid(engine);
+    const TGrid grid = LapTimesGrid(engine.View());
     EXPECT_EQ(grid.RowCount(), 10);
     EXPECT_EQ(Column(grid, 0).mid(0, 3), (QStringList{u"Tour"_s, u"1"_s, u"2"_s}));
     EXPECT_EQ(grid.Cell(1, 0), u"Pilote 1"_s);
@@ -115,7 +115,7 @@ TEST_F(HeatTables, LapTimesGridGrowsWithTheLaps)
 
     // After a correction down to 7 laps only 7 lap times are shown; the rows stay.
     manche->Tours[0] = 7;
-    const TGrid corrected = LapTimesGrid(engine);
+    const TGrid corrected = LapTimesGrid(engine.View());
     EXPECT_EQ(corrected.RowCount(), 10);
     EXPECT_EQ(corrected.Cell(1, 7), u"00:10:000"_s);
     EXPECT_EQ(corrected.Cell(1, 8), QString());
@@ -126,41 +126,126 @@ TEST_F(HeatTables, KeptLapTimesTableFollowsEveryChangeOfTheRound)
     const auto expectSameGrid = [](const TGrid& kept, const TGrid& fresh, const char* step) {
         ASSERT_EQ(kept.ColCount(), fresh.ColCount()) << step;
         ASSERT_EQ(kept.RowCount(), fresh.RowCount()) << step;
-        for (int col = 0; col < fresh.ColCount(); ++col)
+        for (int col = 0; col < fresh.ColCount(); ++col) {
             EXPECT_EQ(Column(kept, col), Column(fresh, col)) << step << ", column " << col;
+            for (int row = 0; row < fresh.RowCount(); ++row)
+                EXPECT_EQ(kept.Roles(col, row), fresh.Roles(col, row))
+                    << step << ", cell " << col << "," << row;
+        }
     };
     TLapTimesTable table;
     MakeRound(3, 2, 1, 5, 20);
-    expectSameGrid(table.Update(engine), LapTimesGrid(engine), "before the start");
+    expectSameGrid(table.Update(engine.View()), LapTimesGrid(engine.View()), "before the start");
     Start();
     for (int lap = 1; lap <= 4; ++lap) {
         PassAt(lap * 10000, 0);
         PassAt(lap * 10000 + 300, 2);
     }
-    expectSameGrid(table.Update(engine), LapTimesGrid(engine), "four laps");
+    expectSameGrid(table.Update(engine.View()), LapTimesGrid(engine.View()), "four laps");
     engine.RemoveLap(0);
     engine.RemoveLap(0);
-    expectSameGrid(table.Update(engine), LapTimesGrid(engine), "two laps removed");
+    expectSameGrid(table.Update(engine.View()), LapTimesGrid(engine.View()), "two laps removed");
     PassAt(52500, 0);
-    EXPECT_EQ(table.Update(engine).Cell(1, 3), u"00:12:500"_s) << "a recounted lap is rewritten";
+    EXPECT_EQ(table.Update(engine.View()).Cell(1, 3), u"00:12:500"_s)
+        << "a recounted lap is rewritten";
     manche->Tours[2] = 1;
     manche->TempsParTour[2][0] = MillisecondsToDateTime(9000);
     categorie->Pilotes[0]->NomPilote = u"Renamed"_s;
-    expectSameGrid(table.Update(engine), LapTimesGrid(engine), "corrected by hand");
+    expectSameGrid(table.Update(engine.View()), LapTimesGrid(engine.View()), "corrected by hand");
 
     TSerie* other = categorie->NouvelleSerie();
     for (int slot = 0; slot < 3; ++slot)
         other->AjoutePilote(categorie->Pilotes[slot]->Id, 0);
     engine.LoadRound(course, *categorie, *other, *other->NouvelleManche(), Params());
-    expectSameGrid(table.Update(engine), LapTimesGrid(engine), "another round of as many cars");
+    expectSameGrid(table.Update(engine.View()), LapTimesGrid(engine.View()),
+                   "another round of as many cars");
     MakeRound(5, 2, 1, 5, 20);
-    expectSameGrid(table.Update(engine), LapTimesGrid(engine), "a round of five cars");
+    expectSameGrid(table.Update(engine.View()), LapTimesGrid(engine.View()),
+                   "a round of five cars");
+}
+
+// Car 2 has finished its 3 laps, car 1 crossed the line 1.5 s ago, car 3 has not run.
+TEST_F(HeatTables, RunningHeatRolesMarkFinishedAndJustPassedRowsBestLapsAndCarColours)
+{
+    MakeRound(3, 2, 1, 5, 3);
+    Start();
+    PassAt(10000, 1);
+    PassAt(10500, 0);
+    PassAt(20000, 1);
+    PassAt(29000, 0);
+    PassAt(30000, 1);
+    RunTo(30500);
+    const TCellRoles passed{.highlighted = true};
+    const TGrid results = ResultsGrid(engine.View());
+    for (int col = 1; col < results.ColCount(); ++col) {
+        EXPECT_EQ(results.Roles(col, 1), passed) << "col " << col;
+        EXPECT_EQ(results.Roles(col, 2), (TCellRoles{.finished = true, .bestLap = col == 6}))
+            << "col " << col << ": car 2 holds the best lap of the round";
+        EXPECT_EQ(results.Roles(col, 3), TCellRoles()) << "col " << col;
+    }
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_EQ(results.Roles(0, slot + 1), TCellRoles{.carSlot = slot});
+
+    const TGrid order = OrderGrid(engine.View());
+    EXPECT_EQ(Column(order, 1).mid(1), (QStringList{u"2"_s, u"1"_s, u"3"_s}));
+    EXPECT_EQ(order.Roles(1, 1), (TCellRoles{.finished = true, .carSlot = 1}));
+    EXPECT_EQ(order.Roles(7, 1), (TCellRoles{.finished = true, .bestLap = true}));
+    EXPECT_EQ(order.Roles(4, 2), passed);
+    EXPECT_EQ(order.Roles(0, 2), TCellRoles()) << "the place column keeps its colour";
+
+    const TGrid laps = LapTimesGrid(engine.View());
+    EXPECT_EQ(laps.Roles(2, 0), TCellRoles{.carSlot = 1});
+    EXPECT_FALSE(laps.Roles(1, 1).bestLap) << "the lap from the start never counts";
+    EXPECT_TRUE(laps.Roles(1, 2).bestLap);
+    EXPECT_FALSE(laps.Roles(2, 1).bestLap);
+    EXPECT_TRUE(laps.Roles(2, 2).bestLap) << "the first of equal laps";
+    EXPECT_FALSE(laps.Roles(2, 3).bestLap);
+
+    engine.StopHeat();
+    EXPECT_EQ(ResultsGrid(engine.View()).Roles(1, 2), TCellRoles()) << "a stopped heat";
+    EXPECT_EQ(ResultsGrid(engine.View()).Roles(1, 1), TCellRoles());
+}
+
+TEST_F(HeatTables, CorrectedLapsAndTotalsAreMarkedInResultsAndOrder)
+{
+    RunThreeCars();
+    THeatView view = engine.View();
+    view.corrections.tours = {2};
+    view.corrections.tempsTotal = {0};
+    const TGrid results = ResultsGrid(view);
+    const TGrid order = OrderGrid(view);
+    for (int slot = 0; slot < 3; ++slot) {
+        EXPECT_EQ(results.Roles(3, slot + 1).corrected, slot == 2) << "laps of car " << slot + 1;
+        EXPECT_EQ(results.Roles(4, slot + 1).corrected, slot == 0) << "time of car " << slot + 1;
+    }
+    // In running order: car 2, car 1, car 3.
+    EXPECT_TRUE(order.Roles(3, 3).corrected);
+    EXPECT_TRUE(order.Roles(4, 2).corrected);
+    EXPECT_FALSE(order.Roles(3, 2).corrected);
+    EXPECT_FALSE(order.Roles(4, 3).corrected);
+    EXPECT_FALSE(ResultsGrid(engine.View()).Roles(3, 3).corrected) << "the engine keeps none";
+}
+
+TEST_F(HeatTables, ARoundViewRanksAndShowsTheRoundWithoutChangingIt)
+{
+    RunThreeCars();
+    engine.StopHeat();
+    const TGrid shown = ResultsGrid(engine.View());
+    manche->Ordre.clear();
+    const THeatView view = RoundView(course, *categorie, *serie, *manche, Params());
+    EXPECT_TRUE(manche->Ordre.empty());
+    EXPECT_EQ(view.ordre, (TIntArray{1, 0, 2}));
+    const TGrid results = ResultsGrid(view);
+    ASSERT_EQ(results.RowCount(), shown.RowCount());
+    for (int row = 0; row < shown.RowCount(); ++row)
+        EXPECT_EQ(Row(results, row), Row(shown, row));
+    EXPECT_EQ(HeatTitle(view), u"Mini - Série 1 - Manche N°1"_s);
 }
 
 TEST_F(HeatTables, OrderGridAndRunningOrderLines)
 {
     RunThreeCars();
-    const TGrid grid = OrderGrid(engine);
+    const TGrid grid = OrderGrid(engine.View());
     EXPECT_EQ(Row(grid, 1), (QStringList{u"1"_s, u"2"_s, u"Pilote 2"_s, u"2"_s, u"00:00:20"_s,
                                          QString(), QString(), u"00:10:000"_s}));
     EXPECT_EQ(Row(grid, 2), (QStringList{u"2"_s, u"1"_s, u"Pilote 1"_s, u"2"_s, u"00:00:21"_s,
@@ -168,7 +253,7 @@ TEST_F(HeatTables, OrderGridAndRunningOrderLines)
     EXPECT_EQ(Row(grid, 3), (QStringList{u"3"_s, u"3"_s, u"Pilote 3"_s, u"0"_s, QString(),
                                          QString(), QString(), QString()}));
 
-    const QStringList lines = RunningOrderLines(engine);
+    const QStringList lines = RunningOrderLines(engine.View());
     ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ(lines[0], u"P|N°|Nom|T|Ecart 1er|Ecart Préc."_s);
     EXPECT_EQ(lines[1], u"1|2|Pilote 2|2"_s);
@@ -180,8 +265,8 @@ TEST_F(HeatTables, RunningOrderGapHeadingsAreTheOrderTablesWords)
 {
     RunThreeCars();
     Lang().SetLignes({u"6003;Gap ahead"_s, u"6004;Gap to 1st"_s, u"4010;L"_s});
-    const TGrid grid = OrderGrid(engine);
-    const QStringList heading = RunningOrderLines(engine).at(0).split(u'|');
+    const TGrid grid = OrderGrid(engine.View());
+    const QStringList heading = RunningOrderLines(engine.View()).at(0).split(u'|');
     Lang().SetLignes({});
     ASSERT_EQ(heading.size(), 6);
     EXPECT_EQ(heading[4], grid.Cell(5, 0));
@@ -193,9 +278,9 @@ TEST_F(HeatTables, RunningOrderGapHeadingsAreTheOrderTablesWords)
 TEST_F(HeatTables, TitleTakesTheCategoryUpToItsHyphen)
 {
     MakeRound(1, 2, 1, 5, 10);
-    EXPECT_EQ(HeatTitle(engine), u"Mini - Série 1 - Manche N°1"_s);
+    EXPECT_EQ(HeatTitle(engine.View()), u"Mini - Série 1 - Manche N°1"_s);
     categorie->Libelle = u"Open"_s;
-    EXPECT_EQ(HeatTitle(engine), u"Open - Série 1 - Manche N°1"_s);
+    EXPECT_EQ(HeatTitle(engine.View()), u"Open - Série 1 - Manche N°1"_s);
 }
 
 TEST_F(HeatTables, AnEngineWithoutARoundGivesTheHeadingsOnly)
@@ -203,19 +288,19 @@ TEST_F(HeatTables, AnEngineWithoutARoundGivesTheHeadingsOnly)
     RunThreeCars();
     engine.StopHeat();
     TLapTimesTable table;
-    EXPECT_EQ(table.Update(engine).ColCount(), 4);
+    EXPECT_EQ(table.Update(engine.View()).ColCount(), 4);
     ASSERT_TRUE(engine.UnloadRound());
     course.Categories.Clear();
 
-    const TGrid results = ResultsGrid(engine);
+    const TGrid results = ResultsGrid(engine.View());
     EXPECT_EQ(results.RowCount(), 1);
     EXPECT_EQ(results.Cell(1, 0), u"Nom"_s);
-    EXPECT_EQ(table.Update(engine).ColCount(), 1);
-    EXPECT_EQ(LapTimesGrid(engine).ColCount(), 1);
-    EXPECT_EQ(OrderGrid(engine).RowCount(), 1);
-    EXPECT_EQ(RunningOrderLines(engine).size(), 1);
-    EXPECT_EQ(OrderLabel(engine), QString());
-    EXPECT_EQ(HeatTitle(engine), QString());
+    EXPECT_EQ(table.Update(engine.View()).ColCount(), 1);
+    EXPECT_EQ(LapTimesGrid(engine.View()).ColCount(), 1);
+    EXPECT_EQ(OrderGrid(engine.View()).RowCount(), 1);
+    EXPECT_EQ(RunningOrderLines(engine.View()).size(), 1);
+    EXPECT_EQ(OrderLabel(engine.View()), QString());
+    EXPECT_EQ(HeatTitle(engine.View()), QString());
 }
 
 TEST(ResultsRowHeight, SharesTheHeightWithinItsBounds)

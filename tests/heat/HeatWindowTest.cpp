@@ -8,12 +8,14 @@
 #include "fakes/FakeClock.h"
 #include "fakes/FakeNotifier.h"
 #include "fakes/FakeSound.h"
+#include "fakes/GridText.h"
 #include "fakes/RecordingRegBackend.h"
 #include "fakes/ScriptedFileDialogs.h"
 #include "fakes/SyntheticFrameSource.h"
 #include "fakes/TestGlobals.h"
 #include "fakes/WaitFor.h"
 #include "heat/FManche.h"
+#include "heat/UDoubleEcran.h"
 #include "heat/UHeatSession.h"
 #include "model/UCourse.h"
 #include "reports/FSortie.h"
@@ -21,7 +23,8 @@
 #include "support/Time_.h"
 #include "support/ULang.h"
 #include "support/USettings.h"
-#include "windows/FDockPanel.h"
+#include "widgets/FDockPanel.h"
+#include "widgets/FGridModel.h"
 #include "windows/FFichiers.h"
 #include "windows/FRaceTree.h"
 #include "windows/Main.h"
@@ -47,7 +50,7 @@
 #include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -139,21 +142,22 @@ protected:
     // What the results grid shows in a car's row.
     QString Cell(int car, int col) const
     {
-        const QTableWidgetItem* item = fenetre->Grid().item(car - 1, col);
-        return item != nullptr ? item->text() : u"<none>"_s;
+        if (car - 1 >= RowCount(fenetre->Grid()) || col >= ColumnCount(fenetre->Grid()))
+            return u"<none>"_s;
+        return CellText(fenetre->Grid(), car - 1, col);
     }
     QString Laps(int car) const { return Cell(car, 3); }
     // The results grid as korv-cli replay writes it: heading, then one line per car.
     QString ResultsCsv() const
     {
-        const QTableWidget& grid = fenetre->Grid();
+        const QTableView& grid = fenetre->Grid();
         QString csv;
-        for (int col = 0; col < grid.columnCount(); ++col)
-            csv += grid.horizontalHeaderItem(col)->text() + u';';
+        for (int col = 0; col < ColumnCount(grid); ++col)
+            csv += HeadingText(grid, col) + u';';
         csv += u'\n';
-        for (int row = 0; row < grid.rowCount(); ++row) {
-            for (int col = 0; col < grid.columnCount(); ++col)
-                csv += grid.item(row, col)->text() + u';';
+        for (int row = 0; row < RowCount(grid); ++row) {
+            for (int col = 0; col < ColumnCount(grid); ++col)
+                csv += CellText(grid, row, col) + u';';
             csv += u'\n';
         }
         return csv;
@@ -161,10 +165,9 @@ protected:
     QStringList LapTimes(int car) const
     {
         QStringList times;
-        for (int row = 0; row < fenetre->Grid2().rowCount(); ++row)
-            if (const QTableWidgetItem* item = fenetre->Grid2().item(row, car);
-                item != nullptr && !item->text().isEmpty())
-                times << item->text();
+        for (int row = 0; row < RowCount(fenetre->Grid2()); ++row)
+            if (const QString texte = CellText(fenetre->Grid2(), row, car); !texte.isEmpty())
+                times << texte;
         return times;
     }
 
@@ -192,8 +195,8 @@ TEST_F(HeatWindow, OpeningARoundShowsItReadyToStart)
     Open(20, clock);
     ASSERT_EQ(main->Dock().PageVisible(), fenetre);
     EXPECT_EQ(fenetre->LblTitre().text(), u"Mini - Série 1 - Manche 1"_s);
-    EXPECT_EQ(fenetre->Grid().rowCount(), 20);
-    EXPECT_EQ(fenetre->Grid().columnCount(), 8) << "no track length, no speed";
+    EXPECT_EQ(RowCount(fenetre->Grid()), 20);
+    EXPECT_EQ(ColumnCount(fenetre->Grid()), 8) << "no track length, no speed";
     EXPECT_EQ(Cell(1, 1), u"Pilote 1"_s);
     EXPECT_EQ(Cell(20, 3), u"0"_s);
     EXPECT_EQ(fenetre->LblTpsEcoule().text(), u"00:00:00"_s);
@@ -228,8 +231,8 @@ TEST_F(HeatWindow, RoundWithoutSlotsShowsItsHeadingAndTitle)
     TFakeClock clock;
     Open(0, clock);
     ASSERT_EQ(main->Dock().PageVisible(), fenetre);
-    EXPECT_EQ(fenetre->Grid().rowCount(), 0);
-    EXPECT_EQ(fenetre->Grid().horizontalHeaderItem(1)->text(), u"Nom"_s);
+    EXPECT_EQ(RowCount(fenetre->Grid()), 0);
+    EXPECT_EQ(HeadingText(fenetre->Grid(), 1), u"Nom"_s);
     EXPECT_EQ(fenetre->LblTitre().text(), u"Mini - Série 1 - Manche 1"_s);
     fenetre->resize(fenetre->width(), fenetre->height() + 50);
     QTest::mouseClick(&fenetre->BtDepart(), Qt::LeftButton);
@@ -255,14 +258,14 @@ TEST_F(HeatWindow, InEnglishCaptionsAreTranslatedAndHeadingsShowWhole)
         legendes << label->text();
     EXPECT_TRUE(legendes.contains(u"ID:"_s) && legendes.contains(u"No.:"_s))
         << legendes.join(u'|').toStdString();
-    EXPECT_EQ(fenetre->Grid().horizontalHeaderItem(1)->text(), u"Name"_s);
-    for (QTableWidget* grille : {&fenetre->Grid(), &fenetre->GridOrdre()}) {
+    EXPECT_EQ(HeadingText(fenetre->Grid(), 1), u"Name"_s);
+    for (QTableView* grille : {&fenetre->Grid(), &fenetre->GridOrdre()}) {
         QFont gras = grille->horizontalHeader()->font();
         gras.setBold(true);
         const QFontMetrics metriques(gras);
-        ASSERT_GT(grille->columnCount(), 5);
-        for (int col = 0; col < grille->columnCount(); ++col) {
-            const QString texte = grille->horizontalHeaderItem(col)->text();
+        ASSERT_GT(ColumnCount(*grille), 5);
+        for (int col = 0; col < ColumnCount(*grille); ++col) {
+            const QString texte = HeadingText(*grille, col);
             EXPECT_GE(grille->columnWidth(col), metriques.horizontalAdvance(texte))
                 << grille->objectName().toStdString() << " " << texte.toStdString();
         }
@@ -279,8 +282,8 @@ TEST_F(HeatWindow, TheLapTimeHeadingShowsTheCarNumberAboveItsPilot)
     QHeaderView& entete = *fenetre->Grid2().horizontalHeader();
     ASSERT_TRUE(entete.isVisible());
     EXPECT_EQ(entete.height(), 30);
-    EXPECT_EQ(fenetre->Grid2().horizontalHeaderItem(0)->text(), u"Tour"_s);
-    EXPECT_EQ(fenetre->Grid2().horizontalHeaderItem(2)->text(), u"Pilote 2"_s);
+    EXPECT_EQ(HeadingText(fenetre->Grid2(), 0), u"Tour"_s);
+    EXPECT_EQ(HeadingText(fenetre->Grid2(), 2), u"Pilote 2"_s);
 
     const QImage image = entete.grab().toImage();
     const auto encre = [&](int gauche, int droite, int haut, int bas) {
@@ -410,10 +413,11 @@ TEST_F(HeatWindow, TheClockLabelsFollowTheHeat)
 
 // Types into a results cell as a user does once the correction button is down: the editor
 // opens on the cell, the text replaces what it held, Enter ends the edit.
-void Tape(QTableWidget& grid, int row, int col, const QString& texte)
+void Tape(QTableView& grid, int row, int col, const QString& texte)
 {
-    grid.setCurrentCell(row, col);
-    grid.editItem(grid.item(row, col));
+    const QModelIndex cellule = grid.model()->index(row, col);
+    grid.setCurrentIndex(cellule);
+    grid.edit(cellule);
     QLineEdit* editeur = nullptr;
     for (QLineEdit* ouvert : grid.viewport()->findChildren<QLineEdit*>())
         if (ouvert->isVisible())
@@ -446,7 +450,7 @@ TEST_F(HeatWindow, CorrectionsOfAFinishedRoundAreSavedAndBadTextChangesNothing)
     ASSERT_TRUE(fenetre->BtModif().isEnabled());
     QTest::mouseClick(&fenetre->BtModif(), Qt::LeftButton);
     ASSERT_TRUE(fenetre->BtModif().isChecked());
-    EXPECT_FALSE(fenetre->Grid().item(0, 1)->flags().testFlag(Qt::ItemIsEditable));
+    EXPECT_FALSE(fenetre->Grid().model()->index(0, 1).flags().testFlag(Qt::ItemIsEditable));
 
     for (const QString& bad : {u"abc"_s, u"10000"_s}) {
         SCOPED_TRACE(bad.toStdString());
@@ -478,6 +482,60 @@ TEST_F(HeatWindow, CorrectionsOfAFinishedRoundAreSavedAndBadTextChangesNothing)
     EXPECT_EQ(Cell(1, 4), u"00:01:05"_s);
 }
 
+// A lap taken away during the heat and a total typed in afterwards are marked corrected in the
+// heat window, drawn with their corner mark, and pushed so to the public screen.
+TEST_F(HeatWindow, SessionMarksCorrectedLapsAndTotalsInTheWindowAndOnThePublicScreen)
+{
+    TFakeClock clock;
+    clock.SetNow(46000.5);
+    Open(2, clock);
+    main->DoubleEcran().SetAffiche(true);
+    QTest::mouseClick(&fenetre->BtDepart(), Qt::LeftButton);
+    for (int lap = 0; lap < 3; ++lap) {
+        clock.Advance(10000);
+        QTest::keyClick(&fenetre->Grid(), Qt::Key_1);
+        QTest::keyClick(&fenetre->Grid(), Qt::Key_2);
+    }
+    const QTableView& grid = fenetre->Grid();
+    const auto corrige = [&grid](int row, int col) {
+        return grid.model()
+            ->index(row, col)
+            .data(TGridModel::CellRolesRole)
+            .value<TCellRoles>()
+            .corrected;
+    };
+    const auto ecran = [this](int col, int row) {
+        return main->DoubleEcran().Grille().Roles(col, row).corrected;
+    };
+    EXPECT_FALSE(corrige(1, 3));
+    clock.Advance(10000);
+    QTest::keyClick(&fenetre->Grid(), Qt::Key_Backspace);
+    QTest::keyClick(&fenetre->Grid(), Qt::Key_2);
+    EXPECT_EQ(Laps(2), u"2"_s);
+    EXPECT_TRUE(corrige(1, 3)) << "car 2's laps";
+    EXPECT_FALSE(corrige(0, 3));
+    EXPECT_FALSE(corrige(1, 4));
+    EXPECT_TRUE(ecran(3, 2)) << "the public screen's row 0 is the heading";
+    EXPECT_FALSE(ecran(3, 1));
+    QTest::mouseClick(&fenetre->BtArrivee(), Qt::LeftButton);
+
+    QTest::mouseClick(&fenetre->BtModif(), Qt::LeftButton);
+    Tape(fenetre->Grid(), 0, 4, u"1:05"_s);
+    EXPECT_TRUE(corrige(0, 4)) << "car 1's total";
+    EXPECT_FALSE(corrige(0, 3));
+    EXPECT_TRUE(ecran(4, 1));
+    EXPECT_TRUE(corrige(1, 3)) << "kept after the heat";
+
+    // The corner of a corrected cell is drawn in the text's colour, that of a plain one is not.
+    const QImage image = grid.viewport()->grab().toImage();
+    const auto coin = [&](int row, int col) {
+        return image.pixelColor(grid.visualRect(grid.model()->index(row, col)).topRight() +
+                                QPoint(-1, 1));
+    };
+    EXPECT_EQ(coin(0, 4), QColor(Qt::black));
+    EXPECT_NE(coin(0, 3), QColor(Qt::black));
+}
+
 TEST_F(HeatWindow, AnOpenCorrectionGoesToItsRoundBeforeTheWindowIsLeft)
 {
     TFakeClock clock;
@@ -489,9 +547,10 @@ TEST_F(HeatWindow, AnOpenCorrectionGoesToItsRoundBeforeTheWindowIsLeft)
     QTest::mouseClick(&fenetre->BtArrivee(), Qt::LeftButton);
     QTest::mouseClick(&fenetre->BtModif(), Qt::LeftButton);
 
-    QTableWidget& grid = fenetre->Grid();
-    grid.setCurrentCell(1, 3);
-    grid.editItem(grid.item(1, 3));
+    QTableView& grid = fenetre->Grid();
+    const QModelIndex cellule = grid.model()->index(1, 3);
+    grid.setCurrentIndex(cellule);
+    grid.edit(cellule);
     QLineEdit* editeur = nullptr;
     for (QLineEdit* ouvert : grid.viewport()->findChildren<QLineEdit*>())
         if (ouvert->isVisible())

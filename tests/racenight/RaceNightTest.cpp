@@ -7,6 +7,7 @@
 #include "document/UDocument.h"
 #include "fakes/FakeNotifier.h"
 #include "fakes/FakeSound.h"
+#include "fakes/GridText.h"
 #include "fakes/ScriptedFileDialogs.h"
 #include "fakes/TestGlobals.h"
 #include "fakes/WaitFor.h"
@@ -19,7 +20,7 @@
 #include "reports/FClassement.h"
 #include "reports/FSortie.h"
 #include "track/MainBuilder.h"
-#include "windows/FDockPanel.h"
+#include "widgets/FDockPanel.h"
 #include "windows/FOptions.h"
 #include "windows/FPilote.h"
 #include "windows/FRaceTree.h"
@@ -39,6 +40,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -157,30 +159,26 @@ void Tape(QWidget& champ, const QString& texte)
         QTest::sendKeyEvent(QTest::Click, &champ, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
-QStringList Colonne(const QTableWidget& grid, int col)
+QStringList Colonne(const QTableView& grid, int col)
 {
     QStringList textes;
-    for (int row = 0; row < grid.rowCount(); ++row) {
-        const QTableWidgetItem* item = grid.item(row, col);
-        textes << (item != nullptr ? item->text().trimmed() : QString());
-    }
+    for (int row = 0; row < RowCount(grid); ++row)
+        textes << CellText(grid, row, col).trimmed();
     return textes;
 }
 
 // The results grid of the heat window written as korv-cli's replay writes it.
-QStringList LignesGrid(const QTableWidget& grid)
+QStringList LignesGrid(const QTableView& grid)
 {
     QStringList lignes;
     QString entete;
-    for (int col = 0; col < grid.columnCount(); ++col)
-        entete += grid.horizontalHeaderItem(col)->text() + u';';
+    for (int col = 0; col < ColumnCount(grid); ++col)
+        entete += HeadingText(grid, col) + u';';
     lignes << entete;
-    for (int row = 0; row < grid.rowCount(); ++row) {
+    for (int row = 0; row < RowCount(grid); ++row) {
         QString ligne;
-        for (int col = 0; col < grid.columnCount(); ++col) {
-            const QTableWidgetItem* item = grid.item(row, col);
-            ligne += (item != nullptr ? item->text() : QString()) + u';';
-        }
+        for (int col = 0; col < ColumnCount(grid); ++col)
+            ligne += CellText(grid, row, col) + u';';
         lignes << ligne;
     }
     return lignes;
@@ -563,16 +561,16 @@ TEST_F(RaceNightTest, AMeetingFromTheFirstPilotToTheReopenedRace)
     auto* parTours = classement.findChild<QRadioButton*>(u"RbCalculTemp"_s);
     auto* parPoints = classement.findChild<QRadioButton*>(u"RbCalculPoint"_s);
     auto* exporter = classement.findChild<QPushButton*>(u"BtExport"_s);
-    auto* grille = classement.findChild<QTableWidget*>(u"Grid"_s);
+    auto* grille = classement.findChild<QTableView*>(u"Grid"_s);
     ASSERT_TRUE(parTours && parPoints && exporter && grille);
     QTest::mouseClick(parTours, Qt::LeftButton);
     ASSERT_TRUE(parTours->isChecked());
-    EXPECT_EQ(grille->rowCount(), NbPilotes);
+    EXPECT_EQ(RowCount(*grille), NbPilotes);
     Exporte(*exporter, Chemin(u"tours.html"_s), TExportType::Html);
     Exporte(*exporter, Chemin(u"tours.csv"_s), TExportType::Csv);
     QTest::mouseClick(parPoints, Qt::LeftButton);
     ASSERT_TRUE(parPoints->isChecked());
-    EXPECT_EQ(grille->rowCount(), NbPilotes);
+    EXPECT_EQ(RowCount(*grille), NbPilotes);
     Exporte(*exporter, Chemin(u"points.html"_s), TExportType::Html);
     Exporte(*exporter, Chemin(u"points.csv"_s), TExportType::Csv);
 

@@ -1,6 +1,7 @@
 #include "Cli.h"
 #include "document/UDocument.h"
 #include "fakes/FakeNotifier.h"
+#include "fakes/GridText.h"
 #include "fakes/QtPrinters.h"
 #include "fakes/RecordingRegBackend.h"
 #include "fakes/ScriptedFileDialogs.h"
@@ -10,7 +11,7 @@
 #include "reports/FSortie.h"
 #include "support/Reg_.h"
 #include "support/USettings.h"
-#include "windows/FDockPanel.h"
+#include "widgets/FDockPanel.h"
 #include "windows/FFichiers.h"
 #include "windows/FRaceTree.h"
 #include "windows/Main.h"
@@ -28,7 +29,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -208,13 +209,13 @@ protected:
         EXPECT_NE(control, nullptr) << nom.toStdString();
         return *control;
     }
-    QTableWidget& Grid() const { return Control<QTableWidget>(u"Grid"_s); }
-    QString Heading(int col) const { return Grid().horizontalHeaderItem(col)->text(); }
-    QString Cell(int col, int row) const { return Grid().item(row, col)->text(); }
+    QTableView& Grid() const { return Control<QTableView>(u"Grid"_s); }
+    QString Heading(int col) const { return HeadingText(Grid(), col); }
+    QString Cell(int col, int row) const { return CellText(Grid(), row, col); }
     QStringList Colonne(int col) const
     {
         QStringList textes;
-        for (int row = 0; row < Grid().rowCount(); ++row)
+        for (int row = 0; row < RowCount(Grid()); ++row)
             textes << Cell(col, row);
         return textes;
     }
@@ -260,7 +261,7 @@ TEST_F(ClassementWindow, ExportsAreThoseOfTheCommandLineAndShowingChangesNothing
     EXPECT_EQ(tabs.count(), 3);
     frm->layout()->activate();
     EXPECT_GE(tabs.height(), tabs.sizeHint().height()) << "the tabs are not squeezed out";
-    ASSERT_EQ(Grid().rowCount(), 16);
+    ASSERT_EQ(RowCount(Grid()), 16);
     EXPECT_EQ(Cell(1, 0), u"P1"_s);
     EXPECT_EQ(Cell(3, 0), u"1h05:00:500"_s);
 
@@ -301,14 +302,14 @@ TEST_F(ClassementWindow, MethodAndBestRoundsChangeTheRaceOnlyWhenTheyChange)
 {
     Ouvre();
     MontreClassement(0);
-    EXPECT_EQ(Grid().columnCount(), 6);
+    EXPECT_EQ(ColumnCount(Grid()), 6);
     EXPECT_EQ(Colonne(1), (QStringList{u"Zoé"_s, u"Paul"_s, u"Marc"_s}));
     Clique(u"RbCalculTemp"_s);
     EXPECT_FALSE(document->Modifie()) << "the method already in force";
 
     Clique(u"RbCalculPoint"_s);
     EXPECT_TRUE(document->Modifie());
-    ASSERT_EQ(Grid().columnCount(), 7);
+    ASSERT_EQ(ColumnCount(Grid()), 7);
     EXPECT_EQ(Heading(2), u"Points"_s);
     // Places 2, 2, 1 for Paul and 3, 1, 2 for Zoé: 3 points each, Zoé ahead on laps.
     EXPECT_EQ(Colonne(1), (QStringList{u"Zoé"_s, u"Paul"_s, u"Marc"_s}));

@@ -144,4 +144,39 @@ TEST(Grid, ResizeKeepsTheCellsInside)
     EXPECT_EQ(grid.RowCount(), 5);
 }
 
+TEST(Grid, RolesFollowTheirCellThroughResizeAndRowsDroppedLoseThem)
+{
+    const TCellRoles corrected{.corrected = true, .carSlot = 2};
+    TGrid grid(3, 3);
+    grid.SetRoles(1, 1, corrected);
+    grid.SetRoles(0, 2, {.finished = true});
+    grid.Resize(4, 3);
+    EXPECT_EQ(grid.Roles(1, 1), corrected);
+    EXPECT_EQ(grid.Roles(3, 1), TCellRoles());
+
+    grid.Resize(4, 2);
+    grid.Resize(4, 3);
+    EXPECT_EQ(grid.Roles(0, 2), TCellRoles());
+    EXPECT_EQ(grid.Roles(1, 1), corrected);
+
+    grid.EditRoles(1, 1).highlighted = true;
+    EXPECT_EQ(grid.Roles(1, 1), (TCellRoles{.corrected = true, .highlighted = true, .carSlot = 2}));
+    EXPECT_THROW(grid.EditRoles(4, 1), std::out_of_range);
+}
+
+TEST(Grid, ExportsReadTheTextOnly)
+{
+    TGrid marked = TwoByTwo();
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 2; ++col)
+            marked.SetRoles(col, row, {true, true, true, true, col});
+    QStringList plainLines;
+    QStringList markedLines;
+    GridToHtml(TwoByTwo(), plainLines, NoColour);
+    GridToHtml(marked, markedLines, NoColour);
+    GridToCsv(TwoByTwo(), plainLines);
+    GridToCsv(marked, markedLines);
+    EXPECT_EQ(markedLines, plainLines);
+}
+
 } // namespace

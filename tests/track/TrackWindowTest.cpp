@@ -11,7 +11,7 @@
 #include "track/FPiste.h"
 #include "track/MainBuilder.h"
 #include "track/TrackFixtures.h"
-#include "windows/FDockPanel.h"
+#include "widgets/FDockPanel.h"
 #include "windows/FFichiers.h"
 #include "windows/FRaceTree.h"
 #include "windows/Main.h"

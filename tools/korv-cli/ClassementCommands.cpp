@@ -1,13 +1,11 @@
 #include "Cli.h"
 #include "CliOptions.h"
-#include "HeatQuiet.h"
-#include "heat/UHeatEngine.h"
+#include "heat/UHeatParams.h"
 #include "heat/UHeatTables.h"
 
 #include "model/UFichier.h"
 #include "reports/UClassement.h"
 #include "reports/UExports.h"
-#include "support/Time_.h"
 #include "support/USettings.h"
 
 #include <algorithm>
@@ -151,13 +149,10 @@ QStringList LignesExportManche(TCourse& course, TCategorie& categorie, const TCl
 {
     TSerie* serie = nullptr;
     TManche& manche = Manche(categorie, options, serie);
-    const TSystemClock clock;
-    TSilence silence;
-    TStderrNotifier notifier;
-    THeatEngine engine(clock, silence, notifier);
-    engine.LoadRound(course, categorie, *serie, manche, MakeHeatParams(Settings(), manche.Finale));
-    const TGrid resultats = ResultsGrid(engine);
-    const TGrid tempsParTour = LapTimesGrid(engine);
+    const THeatView vue =
+        RoundView(course, categorie, *serie, manche, MakeHeatParams(Settings(), manche.Finale));
+    const TGrid resultats = ResultsGrid(vue);
+    const TGrid tempsParTour = LapTimesGrid(vue);
     if (csv)
         return LignesCsv({&resultats, &tempsParTour});
     return LignesManche(categorie.Libelle, serie->Libelle, manche.Libelle, resultats, tempsParTour,

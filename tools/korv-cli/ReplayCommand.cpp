@@ -322,7 +322,7 @@ void ReplayJournal(const TReplayOptions& options, QIODevice& out)
     session.Rejoue(journal, cible);
     session.Arrete();
 
-    out.write(CellsAsCsv(ResultsGrid(session.Engine())).toUtf8());
+    out.write(CellsAsCsv(ResultsGrid(session.View())).toUtf8());
     if (!options.out.isEmpty())
         course.SaveToFile(options.out);
 }
@@ -382,7 +382,7 @@ void RunReplay(const QStringList& arguments, QIODevice& out)
     }
     session.Arrete();
 
-    out.write(CellsAsCsv(ResultsGrid(session.Engine())).toUtf8());
+    out.write(CellsAsCsv(ResultsGrid(session.View())).toUtf8());
     if (!options.out.isEmpty())
         course.SaveToFile(options.out);
 }

@@ -1,4 +1,4 @@
-#include "windows/FTreeImages.h"
+#include "widgets/FTreeImages.h"
 
 #include <QFont>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "windows/FGrilleTable.h"
+#include "widgets/FGrilleTable.h"
 
 #include <QHeaderView>
 #include <QTableWidget>

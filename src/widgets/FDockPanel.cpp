@@ -1,6 +1,6 @@
-#include "windows/FDockPanel.h"
+#include "widgets/FDockPanel.h"
 
-#include "windows/FTreeImages.h"
+#include "widgets/FTreeImages.h"
 
 #include <QGridLayout>
 #include <QLabel>

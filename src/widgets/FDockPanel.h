@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/UMainTree.h"
+#include "model/UCibleDock.h"
 
 #include <QStackedWidget>
 
