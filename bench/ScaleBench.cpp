@@ -1,10 +1,10 @@
 #include "document/UDocument.h"
 #include "fakes/FakeNotifier.h"
 #include "model/UCourse.h"
-#include "reports/FClassement.h"
 #include "reports/FSortie.h"
 #include "reports/UClassement.h"
 #include "support/Time_.h"
+#include "windows/FClassement.h"
 #include "windows/FRaceTree.h"
 
 #include <QTemporaryDir>

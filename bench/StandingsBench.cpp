@@ -1,8 +1,8 @@
 #include "document/UDocument.h"
 #include "fakes/FakeNotifier.h"
-#include "reports/FClassement.h"
 #include "reports/FSortie.h"
 #include "support/Time_.h"
+#include "windows/FClassement.h"
 
 #include <benchmark/benchmark.h>
 

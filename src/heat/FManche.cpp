@@ -15,7 +15,6 @@
 #include "support/USettings.h"
 #include "widgets/FGridDelegate.h"
 #include "widgets/FGridModel.h"
-#include "document/UDocument.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -272,8 +271,8 @@ TFrmManche::TFrmManche(TDocument& document, THeatSession& session, TNotifier& no
 
     connect(btDepart_, &QPushButton::clicked, this, &TFrmManche::BtDepartClick);
     connect(btnTestLapZ_, &QPushButton::clicked, this, [this] {
-        if (OnTestLapZ && engine_.Loaded() && !session_.Busy())
-            OnTestLapZ(*engine_.Categorie(), *engine_.Manche());
+        if (OnTestLapZ && session_.Loaded() && !session_.Busy())
+            OnTestLapZ(*session_.Categorie(), *session_.Manche());
     });
     connect(btArrivee_, &QPushButton::clicked, this, [this] { session_.Arrete(); });
     connect(btPrint_, &QPushButton::clicked, this, &TFrmManche::Imprime);
@@ -336,11 +335,15 @@ void TFrmManche::CreeZones()
     tabGrid_ = new QWidget;
     pageControl_->addTab(tabGrid_, QString());
     tabGraph_ = new TGraphView(
-        [this](QSize taille, int hauteur) { return EvolutionGraph(engine_, taille, hauteur); },
+        [this](QSize taille, int hauteur) {
+            return EvolutionGraph(session_.View(), taille, hauteur);
+        },
         nullptr);
     pageControl_->addTab(tabGraph_, QString());
     tabGraph2_ = new TGraphView(
-        [this](QSize taille, int hauteur) { return PositionGraph(engine_, taille, hauteur); },
+        [this](QSize taille, int hauteur) {
+            return PositionGraph(session_.View(), taille, hauteur);
+        },
         nullptr);
     pageControl_->addTab(tabGraph2_, QString());
     tabGraph3_ = new QWidget;
@@ -555,7 +558,7 @@ void TFrmManche::SetDoubleEcran(TDoubleEcran* ecran)
     TDockPage::SetDoubleEcran(ecran);
     if (ecran != nullptr)
         connect(ecran, &TDoubleEcran::AfficheChange, this, [this](bool affiche) {
-            if (affiche && engine_.Loaded())
+            if (affiche && session_.Loaded())
                 Pousse(ResultsGrid(session_.View()), lblTpsEcoule_->text());
         });
 }
@@ -563,7 +566,7 @@ void TFrmManche::SetDoubleEcran(TDoubleEcran* ecran)
 void TFrmManche::Pousse(const TGrid& resultats, const std::optional<QString>& temps)
 {
     TDoubleEcran* ecran = DoubleEcran();
-    if (ecran == nullptr || !ecran->Affiche() || !engine_.Loaded())
+    if (ecran == nullptr || !ecran->Affiche() || !session_.Loaded())
         return;
     ecran->PushGrid(HeatTitle(session_.View()), temps.value_or(QString()), resultats,
                     QFontInfo(grid_->font()).pixelSize());
@@ -580,8 +583,8 @@ void TFrmManche::RefreshOrdre()
 
 void TFrmManche::RefreshClock()
 {
-    lblTpsEcoule_->setText(engine_.ElapsedText());
-    lblTpsRestant_->setText(engine_.RemainingText());
+    lblTpsEcoule_->setText(session_.Ecoule());
+    lblTpsRestant_->setText(session_.Restant());
 }
 
 void TFrmManche::RefreshLapZ()
@@ -590,10 +593,15 @@ void TFrmManche::RefreshLapZ()
     lbLapZNum_->setText(engine_.LapZBoxNum());
 }
 
+int TFrmManche::Voitures() const
+{
+    return session_.Loaded() ? static_cast<int>(session_.Manche()->Pilotes.size()) : 0;
+}
+
 void TFrmManche::AjusteLignes()
 {
     grid_->verticalHeader()->setDefaultSectionSize(
-        ResultsRowHeight(grid_->viewport()->height(), engine_.SlotCount()));
+        ResultsRowHeight(grid_->viewport()->height(), Voitures()));
 }
 
 void TFrmManche::resizeEvent(QResizeEvent* event)
@@ -611,8 +619,8 @@ void TFrmManche::Colore()
 
 void TFrmManche::AppliqueEtat()
 {
-    const bool charge = engine_.Loaded();
-    const bool aCourir = charge && !engine_.Manche()->Terminee;
+    const bool charge = session_.Loaded();
+    const bool aCourir = charge && !session_.Manche()->Terminee;
     const bool enCours = engine_.Running();
     btDepart_->setVisible(aCourir);
     btArrivee_->setVisible(aCourir);
@@ -623,7 +631,7 @@ void TFrmManche::AppliqueEtat()
     groupBoxLapZ_->setVisible(enCours || document_.HeatRunning());
     panelBt_->setVisible(enCours || document_.HeatRunning());
     for (int i = 0; i < static_cast<int>(boutons_.size()); ++i)
-        boutons_[static_cast<std::size_t>(i)]->setVisible(aCourir && i < engine_.SlotCount());
+        boutons_[static_cast<std::size_t>(i)]->setVisible(aCourir && i < Voitures());
     cbWebCam_->setVisible(webcam_ != nullptr && aCourir && !enCours && !document_.HeatRunning());
     btnTestLapZ_->setVisible(Settings().LapZ && aCourir && !enCours && !document_.HeatRunning());
     AppliqueWebcam();
@@ -631,8 +639,8 @@ void TFrmManche::AppliqueEtat()
 
 void TFrmManche::AppliqueWebcam()
 {
-    const bool voulu = webcam_ != nullptr && cbWebCam_->isChecked() && engine_.Loaded() &&
-                       !engine_.Manche()->Terminee;
+    const bool voulu = webcam_ != nullptr && cbWebCam_->isChecked() && session_.Loaded() &&
+                       !session_.Manche()->Terminee;
     const int onglet = pageControl_->indexOf(tabWebcam_);
     if (voulu && frmWebCam_ == nullptr) {
         frmWebCam_ = new TFrmWebCam(*webcam_, engine_.Clock(), webcamHost_);
@@ -666,7 +674,7 @@ void TFrmManche::OnRunning()
 
 void TFrmManche::BtDepartClick()
 {
-    if (!engine_.Loaded() || session_.Busy())
+    if (!session_.Loaded() || session_.Busy())
         return;
     btDepart_->setEnabled(false);
     groupBoxLapZ_->show();
@@ -701,11 +709,11 @@ void TFrmManche::BtModifToggled(bool on)
 
 void TFrmManche::Corrige(int slot, int col, const QString& texte)
 {
-    TManche* manche = engine_.Manche();
-    if (manche != nullptr && !texte.trimmed().isEmpty() && slot < engine_.SlotCount()) {
+    TManche* manche = session_.Manche();
+    if (manche != nullptr && !texte.trimmed().isEmpty() && slot < Voitures()) {
         if (col == ColTours) {
             if (const std::optional<std::int32_t> tours = LapsTyped(texte)) {
-                document_.CorrigeTours(*engine_.Serie(), *manche, slot, *tours);
+                document_.CorrigeTours(*session_.Serie(), *manche, slot, *tours);
             } else {
                 // Told once the edit has closed: a box opened inside it would end it again.
                 const QString message =
@@ -717,7 +725,7 @@ void TFrmManche::Corrige(int slot, int col, const QString& texte)
             }
         } else if (col == ColTemps) {
             if (const std::optional<TDateTime> temps = TotalTimeTyped(texte))
-                document_.CorrigeTempsTotal(*engine_.Serie(), *manche, slot, *temps);
+                document_.CorrigeTempsTotal(*session_.Serie(), *manche, slot, *temps);
         }
     }
     RefreshHeat(true);
@@ -725,26 +733,27 @@ void TFrmManche::Corrige(int slot, int col, const QString& texte)
 
 void TFrmManche::Imprime()
 {
-    if (!engine_.Loaded())
+    if (!session_.Loaded())
         return;
-    PrintHtml(LignesManche(engine_.Categorie()->Libelle, engine_.Serie()->Libelle,
-                           engine_.Manche()->Libelle, ResultsGrid(session_.View()),
+    PrintHtml(LignesManche(session_.Categorie()->Libelle, session_.Serie()->Libelle,
+                           session_.Manche()->Libelle, ResultsGrid(session_.View()),
                            LapTimesGrid(session_.View()), TSortie::Impression),
               this);
 }
 
 void TFrmManche::Exporte()
 {
-    if (!engine_.Loaded())
+    if (!session_.Loaded())
         return;
     ExporteTable(sortie_, notifier_, this, ExportTitleName(HeatTitle(session_.View())) + u".html"_s,
-                 engine_.Course()->NomFichier(), [this](TExportType type) {
+                 document_.Course().NomFichier(), [this](TExportType type) {
                      const TGrid resultats = ResultsGrid(session_.View());
                      const TGrid tempsParTour = LapTimesGrid(session_.View());
                      return type == TExportType::Html
-                                ? LignesManche(engine_.Categorie()->Libelle,
-                                               engine_.Serie()->Libelle, engine_.Manche()->Libelle,
-                                               resultats, tempsParTour, TSortie::Export)
+                                ? LignesManche(session_.Categorie()->Libelle,
+                                               session_.Serie()->Libelle,
+                                               session_.Manche()->Libelle, resultats, tempsParTour,
+                                               TSortie::Export)
                                 : LignesCsv({&resultats, &tempsParTour});
                  });
 }

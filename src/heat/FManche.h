@@ -106,6 +106,8 @@ private:
     void RefreshLapZ();
     // Heights of the results rows for the grid's present height.
     void AjusteLignes();
+    // The cars of the held round.
+    int Voitures() const;
     // The results and running order again for the roles that follow the clock: cars just past
     // the line, finished cars.
     void Colore();

@@ -1,7 +1,7 @@
 #include "heat/UHeatGraph.h"
 
-#include "heat/UHeatEngine.h"
 #include "heat/UHeatTables.h"
+#include "heat/UHeatView.h"
 #include "model/UManche.h"
 #include "model/UPilote.h"
 #include "support/ULang.h"
@@ -30,30 +30,30 @@ int LapCount(const std::vector<TTimeArray>& lapTimes)
     return most;
 }
 
-std::vector<TTimeArray> StoredLaps(const THeatEngine& engine)
+std::vector<TTimeArray> StoredLaps(const THeatView& vue)
 {
-    if (!engine.Loaded())
+    if (!vue.Loaded())
         return {};
-    const TTpsParTour& stored = engine.Manche()->TempsParTour;
-    std::vector<TTimeArray> laps(At(engine.SlotCount()));
-    for (int slot = 0; slot < engine.SlotCount() && At(slot) < stored.size(); ++slot)
+    const TTpsParTour& stored = vue.manche->TempsParTour;
+    std::vector<TTimeArray> laps(At(vue.SlotCount()));
+    for (int slot = 0; slot < vue.SlotCount() && At(slot) < stored.size(); ++slot)
         laps[At(slot)] = stored[At(slot)];
     return laps;
 }
 
-QString Legend(const THeatEngine& engine, int slot)
+QString Legend(const THeatView& vue, int slot)
 {
-    return QString::number(slot + 1) % u' ' % engine.SlotPilot(slot)->NomPilote;
+    return QString::number(slot + 1) % u' ' % vue.SlotPilot(slot)->NomPilote;
 }
 
 } // namespace
 
-TGraphGeometry EvolutionGraph(const THeatEngine& engine, QSize size, int textHeight)
+TGraphGeometry EvolutionGraph(const THeatView& vue, QSize size, int textHeight)
 {
     TGraphGeometry graph;
     const int width = size.width();
     const int height = size.height();
-    const std::vector<TTimeArray> laps = StoredLaps(engine);
+    const std::vector<TTimeArray> laps = StoredLaps(vue);
     const int most = LapCount(laps);
     const int step = most > 0 ? (height - 10) / most + 1 : 10;
 
@@ -65,7 +65,7 @@ TGraphGeometry EvolutionGraph(const THeatEngine& engine, QSize size, int textHei
     }
     graph.texts.push_back({{0, 0}, Lang().Texte(4010, u"Tours "_s), Gray});
 
-    const int duree = engine.Loaded() ? engine.Manche()->Duree : 0;
+    const int duree = vue.Loaded() ? vue.manche->Duree : 0;
     if (duree >= 2 && duree <= 99)
         for (int s = 1; s < duree; ++s) {
             const int x = static_cast<int>(std::lround(double(s) * width / duree));
@@ -75,8 +75,8 @@ TGraphGeometry EvolutionGraph(const THeatEngine& engine, QSize size, int textHei
     graph.texts.push_back({{width, height - textHeight}, u"Min"_s, Gray, true});
 
     const bool across = duree >= 1 && duree <= 1439;
-    for (int slot = 0; slot < engine.SlotCount(); ++slot) {
-        if (engine.SlotPilot(slot) == nullptr)
+    for (int slot = 0; slot < vue.SlotCount(); ++slot) {
+        if (vue.SlotPilot(slot) == nullptr)
             continue;
         const QColor colour = CarColour(slot);
         QPoint pen(0, height);
@@ -94,7 +94,7 @@ TGraphGeometry EvolutionGraph(const THeatEngine& engine, QSize size, int textHei
             pen = next;
         }
         graph.texts.push_back(
-            {{width, textHeight * slot + height / 2}, Legend(engine, slot), colour, true});
+            {{width, textHeight * slot + height / 2}, Legend(vue, slot), colour, true});
     }
     return graph;
 }
@@ -143,16 +143,16 @@ std::vector<TIntArray> PositionsByLap(const std::vector<TTimeArray>& lapTimes)
     return positions;
 }
 
-TGraphGeometry PositionGraph(const THeatEngine& engine, QSize size, int textHeight)
+TGraphGeometry PositionGraph(const THeatView& vue, QSize size, int textHeight)
 {
     TGraphGeometry graph;
     const int width = size.width();
     const int height = size.height();
-    const std::vector<TTimeArray> laps = StoredLaps(engine);
+    const std::vector<TTimeArray> laps = StoredLaps(vue);
     const int most = LapCount(laps);
     if (most > width / 2)
         return graph;
-    const int cars = engine.SlotCount();
+    const int cars = vue.SlotCount();
     const int rowStep = cars > 0 ? (height - 48) / cars + 1 : 1;
     const int colStep = most > 0 ? (width - 64) / most + 1 : 0;
 
@@ -182,9 +182,9 @@ TGraphGeometry PositionGraph(const THeatEngine& engine, QSize size, int textHeig
             graph.segments.push_back({QLine(from, to), colour});
             last = place;
         }
-        if (last >= 0 && engine.SlotPilot(car) != nullptr)
+        if (last >= 0 && vue.SlotPilot(car) != nullptr)
             graph.texts.push_back(
-                {{width - 16, (last + 1) * rowStep - 15}, Legend(engine, car), colour, true});
+                {{width - 16, (last + 1) * rowStep - 15}, Legend(vue, car), colour, true});
     }
     return graph;
 }

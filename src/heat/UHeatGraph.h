@@ -10,7 +10,7 @@
 
 #include <vector>
 
-class THeatEngine;
+struct THeatView;
 
 // The two graphs of the heat window as lines, marks and texts on a picture of a given size,
 // drawn as they are by the window. Every stored lap time counts, also those beyond a car's lap
@@ -39,9 +39,9 @@ struct TGraphGeometry
 };
 
 // Laps climbing with the time of the round: a step up per lap, across at the time it ended.
-TGraphGeometry EvolutionGraph(const THeatEngine& engine, QSize size, int textHeight);
+TGraphGeometry EvolutionGraph(const THeatView& vue, QSize size, int textHeight);
 // Each car's place lap after lap.
-TGraphGeometry PositionGraph(const THeatEngine& engine, QSize size, int textHeight);
+TGraphGeometry PositionGraph(const THeatView& vue, QSize size, int textHeight);
 
 // The place (0 for the first) of each car after each lap index, -1 where the car has no such
 // lap. The order starts as the cars' order and carries over from one lap to the next: after lap

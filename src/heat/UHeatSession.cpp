@@ -6,6 +6,7 @@
 #include "model/UCourse.h"
 #include "model/UManche.h"
 #include "support/Notifier_.h"
+#include "support/Time_.h"
 #include "support/ULang.h"
 #include "support/USettings.h"
 
@@ -51,7 +52,7 @@ THeatSession::THeatSession(TDocument& document, const TClock& clock, TSoundPlaye
     connect(&document_, &TDocument::MancheTenueRetiree, this, &THeatSession::Libere);
     // Until its start a round shows with the options in force.
     connect(&SettingsEvents(), &TSettingsEvents::Changed, this, [this] {
-        if (Loaded() && !Busy())
+        if (engine_.Loaded() && !Busy())
             engine_.LoadRound(document_.Course(), *categorie_, *serie_, *manche_,
                               fabrique_(*manche_));
     });
@@ -96,10 +97,28 @@ void THeatSession::SetFabriqueParams(TFabriqueParams fabrique)
 
 THeatView THeatSession::View() const
 {
-    THeatView view = engine_.View();
-    if (engine_.Loaded())
-        view.corrections = document_.Corrections(*engine_.Manche());
+    if (manche_ == nullptr)
+        return engine_.View();
+    THeatView view = engine_.Loaded() ? engine_.View()
+                                      : RoundView(document_.Course(), *categorie_, *serie_,
+                                                  *manche_, fabrique_(*manche_));
+    view.corrections = document_.Corrections(*manche_);
     return view;
+}
+
+QString THeatSession::Ecoule() const
+{
+    if (engine_.Loaded() || manche_ == nullptr)
+        return engine_.ElapsedText();
+    const THeatParams params = fabrique_(*manche_);
+    return FormatLongTime(params.TypeCourse != 1 ? 0.0 : manche_->Duree / 1440.0);
+}
+
+QString THeatSession::Restant() const
+{
+    if (engine_.Loaded() || manche_ == nullptr)
+        return engine_.RemainingText();
+    return FormatLongTime(0);
 }
 
 bool THeatSession::Ouvre(TCategorie& categorie, TSerie& serie, TManche& manche)
@@ -110,7 +129,13 @@ bool THeatSession::Ouvre(TCategorie& categorie, TSerie& serie, TManche& manche)
     serie_ = &serie;
     manche_ = &manche;
     document_.SetMancheTenue(categorie_, serie_, manche_);
-    engine_.LoadRound(document_.Course(), categorie, serie, manche, fabrique_(manche));
+    if (!manche.Terminee) {
+        engine_.LoadRound(document_.Course(), categorie, serie, manche, fabrique_(manche));
+        return true;
+    }
+    engine_.UnloadRound();
+    emit Change(THeatChange::Tables);
+    emit Change(THeatChange::Clock);
     return true;
 }
 

@@ -50,9 +50,17 @@ public:
     void SetFabriqueParams(TFabriqueParams fabrique);
 
     const THeatEngine& Engine() const { return engine_; }
-    // The held round and its heat as the tables show them.
+    // The held round and its heat as the tables show them. A finished round is shown from the
+    // race alone: only a round to run goes into the engine.
     THeatView View() const;
-    bool Loaded() const { return engine_.Loaded(); }
+    // A round is held.
+    bool Loaded() const { return manche_ != nullptr; }
+    TCategorie* Categorie() const { return categorie_; }
+    TSerie* Serie() const { return serie_; }
+    TManche* Manche() const { return manche_; }
+    // The clock labels: a finished round has run its whole time and has nothing left.
+    QString Ecoule() const;
+    QString Restant() const;
     bool Running() const { return engine_.Running(); }
     bool CountingDown() const { return engine_.CountingDown(); }
     // From the start's first step (countdown included) to the stop.

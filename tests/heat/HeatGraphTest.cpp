@@ -55,7 +55,7 @@ TEST_F(HeatGraph, EvolutionClimbsALapStepAtTheMinuteEachLapEnded)
     Start();
     PassAt(60000, 0);
     PassAt(90000, 0);
-    const TGraphGeometry graph = EvolutionGraph(engine, QSize(500, 210), 10);
+    const TGraphGeometry graph = EvolutionGraph(engine.View(), QSize(500, 210), 10);
 
     // Two laps: a step of (210 - 10) / 2 + 1 pixels; five minutes across 500 pixels.
     const std::vector<QLine> grid{QLine(0, 109, 500, 109), QLine(0, 8, 500, 8),
@@ -84,7 +84,7 @@ TEST_F(HeatGraph, EvolutionOfALongRoundOnlyClimbs)
     MakeRound(1, 1, 1, 1440, 10);
     Start();
     PassAt(60000, 0);
-    const TGraphGeometry graph = EvolutionGraph(engine, QSize(300, 100), 10);
+    const TGraphGeometry graph = EvolutionGraph(engine.View(), QSize(300, 100), 10);
     EXPECT_TRUE(graph.segments.empty());
     EXPECT_EQ(graph.grid.size(), 1u) << "one lap line, no minute lines";
 }
@@ -98,7 +98,7 @@ TEST_F(HeatGraph, PositionLinesFollowThePlacesLapAfterLap)
     PassAt(20000, 0);
     PassAt(21000, 1);
     // Rows of (148 - 48) / 2 + 1 pixels, columns of (264 - 64) / 2 + 1.
-    const TGraphGeometry graph = PositionGraph(engine, QSize(264, 148), 10);
+    const TGraphGeometry graph = PositionGraph(engine.View(), QSize(264, 148), 10);
     std::vector<QLine> lines;
     for (const TGraphSegment& segment : graph.segments)
         lines.push_back(segment.line);
@@ -111,7 +111,7 @@ TEST_F(HeatGraph, PositionLinesFollowThePlacesLapAfterLap)
     EXPECT_EQ(legend.at, QPoint(248, 36)) << "15 pixels above its final place";
     EXPECT_TRUE(legend.alignRight);
 
-    EXPECT_TRUE(PositionGraph(engine, QSize(3, 148), 10).texts.empty())
+    EXPECT_TRUE(PositionGraph(engine.View(), QSize(3, 148), 10).texts.empty())
         << "more laps than half the width draws nothing";
 }
 

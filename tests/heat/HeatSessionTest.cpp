@@ -13,6 +13,7 @@
 #include "fakes/TestGlobals.h"
 #include "fakes/WiimoteReports.h"
 #include "heat/UHeatSession.h"
+#include "heat/UHeatTables.h"
 #include "heat/URejoue.h"
 #include "model/UCourse.h"
 #include "support/Time_.h"
@@ -269,6 +270,40 @@ TEST_F(HeatSession, SessionCountsOnlyTheSourcesItHolds)
     lapZ.Envoie(u"101"_s, 9000);
     EXPECT_EQ(vus.size(), 2);
     EXPECT_EQ(manche->Tours[1], 0);
+}
+
+// A finished round is shown from the race alone: the engine stays empty, the tables are those
+// the engine showed when the heat stopped, the clock shows the whole time run, and the round
+// cannot be started again.
+TEST_F(HeatSession, SessionShowsAFinishedRoundWithoutTheEngine)
+{
+    MakeRound(3);
+    Start();
+    for (const auto& [ms, car] : std::vector<std::pair<int, QChar>>{
+             {9000, u'2'}, {10000, u'1'}, {19000, u'2'}, {21000, u'1'}, {30000, u'3'}}) {
+        At(ms);
+        session.Caractere(car);
+    }
+    session.Arrete();
+    const TGrid resultats = ResultsGrid(session.View());
+    const TGrid ordre = OrderGrid(session.View());
+    ASSERT_TRUE(session.Ferme());
+
+    ASSERT_TRUE(session.Ouvre(*categorie, *serie, *manche));
+    EXPECT_FALSE(session.Engine().Loaded());
+    EXPECT_EQ(session.Manche(), manche);
+    const TGrid montres[] = {ResultsGrid(session.View()), OrderGrid(session.View())};
+    for (const auto& [vu, attendu] : {std::pair{&montres[0], &resultats}, {&montres[1], &ordre}}) {
+        ASSERT_EQ(vu->RowCount(), attendu->RowCount());
+        ASSERT_EQ(vu->ColCount(), attendu->ColCount());
+        for (int row = 0; row < vu->RowCount(); ++row)
+            for (int col = 0; col < vu->ColCount(); ++col)
+                EXPECT_EQ(vu->Cell(col, row), attendu->Cell(col, row)) << col << "," << row;
+    }
+    EXPECT_EQ(session.Ecoule(), FormatLongTime(5 / 1440.0));
+    EXPECT_EQ(session.Restant(), FormatLongTime(0));
+    EXPECT_FALSE(session.Demarre());
+    EXPECT_FALSE(session.Engine().Loaded());
 }
 
 TEST_F(HeatSession, SessionMarksTheRaceAtStartAndStopAndTellsEveryLap)

@@ -1,4 +1,4 @@
-#include "reports/FClassement.h"
+#include "windows/FClassement.h"
 
 #include "document/UDocument.h"
 #include "heat/UDoubleEcran.h"
@@ -10,7 +10,6 @@
 #include "widgets/FGridDelegate.h"
 #include "widgets/FGridModel.h"
 #include "widgets/FGrilleTable.h"
-#include "document/UDocument.h"
 
 #include <QButtonGroup>
 #include <QEvent>
