@@ -158,13 +158,14 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const
     case Qt::BackgroundRole:
         return Background(col, gridRow);
     case Qt::ForegroundRole: {
-        const QColor& text = Fixed(col, gridRow) ? colours_.fixedText : colours_.dataText;
+        const bool fixed = Fixed(col, gridRow);
+        QColor text = fixed ? colours_.fixedText : colours_.dataText;
+        if (!fixed && grid_.Roles(col, gridRow).bestLap && colours_.bestLapText.isValid())
+            text = colours_.bestLapText;
         return text.isValid() ? QVariant(text) : QVariant();
     }
     case Qt::FontRole: {
-        const bool bold = Fixed(col, gridRow)
-                              ? colours_.fixedBold
-                              : colours_.dataBold || grid_.Roles(col, gridRow).bestLap;
+        const bool bold = Fixed(col, gridRow) ? colours_.fixedBold : colours_.dataBold;
         if (!bold)
             return {};
         QFont font;

@@ -23,11 +23,13 @@ struct TGridColours
     QColor editable;    // the cells open to a correction
     // The colour of a car, for cells that carry one; unset: none is drawn.
     std::function<QColor(int slot)> carColour;
+    // The text of a best lap: a colour, not bold, so that it fits where any other time does.
+    QColor bestLapText;
 };
 
 // One table model over a grid for every table window: the text, its alignment, the colours of
-// the cells from their roles and the window's colours, bold headings and best laps, and the cell
-// roles themselves for the delegate. A new grid announces only the cells that changed.
+// the cells from their roles and the window's colours, bold headings, best laps in their colour,
+// and the cell roles themselves for the delegate. A new grid announces only the cells that changed.
 class TGridModel : public QAbstractTableModel
 {
 public:

@@ -41,6 +41,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -251,8 +252,15 @@ void Visite(TTour& tour, TProgramme& programme, TCourse& course)
             manche.Bouton(voiture).click();
             Attend(120 + 40 * voiture);
         }
+    // The marshal takes a lap away from car 1: Backspace, then the car's key.
+    for (const auto& [key, texte] :
+         {std::pair{Qt::Key_Backspace, u"\b"_s}, std::pair{Qt::Key_1, u"1"_s}}) {
+        QKeyEvent appui(QEvent::KeyPress, key, Qt::NoModifier, texte);
+        QApplication::sendEvent(&manche, &appui);
+    }
     manche.PageControl().setCurrentIndex(0);
-    tour.Photo(window, u"heat-during"_s, u"Heat window during the heat"_s);
+    tour.Photo(window, u"heat-during"_s,
+               u"Heat window during the heat, car 1's lap taken away marked corrected"_s);
     if (window.FrmDoubleEcran().Disponible()) {
         window.Action(TActionId::CheckCourse).trigger();
         Attend(300);
@@ -261,6 +269,9 @@ void Visite(TTour& tour, TProgramme& programme, TCourse& course)
     }
     manche.BtArrivee().click();
     Attend(300);
+    manche.PageControl().setCurrentIndex(0);
+    tour.Photo(window, u"heat-corrected"_s,
+               u"Heat results after the heat: car 1's laps and total marked corrected"_s);
     Onglets(tour, manche.PageControl(), window, u"heat-after"_s, u"Heat window after the heat"_s);
 
     if (window.FrmDoubleEcran().Disponible()) {
