@@ -172,15 +172,18 @@ public:
     void Imprime(QWidget*, const QStringList&) override {}
 };
 
-// The standings page of the first category shown, from another page: its tabs (one per series)
-// and its table.
+// The standings page of the first category shown after another category's: its tabs (one per
+// series) and its table. A single category is shown after a small category of its own.
 void PageClassement(benchmark::State& state, int categories)
 {
     TFakeNotifier notifier;
     TDocument document(notifier);
     RemplitCourse(document.Course(), static_cast<int>(state.range(0)), categories);
     TCategorie& premiere = *document.Course().Categories[0];
-    TCategorie& autre = *document.Course().Categories[categories > 1 ? 1 : 0];
+    TCategorie& autre = categories > 1 ? *document.Course().Categories[1]
+                                       : *document.Course().Categories.NouvelleCategorie();
+    if (categories == 1)
+        autre.NouvelleSerie();
     TSortieMuette sortie;
     TFrmClassement fenetre(document, notifier, sortie);
     fenetre.resize(1024, 700);

@@ -221,10 +221,7 @@ void TFrmClassement::Rafraichit(int onglet)
     lblTitre_->setText(TitreClassement(*categorie_));
     {
         const QSignalBlocker bloque(tabControl_);
-        while (tabControl_->count() > 0)
-            tabControl_->removeTab(0);
-        for (const QString& texte : OngletsClassement(*categorie_))
-            tabControl_->addTab(texte);
+        RemplitOnglets(OngletsClassement(*categorie_));
         tabControl_->setCurrentIndex(onglet < tabControl_->count() ? onglet : 0);
     }
     // A tab bar filled while the page is hidden does not tell the layout its new height.
@@ -235,6 +232,27 @@ void TFrmClassement::Rafraichit(int onglet)
     rbCalculTemp_->setChecked(!points);
     Calculer();
     Afficher();
+}
+
+void TFrmClassement::RemplitOnglets(const QStringList& textes)
+{
+    int memes = 0;
+    while (memes < textes.size() && memes < tabControl_->count() &&
+           tabControl_->tabText(memes) == textes[memes])
+        ++memes;
+    if (memes == textes.size() && memes == tabControl_->count())
+        return;
+    // A shown tab bar lays every tab out again at each change: hidden while its tabs change, it
+    // is laid out once, however many series the category has.
+    const bool montre = !tabControl_->isHidden();
+    tabControl_->hide();
+    while (tabControl_->count() > textes.size())
+        tabControl_->removeTab(tabControl_->count() - 1);
+    for (int i = memes; i < tabControl_->count(); ++i)
+        tabControl_->setTabText(i, textes[i]);
+    for (int i = tabControl_->count(); i < textes.size(); ++i)
+        tabControl_->addTab(textes[i]);
+    tabControl_->setVisible(montre);
 }
 
 void TFrmClassement::Calculer()

@@ -43,6 +43,8 @@ private:
     bool Concerne(const TSerie* serie) const;
     // Title, tabs (the shown tab kept when it still exists), method, standings and grid.
     void Rafraichit(int onglet);
+    // The tabs made these, changed only where they differ.
+    void RemplitOnglets(const QStringList& textes);
     void Calculer();
     void Afficher();
     void ApplyLanguage();
