@@ -97,17 +97,26 @@ const QString& FichierCourse(int pilotes, int categories)
     return trouve->second;
 }
 
-void RemplitBank(int noms)
+// The bank as the program has it once started: read from its file, written once per size.
+void ChargeBank(int noms)
 {
-    ResetPilotesGlobals();
-    for (int i = 0; i < noms; ++i) {
-        auto pilote = std::make_unique<TPilote>();
-        pilote->NomPilote = u"Pilote de la banque %1"_s.arg(i);
-        pilote->Club = u"Club de la banque %1"_s.arg(i % 311);
-        pilote->Id = -1;
-        AjouteClub(pilote->Club);
-        BankPilotes().Add(std::move(pilote));
+    static QTemporaryDir dossier;
+    static std::map<int, QString> fichiers;
+    auto [trouve, nouveau] = fichiers.try_emplace(noms);
+    if (nouveau) {
+        TLstPilotes bank;
+        for (int i = 0; i < noms; ++i) {
+            auto pilote = std::make_unique<TPilote>();
+            pilote->NomPilote = u"Pilote de la banque %1"_s.arg(i);
+            pilote->Club = u"Club de la banque %1"_s.arg(i % 311);
+            pilote->Id = -1;
+            bank.Add(std::move(pilote));
+        }
+        trouve->second = dossier.filePath(u"bank-%1.dat"_s.arg(noms));
+        bank.SaveToFile(trouve->second);
     }
+    ResetPilotesGlobals();
+    ChargeBankPilotes(trouve->second);
 }
 
 // Opening the race file, its pilots merged into the pilot bank (second argument: the bank's
@@ -120,7 +129,7 @@ void Ouverture(benchmark::State& state, int categories)
     for (auto _ : state) {
         state.PauseTiming();
         course.reset();
-        RemplitBank(static_cast<int>(state.range(1)));
+        ChargeBank(static_cast<int>(state.range(1)));
         course.emplace();
         state.ResumeTiming();
         course->LoadFromFile(fichier);

@@ -66,30 +66,57 @@ bool Bankable(const QString& name)
     return !name.contains(u"....."_s) && !TrimBlanks(name).isEmpty();
 }
 
+// The bank's names as it compares them, gathered once and kept by Bank(): a season's bank holds
+// tens of thousands of names and every opened race is offered to it. Any other change of the
+// bank (a load, a deletion) is seen by its size, and the names are gathered again.
+struct TNomsBank
+{
+    QSet<QString> noms;
+    int compte = -1; // the bank's size the names are those of; -1: to gather
+};
+
+TNomsBank& NomsBank()
+{
+    static TNomsBank noms;
+    return noms;
+}
+
+const QSet<QString>& NomsDeLaBank()
+{
+    TNomsBank& index = NomsBank();
+    if (index.compte != BankPilotes().Count()) {
+        index.noms.clear();
+        for (const auto& pilote : BankPilotes())
+            index.noms.insert(NameKey(pilote->NomPilote));
+        index.compte = BankPilotes().Count();
+    }
+    return index.noms;
+}
+
 void Bank(const TPilote& pilote)
 {
+    TNomsBank& index = NomsBank();
+    const bool suivi = index.compte == BankPilotes().Count();
     auto banked = std::make_unique<TPilote>();
     banked->AssignPilote(pilote);
     banked->Id = -1;
     BankPilotes().Add(std::move(banked));
+    if (!suivi) {
+        index.compte = -1;
+        return;
+    }
+    index.noms.insert(NameKey(pilote.NomPilote));
+    index.compte = BankPilotes().Count();
 }
 
 void NotePilotes(const std::vector<const TLstPilotes*>& listes, bool offerToBank)
 {
-    // The bank's names are gathered once for every list: a race of sixteen categories meets a
-    // bank of tens of thousands of names.
-    QSet<QString> banked;
-    if (offerToBank)
-        for (const auto& pilote : BankPilotes())
-            banked.insert(NameKey(pilote->NomPilote));
     for (const TLstPilotes* pilotes : listes)
         for (const auto& pilote : *pilotes) {
             AjouteClub(pilote->Club);
             if (offerToBank && Bankable(pilote->NomPilote) &&
-                !banked.contains(NameKey(pilote->NomPilote))) {
-                banked.insert(NameKey(pilote->NomPilote));
+                !NomsDeLaBank().contains(NameKey(pilote->NomPilote)))
                 Bank(*pilote);
-            }
         }
 }
 
@@ -227,6 +254,11 @@ void TLstPilotes::LoadFromFile(const QString& path)
     Deplie = loaded.Deplie;
     for (auto& pilote : loaded.TakeAll())
         Add(std::move(pilote));
+    // The bank's names are gathered with the bank, at start-up, and not when a race opens.
+    if (this == &BankPilotes()) {
+        NomsBank().compte = -1;
+        NomsDeLaBank();
+    }
 }
 
 void TLstPilotes::SaveToStream(QIODevice& stream) const
@@ -399,6 +431,7 @@ void ResetPilotesGlobals()
     BankPilotes() = TLstPilotes();
     ListeClubs().clear();
     ClubsConnus().clear();
+    NomsBank().compte = -1;
     BankFileDamaged() = false;
 }
 
@@ -412,7 +445,7 @@ void AjouteClub(const QString& club)
 
 void OffreALaBank(const TPilote& pilote)
 {
-    if (Bankable(pilote.NomPilote) && !BankPilotes().ExistsName(pilote.NomPilote))
+    if (Bankable(pilote.NomPilote) && !NomsDeLaBank().contains(NameKey(pilote.NomPilote)))
         Bank(pilote);
 }
 

@@ -92,6 +92,30 @@ TEST_F(Pilote, LoadedRaceOffersNewNamesToTheBank)
         EXPECT_EQ(banked->Id, -1);
 }
 
+// The bank knows its names between races; a name taken out of it, or a bank read again from
+// its file, is seen at the next offer.
+TEST_F(Pilote, BankNamesFollowTheBankFromOneOfferToTheNext)
+{
+    const QString path = SaveRaceWith(Path(u"race.run"_s), {{u"Paul"_s, {}}, {u"Zoé"_s, {}}});
+    TCourse course;
+    course.LoadFromFile(path);
+    ASSERT_EQ(BankNames(), QStringList({u"Paul"_s, u"Zoé"_s}));
+
+    BankPilotes().DeleteObject(0);
+    course.LoadFromFile(path);
+    EXPECT_EQ(BankNames(), QStringList({u"Zoé"_s, u"Paul"_s})) << "Paul was taken out of the bank";
+
+    const QString bankFile = Path(u"bank-pilotes.dat"_s);
+    BankPilotes().SaveToFile(bankFile);
+    ResetGlobals();
+    TPilote lea;
+    lea.NomPilote = u"Léa"_s;
+    OffreALaBank(lea);
+    BankPilotes().LoadFromFile(bankFile);
+    course.LoadFromFile(path);
+    EXPECT_EQ(BankNames(), QStringList({u"Léa"_s, u"Zoé"_s, u"Paul"_s}));
+}
+
 TEST_F(Pilote, ClubsAreListedOnceInOrderOfDiscovery)
 {
     const QString path = SaveRaceWith(Path(u"race.run"_s), {{u"A"_s, u"RC Nord"_s},
