@@ -7,6 +7,7 @@
 #include "support/Notifier_.h"
 #include "support/ULang.h"
 #include "support/USettings.h"
+#include "widgets/FBarreOnglets.h"
 #include "widgets/FGridDelegate.h"
 #include "widgets/FGridModel.h"
 #include "widgets/FGrilleTable.h"
@@ -49,7 +50,7 @@ TFrmClassement::TFrmClassement(TDocument& document, TNotifier& notifier, TSortie
     , notifier_(notifier)
     , sortie_(sortie)
     , lblTitre_(new QLabel(this))
-    , tabControl_(new QTabBar(this))
+    , tabControl_(new TBarreOnglets(this))
     , grid_(new QTableView(this))
     , modele_(new TGridModel(grid_))
     , lblInfo_(new QLabel(this))
