@@ -27,6 +27,7 @@
 #include "support/Time_.h"
 #include "support/UChemin.h"
 #include "support/ULang.h"
+#include "support/UNotifierCourse.h"
 #include "support/USettings.h"
 #include "track/FPiste.h"
 #include "widgets/FDockPanel.h"
@@ -85,6 +86,8 @@ struct TProgramme::TParts
     TOptionsServices ServicesOptions();
 
     TProgrammeSeams seams;
+    // What core tells the user; during a heat, notices that hold nothing back.
+    TNotifierCourse notifierCourse{seams.Notifier};
     TRegKey reg{u"Software\\Korv\\"_s, CreateSystemRegBackend()};
     TQtSerialTransport transport;
     TLapZ lapZ;
@@ -121,21 +124,23 @@ struct TProgramme::TParts
 
 TProgramme::TParts::TParts(const TProgrammeSeams& seams)
     : seams(seams)
-    , lapZ(transport, seams.Notifier)
+    , lapZ(transport, notifierCourse)
     , giroZ(Chemin().DossierProgramme(), PresentSerialPorts())
     , sound(seams.SoundOut, DossierSons())
     , lapZSource(lapZ)
     , giroZSource(giroZ)
     , wiimote(hid)
     , wiimoteSource(wiimote)
-    , journal(DossierJournaux(), seams.Notifier)
+    , journal(DossierJournaux(), notifierCourse)
     , frequences(Chemin().DossierProgramme())
     , photos(Chemin().DossierProgramme())
-    , document(seams.Notifier)
-    , session(document, clock, sound, seams.Notifier)
+    , document(notifierCourse)
+    , session(document, clock, sound, notifierCourse)
     , window(document, reg, seams.Notifier, seams.Dialogs, &lapZ, &giroZ)
 {
-    wiimote.OnWarning = [this](const QString& texte) { this->seams.Notifier.Message(texte); };
+    wiimote.OnWarning = [this](const QString& texte) { notifierCourse.Message(texte); };
+    notifierCourse.SetEnCourse([this] { return document.HeatRunning(); });
+    QObject::connect(&notifierCourse, &TNotifierCourse::Avis, &window, &TFMain::MontreAvis);
     session.SetJournal(&journal);
     session.AjouteSource(lapZSource);
     session.AjouteSource(giroZSource);
@@ -163,7 +168,8 @@ TProgramme::TParts::~TParts()
 void TProgramme::TParts::BrancheFenetres()
 {
     TNotifier& notifier = seams.Notifier;
-    manche = new TFrmManche(document, session, notifier, seams.SortieTables, &webcam);
+    manche = new TFrmManche(document, session, notifierCourse, seams.SortieTables, &webcam);
+    QObject::connect(&notifierCourse, &TNotifierCourse::Avis, manche, &TFrmManche::MontreAvis);
     window.Dock().AjoutePage(TNoeud::Manche, manche);
     classement = new TFrmClassement(document, notifier, seams.SortieTables);
     window.Dock().AjoutePage(TNoeud::Classement, classement);

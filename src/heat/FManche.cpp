@@ -330,6 +330,14 @@ void TFrmManche::CreeZones()
     ordre->addWidget(lblOrdre_, 1);
     principal->addLayout(ordre);
 
+    lblAvis_ = new QLabel(this);
+    lblAvis_->setObjectName(u"LblAvis"_s);
+    lblAvis_->setWordWrap(true);
+    lblAvis_->setStyleSheet(
+        u"QLabel { background-color: rgb(255, 236, 160); color: rgb(160, 0, 0); padding: 3px; }"_s);
+    lblAvis_->hide();
+    principal->addWidget(lblAvis_);
+
     splitter1_ = new QSplitter(Qt::Vertical, this);
     grid_ = CreeTable(CouleursGrid, 1, splitter1_);
     grid_->setSelectionMode(QAbstractItemView::NoSelection);
@@ -666,6 +674,12 @@ void TFrmManche::RefreshPassages()
     listBox1_->addItems(lignes);
 }
 
+void TFrmManche::MontreAvis(const QString& texte)
+{
+    lblAvis_->setText(texte);
+    lblAvis_->show();
+}
+
 void TFrmManche::OnRunning()
 {
     AppliqueEtat();
@@ -681,6 +695,8 @@ void TFrmManche::BtDepartClick()
     btDepart_->setEnabled(false);
     groupBoxLapZ_->show();
     panelBt_->show();
+    lblAvis_->clear();
+    lblAvis_->hide();
     session_.Demarre();
     AppliqueEtat();
 }

@@ -50,6 +50,10 @@ public:
     void Exporte();
     // Pushes the round to the public screen each time it is drawn, while the screen is shown.
     void SetDoubleEcran(TDoubleEcran* ecran) override;
+    // A fault told during the heat (a save, the journal, a device), shown above the tables
+    // without stopping anything, until the next start.
+    void MontreAvis(const QString& texte);
+    const QLabel& LblAvis() const { return *lblAvis_; }
 
     QLabel& LblTitre() const { return *lblTitre_; }
     QLabel& LblOrdre() const { return *lblOrdre_; }
@@ -138,6 +142,7 @@ private:
     QLabel* lblId_ = nullptr;
     QLabel* lblNum_ = nullptr;
     QLabel* lblOrdre_ = nullptr;
+    QLabel* lblAvis_ = nullptr;
     QPushButton* btModif_ = nullptr;
     QSplitter* splitter1_ = nullptr;
     QTableView* grid_ = nullptr;

@@ -187,7 +187,6 @@ void THeatEngine::StartHeat()
 void THeatEngine::BeginHeat()
 {
     reprise_ = false;
-    Notify(THeatChange::Depart);
     soundSpan_ = 300;
     lastSoundTick_ = clock_.Tick();
     roundStart_ = clock_.Now();
@@ -195,15 +194,18 @@ void THeatEngine::BeginHeat()
     departTick_ = clock_.Tick();
     slotStart_.assign(slotStart_.size(), NotStarted);
     roundBestLap_ = NoRoundBestLap;
-    if (params_.Sons.Start)
-        PlaySound(u"start"_s);
-    Notify(THeatChange::ASauver);
     finishAnnounced_ = false;
+    // Running and journaled before the receivers start: their first passage counts, and
+    // whatever the start or the save then says cannot hold a passage back.
     running_ = true;
     if (journal_) {
         journal_->Commence(Entete());
         journalOuvert_ = true;
     }
+    Notify(THeatChange::Depart);
+    if (params_.Sons.Start)
+        PlaySound(u"start"_s);
+    Notify(THeatChange::ASauver);
     Notify(THeatChange::Running);
 }
 
@@ -256,7 +258,6 @@ void THeatEngine::Reprend(const std::vector<TJournalPassage>& passages)
         return;
     silencieux_ = false;
     reprise_ = true;
-    Notify(THeatChange::Depart);
     soundSpan_ = 300;
     lastSoundTick_ = clock_.Tick();
     if (journal_) {
@@ -265,6 +266,7 @@ void THeatEngine::Reprend(const std::vector<TJournalPassage>& passages)
             journal_->Passage(passage);
         journalOuvert_ = true;
     }
+    Notify(THeatChange::Depart);
     Notify(THeatChange::Running);
 }
 

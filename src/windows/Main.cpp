@@ -486,6 +486,11 @@ void TFMain::UpdateStatusBar()
     status_[4]->setText(u"V:"_s + QApplication::applicationVersion());
 }
 
+void TFMain::MontreAvis(const QString& texte)
+{
+    statusBar()->showMessage(texte, 60000);
+}
+
 void TFMain::ChangeLangue(const QString& langue)
 {
     if (!Lang().Charge(langue))

@@ -41,6 +41,9 @@ public:
            TLapZ* lapZ = nullptr, TGiroZ* giroZ = nullptr);
     ~TFMain() override;
 
+    // A fault told during a heat, in the status bar for a while.
+    void MontreAvis(const QString& texte);
+
     TDocument& Document() const { return document_; }
     QAction& Action(TActionId id) const { return actions_[id]; }
     TRaceTree& Tree() const { return *tree_; }

@@ -1,0 +1,139 @@
+#include "document/UDocument.h"
+#include "fakes/FakeClock.h"
+#include "fakes/FakeJournal.h"
+#include "fakes/FakeNotifier.h"
+#include "fakes/FakeSound.h"
+#include "fakes/FakeSource.h"
+#include "fakes/TestGlobals.h"
+#include "heat/UHeatSession.h"
+#include "model/UCourse.h"
+#include "support/Time_.h"
+#include "support/UNotifierCourse.h"
+#include "support/USettings.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A disk that fills up when told.
+class TDisquePlein : public TFileOps
+{
+public:
+    void WriteNew(const QString& path, const QByteArray& bytes) override
+    {
+        if (plein)
+            throw EFichier(path, u"no space left on device"_s);
+        TFileOps::WriteNew(path, bytes);
+    }
+    bool plein = false;
+};
+
+// A receiver whose first frame arrives while it is being started.
+class TRecepteurPresse : public TFakeSource
+{
+public:
+    TRecepteurPresse()
+        : TFakeSource(TSourcePassage::LapZ, u"LapZ"_s)
+    {
+    }
+
+protected:
+    void DoStart(bool restart) override
+    {
+        TFakeSource::DoStart(restart);
+        Envoie(u"100"_s, 0);
+    }
+};
+
+TEST(NotifierCourse, FaultsDuringAHeatAreNoticesThatHoldNothingBack)
+{
+    TFakeNotifier boites;
+    TNotifierCourse notifier(boites);
+    bool enCourse = false;
+    notifier.SetEnCourse([&enCourse] { return enCourse; });
+    QStringList avis;
+    QObject::connect(&notifier, &TNotifierCourse::Avis,
+                     [&avis](const QString& texte) { avis << texte; });
+
+    notifier.Erreur(u"avant"_s);
+    enCourse = true;
+    notifier.Erreur(u"disque plein"_s);
+    notifier.Message(u"récepteur perdu"_s);
+    boites.Repondre(TReponse::Oui);
+    EXPECT_EQ(notifier.Question(u"continuer ?"_s, TBoutons::OuiNon), TReponse::Oui);
+    enCourse = false;
+    notifier.Message(u"après"_s);
+
+    EXPECT_EQ(boites.Textes(), (QStringList{u"avant"_s, u"continuer ?"_s, u"après"_s}));
+    EXPECT_EQ(avis, (QStringList{u"disque plein"_s, u"récepteur perdu"_s}));
+}
+
+// The disk is full when the heat starts: the automatic save fails, yet no box opens, the heat
+// runs and its journal is open before the receiver starts, so the receiver's first frame, sent
+// while it starts, is journaled and every later passage counted.
+TEST(HeatFault, FaultFailedSaveAtStartHoldsNoPassageBack)
+{
+    ResetGlobals();
+    Settings().AutoSave = true;
+    Settings().LapZ = true;
+    Settings().QualifParam.TypeCourse = 1;
+    Settings().QualifParam.TypeDepart = 1;
+    Settings().SetTempsMiniParTour(1);
+    TFakeNotifier boites;
+    TNotifierCourse notifier(boites);
+    TDisquePlein disque;
+    TDocument document(notifier, disque);
+    notifier.SetEnCourse([&document] { return document.HeatRunning(); });
+    QStringList avis;
+    QObject::connect(&notifier, &TNotifierCourse::Avis,
+                     [&avis](const QString& texte) { avis << texte; });
+
+    TCategorie& categorie = *document.NouvelleCategorie();
+    TSerie& serie = *document.NouvelleSerie(categorie);
+    auto pilote = std::make_unique<TPilote>();
+    pilote->NomPilote = u"Pilote 1"_s;
+    pilote->LapZIds = {u"100"_s};
+    serie.AjoutePilote(pilote->Id, 0);
+    categorie.Pilotes.Add(std::move(pilote));
+    TManche& manche = *document.NouvelleManche(categorie, serie);
+    manche.Duree = 5;
+    QTemporaryDir dossier;
+    ASSERT_TRUE(document.Enregistrer(dossier.filePath(u"course.run"_s)));
+    document.Course().AutoSave = true;
+    disque.plein = true;
+
+    TFakeClock clock;
+    clock.SetNow(46000.5);
+    TFakeSoundPlayer sound;
+    TFakeJournal journal;
+    TRecepteurPresse recepteur;
+    THeatSession session(document, clock, sound, notifier);
+    session.SetJournal(&journal);
+    session.AjouteSource(recepteur);
+    ASSERT_TRUE(session.Ouvre(categorie, serie, manche));
+    ASSERT_TRUE(session.Demarre());
+    while (session.CountingDown()) {
+        clock.Advance(100);
+        session.TickDepart();
+    }
+    ASSERT_TRUE(session.Running());
+    EXPECT_TRUE(boites.Affiches().empty()) << boites.Textes().join(u'|').toStdString();
+    EXPECT_EQ(avis.size(), 1) << "the failed save is told once, without a box";
+    ASSERT_EQ(journal.passages.size(), 1u) << "the frame sent while the receiver started";
+
+    for (const int ms : {10000, 20000}) {
+        clock.Advance(10000);
+        recepteur.Envoie(u"100"_s, ms);
+    }
+    EXPECT_EQ(journal.passages.size(), 3u);
+    EXPECT_EQ(manche.Tours[0], 2);
+    session.Arrete();
+    EXPECT_TRUE(boites.Affiches().empty());
+    ResetGlobals();
+}
+
+} // namespace
