@@ -151,6 +151,8 @@ TEST_F(Recuperation, HeatThatCanGoOnIsResumedFromItsStart)
     ASSERT_NE(manche, nullptr);
     EXPECT_EQ(Genres(), (std::vector<TGenre>{TGenre::Question, TGenre::Question}));
     EXPECT_TRUE(heat.Running());
+    EXPECT_TRUE(document.HeatRunning())
+        << "the tools that take a device or change the race are off";
     EXPECT_FALSE(manche->Terminee);
     EXPECT_EQ(heat.Engine().RoundStart(), Depart);
     EXPECT_EQ(nouveauJournal.commences, 1);
