@@ -50,6 +50,13 @@ THeatSession::THeatSession(TDocument& document, const TClock& clock, TSoundPlaye
             document_.TourRetire(*manche_, slot);
     };
     connect(&document_, &TDocument::MancheTenueRetiree, this, &THeatSession::Libere);
+    journal_.SetSurDisque([this] {
+        return !document_.Course().Modifie() && !document_.Course().NomFichier().isEmpty();
+    });
+    connect(&document_, &TDocument::ModifieChange, this, [this](bool modifie) {
+        if (!modifie)
+            journal_.Sauve();
+    });
     // Until its start a round shows with the options in force.
     connect(&SettingsEvents(), &TSettingsEvents::Changed, this, [this] {
         if (engine_.Loaded() && !Busy())
@@ -60,6 +67,8 @@ THeatSession::THeatSession(TDocument& document, const TClock& clock, TSoundPlaye
 
 THeatSession::~THeatSession()
 {
+    // Closed without saving: the organiser chose to leave the stopped heat unsaved.
+    journal_.Abandonne();
     ArreteSources();
     engine_.OnChange = nullptr;
     engine_.OnLapRemoved = nullptr;
@@ -87,7 +96,8 @@ void THeatSession::AjouteSource(TPassageSource& source)
 
 void THeatSession::SetJournal(THeatJournal* journal)
 {
-    engine_.SetJournal(journal);
+    journal_.SetCible(journal);
+    engine_.SetJournal(journal != nullptr ? &journal_ : nullptr);
 }
 
 void THeatSession::SetFabriqueParams(TFabriqueParams fabrique)

@@ -2,6 +2,7 @@
 
 #include "heat/UHeatEngine.h"
 #include "heat/UHeatParams.h"
+#include "heat/UJournalDiffere.h"
 
 #include <QObject>
 #include <QTimer>
@@ -44,7 +45,8 @@ public:
     // A source whose passages the heat counts while it runs; it outlives the session. Its kind
     // says which setting switches it on (LapZ, GiroZ, Wiimote).
     void AjouteSource(TPassageSource& source);
-    // The journal every heat writes; null for none.
+    // The journal every heat writes; null for none. A stopped heat's journal ends when its
+    // round is on the disk (at once, or at the first save that succeeds).
     void SetJournal(THeatJournal* journal);
     // By default the settings in force at the start (final or qualifying group).
     void SetFabriqueParams(TFabriqueParams fabrique);
@@ -110,6 +112,7 @@ private:
 
     TDocument& document_;
     TNotifier& notifier_;
+    TJournalDiffere journal_;
     THeatEngine engine_;
     TFabriqueParams fabrique_;
     std::vector<TPassageSource*> sources_;

@@ -100,4 +100,9 @@ public:
     virtual void Commence(const TJournalEntete& entete) = 0;
     virtual void Passage(const TJournalPassage& passage) = 0;
     virtual void Termine() = 0;
+    // The stopped heat waits for its round to reach the disk: its journal stays open, apart
+    // from the next heat's, until TermineEnAttente. A journal without files just ends it.
+    virtual void MetEnAttente() { Termine(); }
+    // Every round waiting for the disk is on it now: their journals end.
+    virtual void TermineEnAttente() {}
 };

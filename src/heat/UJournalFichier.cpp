@@ -197,6 +197,25 @@ void TFichierJournal::Termine()
     writer_.reset();
 }
 
+void TFichierJournal::MetEnAttente()
+{
+    if (!writer_)
+        return;
+    writer_->Attend();
+    enAttente_.push_back(std::move(writer_));
+}
+
+void TFichierJournal::TermineEnAttente()
+{
+    for (const auto& writer : enAttente_) {
+        writer->Ecrit(FormatFin(u"stop"_s));
+        writer->Ferme();
+        if (writer->EnEchec())
+            Signale(writer->Path());
+    }
+    enAttente_.clear();
+}
+
 QString DossierJournaux()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))

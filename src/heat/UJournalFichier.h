@@ -65,6 +65,8 @@ public:
     void Commence(const TJournalEntete& entete) override;
     void Passage(const TJournalPassage& passage) override;
     void Termine() override;
+    void MetEnAttente() override;
+    void TermineEnAttente() override;
 
     // The file of the heat running; empty between heats.
     QString Path() const;
@@ -77,6 +79,8 @@ private:
     QString dossier_;
     TNotifier& notifier_;
     std::unique_ptr<TJournalWriter> writer_;
+    // Stopped heats whose rounds are not on the disk yet: open, without their end.
+    std::vector<std::unique_ptr<TJournalWriter>> enAttente_;
     bool signale_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include "fakes/FakeSource.h"
 #include "fakes/TestGlobals.h"
 #include "heat/UHeatSession.h"
+#include "heat/UJournalFichier.h"
 #include "model/UCourse.h"
 #include "support/Time_.h"
 #include "support/UNotifierCourse.h"
@@ -133,6 +134,63 @@ TEST(HeatFault, FaultFailedSaveAtStartHoldsNoPassageBack)
     EXPECT_EQ(manche.Tours[0], 2);
     session.Arrete();
     EXPECT_TRUE(boites.Affiches().empty());
+    ResetGlobals();
+}
+
+// A heat stopped while the race is not on the disk keeps its journal open, so that a crash
+// before the next save offers it again; the first save that succeeds ends the journals of every
+// round it wrote. With automatic saving the journal ends at the stop.
+TEST(HeatFault, FaultStoppedHeatUnsavedIsOfferedUntilTheRaceIsSaved)
+{
+    ResetGlobals();
+    Settings().QualifParam.TypeCourse = 1;
+    Settings().QualifParam.TypeDepart = 1;
+    TFakeNotifier notifier;
+    TDocument document(notifier);
+    TCategorie& categorie = *document.NouvelleCategorie();
+    TSerie& serie = *document.NouvelleSerie(categorie);
+    auto pilote = std::make_unique<TPilote>();
+    serie.AjoutePilote(pilote->Id, 0);
+    categorie.Pilotes.Add(std::move(pilote));
+    TManche& premiere = *document.NouvelleManche(categorie, serie);
+    TManche& seconde = *document.NouvelleManche(categorie, serie);
+    TManche& troisieme = *document.NouvelleManche(categorie, serie);
+    QTemporaryDir dossier;
+    const QString course = dossier.filePath(u"course.run"_s);
+    ASSERT_TRUE(document.Enregistrer(course));
+
+    TFakeClock clock;
+    clock.SetNow(46000.5);
+    TFakeSoundPlayer sound;
+    const QString journaux = dossier.filePath(u"journaux"_s);
+    TFichierJournal journal(journaux, notifier);
+    THeatSession session(document, clock, sound, notifier);
+    session.SetJournal(&journal);
+    const auto court = [&](TManche& manche) {
+        ASSERT_TRUE(session.Ouvre(categorie, serie, manche));
+        ASSERT_TRUE(session.Demarre());
+        while (session.CountingDown()) {
+            clock.Advance(100);
+            session.TickDepart();
+        }
+        clock.Advance(10000);
+        session.Bouton(0);
+        session.Arrete();
+        journal.Attend();
+        clock.Advance(60000);
+    };
+
+    court(premiere);
+    court(seconde);
+    EXPECT_EQ(JournauxInterrompus(journaux).size(), 2u) << "neither round is on the disk";
+    ASSERT_TRUE(document.Enregistrer(course));
+    EXPECT_TRUE(JournauxInterrompus(journaux).empty());
+
+    document.Course().AutoSave = true;
+    court(troisieme);
+    EXPECT_TRUE(JournauxInterrompus(journaux).empty()) << "saved at the stop";
+    EXPECT_TRUE(notifier.Affiches().empty()) << notifier.Textes().join(u'|').toStdString();
+    session.SetJournal(nullptr);
     ResetGlobals();
 }
 

@@ -369,6 +369,7 @@ TEST_F(HeatSession, SessionResumedHeatKeepsTheReceiversClock)
     EXPECT_EQ(LapMs(0), (std::vector<std::int64_t>{10000, 51000}));
     session.Arrete();
     EXPECT_EQ(lapZ.calls, (QStringList{u"Reprise"_s, u"Stop"_s}));
+    session.SetJournal(nullptr);
 }
 
 // A Wiimote on a scripted HID device and its source, in a session of their own.

@@ -1,0 +1,33 @@
+#include "heat/UJournalDiffere.h"
+
+void TJournalDiffere::Commence(const TJournalEntete& entete)
+{
+    if (cible_ != nullptr)
+        cible_->Commence(entete);
+}
+
+void TJournalDiffere::Passage(const TJournalPassage& passage)
+{
+    if (cible_ != nullptr)
+        cible_->Passage(passage);
+}
+
+void TJournalDiffere::Termine()
+{
+    if (cible_ == nullptr)
+        return;
+    if (!surDisque_ || surDisque_()) {
+        cible_->Termine();
+        return;
+    }
+    enAttente_ = true;
+    cible_->MetEnAttente();
+}
+
+void TJournalDiffere::Sauve()
+{
+    if (!enAttente_ || cible_ == nullptr)
+        return;
+    enAttente_ = false;
+    cible_->TermineEnAttente();
+}
