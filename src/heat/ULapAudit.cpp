@@ -58,16 +58,21 @@ std::optional<int> ToursContenus(std::int64_t tourMs, std::int64_t habituelMs, i
     return k;
 }
 
-} // namespace
-
-std::optional<std::int64_t> TourHabituelMs(const TTimeArray& tours)
+std::vector<std::int64_t> EnMillisecondes(const TTimeArray& tours)
 {
-    if (tours.size() < ToursHabituelsMin + 1)
-        return std::nullopt;
     std::vector<std::int64_t> ms;
-    ms.reserve(tours.size() - 1);
-    for (std::size_t i = 1; i < tours.size(); ++i)
-        ms.push_back(DateTimeToMilliseconds(tours[i]));
+    ms.reserve(tours.size());
+    for (const TDateTime tour : tours)
+        ms.push_back(DateTimeToMilliseconds(tour));
+    return ms;
+}
+
+// The median of the laps after the first.
+std::optional<std::int64_t> HabituelMs(const std::vector<std::int64_t>& toursMs)
+{
+    if (toursMs.size() < ToursHabituelsMin + 1)
+        return std::nullopt;
+    std::vector<std::int64_t> ms(toursMs.begin() + 1, toursMs.end());
     const auto milieu = ms.begin() + static_cast<std::ptrdiff_t>(ms.size() / 2);
     std::nth_element(ms.begin(), milieu, ms.end());
     if (ms.size() % 2 == 1)
@@ -76,18 +81,26 @@ std::optional<std::int64_t> TourHabituelMs(const TTimeArray& tours)
     return (avant + *milieu) / 2;
 }
 
+} // namespace
+
+std::optional<std::int64_t> TourHabituelMs(const TTimeArray& tours)
+{
+    return HabituelMs(EnMillisecondes(tours));
+}
+
 std::vector<TAlerteTour> AuditeVoiture(int slot, const TTimeArray& tours,
                                        const TSeuilsAudit& seuils, std::int64_t tempsMiniMs)
 {
     std::vector<TAlerteTour> alertes;
-    const std::optional<std::int64_t> habituel = TourHabituelMs(tours);
+    const std::vector<std::int64_t> toursMs = EnMillisecondes(tours);
+    const std::optional<std::int64_t> habituel = HabituelMs(toursMs);
     if (!habituel || *habituel <= 0)
         return alertes;
     const int tolerance = std::clamp(seuils.ToleranceMultiple, 0, 100);
     const int pourcentDouble = std::clamp(seuils.Double, 0, 100);
-    for (std::size_t i = 0; i < tours.size(); ++i) {
+    for (std::size_t i = 0; i < toursMs.size(); ++i) {
         const int tour = static_cast<int>(i);
-        const std::int64_t ms = DateTimeToMilliseconds(tours[i]);
+        const std::int64_t ms = toursMs[i];
         if (const std::optional<int> k = ToursContenus(ms, *habituel, tolerance)) {
             alertes.push_back({slot, tour, TSorteAlerte::TourManque, ms, *habituel, *k,
                                RaisonManque(tour, ms, *k, *habituel)});
