@@ -61,6 +61,7 @@ const TCouleurs CouleursOrdre{
     {206, 160, 106}, {255, 240, 208}, {255, 255, 100}, {128, 128, 255}, {255, 210, 178}};
 const QColor CouleurCorrection(255, 255, 128);
 const QColor CouleurMeilleurTour(160, 0, 160);
+const QColor CouleurSuspect(255, 176, 96);
 constexpr int ColTours = 3;
 constexpr int ColTemps = 4;
 
@@ -178,7 +179,8 @@ QTableView* CreeTable(const TCouleurs& couleurs, int colGauche, QWidget* parent)
                         couleurs.termine,
                         CouleurCorrection,
                         CarColour,
-                        CouleurMeilleurTour});
+                        CouleurMeilleurTour,
+                        CouleurSuspect});
     modele->SetLeftColumn(colGauche);
     table->setModel(modele);
     table->setItemDelegate(new TGridDelegate(table));

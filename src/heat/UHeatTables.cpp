@@ -1,5 +1,6 @@
 #include "heat/UHeatTables.h"
 
+#include "heat/ULapAudit.h"
 #include "model/UCategorie.h"
 #include "model/UManche.h"
 #include "model/UPilote.h"
@@ -186,6 +187,7 @@ void TLapTimesTable::Restart(const THeatView& view)
 {
     shown_.assign(At(view.SlotCount()), {});
     bestShown_.assign(At(view.SlotCount()), -1);
+    suspectShown_.assign(At(view.SlotCount()), {});
     grid_ = TGrid(view.SlotCount() + 1, 1);
     grid_.SetColWidth(0, 30);
     for (int col = 1; col < grid_.ColCount(); ++col)
@@ -208,6 +210,22 @@ void TLapTimesTable::MarkBestLap(int slot, const TTimeArray& laps, int count, TD
     if (bestRow > 0)
         grid_.EditRoles(col, bestRow).bestLap = true;
     shownRow = bestRow;
+}
+
+void TLapTimesTable::MarkSuspects(int slot, const TTimeArray& laps, int count,
+                                  std::int64_t tempsMiniMs)
+{
+    const int col = slot + 1;
+    std::vector<int>& rows = suspectShown_[At(slot)];
+    for (const int row : rows)
+        if (row < grid_.RowCount())
+            grid_.EditRoles(col, row).suspect.clear();
+    rows.clear();
+    const TTimeArray counted(laps.begin(), laps.begin() + count);
+    for (const TAlerteTour& alerte : AuditeVoiture(slot, counted, Settings().Audit, tempsMiniMs)) {
+        grid_.EditRoles(col, alerte.tour + 1).suspect = alerte.raison;
+        rows.push_back(alerte.tour + 1);
+    }
 }
 
 const TGrid& TLapTimesTable::Update(const THeatView& view)
@@ -239,6 +257,7 @@ const TGrid& TLapTimesTable::Update(const THeatView& view)
         const TTimeArray& laps = manche->TempsParTour[At(slot)];
         const int count = std::min(manche->Tours[At(slot)], static_cast<int>(laps.size()));
         TTimeArray& shown = shown_[At(slot)];
+        bool changed = static_cast<int>(shown.size()) != count;
         for (int lap = count; lap < static_cast<int>(shown.size()); ++lap)
             grid_.SetCell(col, lap + 1, QString());
         if (static_cast<int>(shown.size()) > count)
@@ -252,8 +271,11 @@ const TGrid& TLapTimesTable::Update(const THeatView& view)
             else
                 shown[At(lap)] = value;
             grid_.SetCell(col, lap + 1, FormatNnSsZzz(value));
+            changed = true;
         }
         MarkBestLap(slot, laps, count, manche->MeilleurTour[At(slot)]);
+        if (changed)
+            MarkSuspects(slot, laps, count, DateTimeToMilliseconds(view.params.MinLapTime));
     }
     return grid_;
 }

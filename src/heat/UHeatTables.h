@@ -31,7 +31,9 @@ TGrid ResultsGrid(const THeatView& view);
 TGrid LapTimesGrid(const THeatView& view);
 
 // The lap-time grid kept from one passage to the next: it holds thousands of cells of which a
-// passage changes one, so only the cells whose lap time changed are written again.
+// passage changes one, so only the cells whose lap time changed are written again. The laps of
+// a car that the lap audit suspects carry their reason; a car is audited again when its laps
+// change.
 class TLapTimesTable
 {
 public:
@@ -41,12 +43,15 @@ private:
     void Restart(const THeatView& view);
     // Moves the best-lap role of the car's column to its best lap among the laps shown.
     void MarkBestLap(int slot, const TTimeArray& laps, int count, TDateTime best);
+    void MarkSuspects(int slot, const TTimeArray& laps, int count, std::int64_t tempsMiniMs);
 
     TGrid grid_{1, 1};
     // The lap times the grid shows, by slot.
     std::vector<TTimeArray> shown_;
     // The row of each car's best lap as marked; -1 for none.
     std::vector<int> bestShown_;
+    // The rows of each car's laps marked suspect.
+    std::vector<std::vector<int>> suspectShown_;
 };
 
 // The cars in running order: place, number, name, laps, time, gaps to the first and the

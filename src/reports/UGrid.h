@@ -13,6 +13,8 @@ struct TCellRoles
     bool highlighted = false; // the car has just crossed the line
     bool bestLap = false;     // the best lap of its car
     int carSlot = -1;         // the car whose colour the cell wears; -1 for none
+    // Why the lap looks like a missed or a doubled crossing; empty when it does not.
+    QString suspect = QString();
 
     bool operator==(const TCellRoles&) const = default;
 };

@@ -16,6 +16,7 @@ template <class Settings, class Visit> void VisitStoredSettings(Settings& settin
     const QString sons = u"Options\\Sons"_s;
     const QString wiimote = u"Options\\Wiimote"_s;
     const QString update = u"Options\\Update"_s;
+    const QString audit = u"Options\\Audit"_s;
     const auto visitRaceParam = [&](const QString& key, auto& param) {
         visit(key, u"TypeDepart"_s, param.TypeDepart);
         visit(key, u"TypeCourse"_s, param.TypeCourse);
@@ -55,6 +56,9 @@ template <class Settings, class Visit> void VisitStoredSettings(Settings& settin
     visit(update, u"SiteWeb"_s, settings.WebSite);
     visit(update, u"EMail"_s, settings.ContactEmail);
     visit(update, u"CleSignature"_s, settings.SigningKey);
+    visit(audit, u"ToleranceMultiple"_s, settings.Audit.ToleranceMultiple);
+    visit(audit, u"Double"_s, settings.Audit.Double);
+    visit(audit, u"EcartSources"_s, settings.Audit.EcartSources);
 }
 
 void ReadStored(const TRegKey& store, const QString& key, const QString& name, int& field)

@@ -32,6 +32,16 @@ struct TSons
     bool operator==(const TSons&) const = default;
 };
 
+// When the lap audit suspects a lap.
+struct TSeuilsAudit
+{
+    int ToleranceMultiple = 15; // percent of k typical laps a lap may be off to hold k laps
+    int Double = 50;            // percent of the typical lap under which a lap is a double
+    int EcartSources = 1000;    // ms between two sources that saw the same crossing
+
+    bool operator==(const TSeuilsAudit&) const = default;
+};
+
 // Every user option of the program, with its default. The registry store keeps them between
 // runs; the options window edits them; everything else reads them.
 struct TSettings
@@ -69,6 +79,7 @@ struct TSettings
     QString ContactEmail = QStringLiteral("contact@korv.example.net");
     // The publisher's Ed25519 public key (base64 of its 32 raw bytes) that signs the installers.
     QString SigningKey = QStringLiteral("qSfeSRAEhawm/k/FZKDmUf/uKEJBsyyC6wU65ZEcl34=");
+    TSeuilsAudit Audit;
 
     TDateTime MinLapTime = 7.0 / 86400.0;
 

@@ -135,6 +135,8 @@ QVariant TGridModel::Background(int col, int gridRow) const
         colour = colours_.fixed;
     else if (Editable(col) && colours_.editable.isValid())
         colour = colours_.editable;
+    else if (!roles.suspect.isEmpty() && colours_.suspect.isValid())
+        colour = colours_.suspect;
     else if (roles.finished && colours_.finished.isValid())
         colour = colours_.finished;
     else if (roles.highlighted && colours_.highlighted.isValid())
@@ -171,6 +173,10 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const
         QFont font;
         font.setBold(true);
         return font;
+    }
+    case Qt::ToolTipRole: {
+        const QString& suspect = grid_.Roles(col, gridRow).suspect;
+        return suspect.isEmpty() ? QVariant() : QVariant(suspect);
     }
     case CellRolesRole:
         return QVariant::fromValue(grid_.Roles(col, gridRow));

@@ -25,11 +25,13 @@ struct TGridColours
     std::function<QColor(int slot)> carColour;
     // The text of a best lap: a colour, not bold, so that it fits where any other time does.
     QColor bestLapText;
+    QColor suspect; // a lap that looks like a missed or a doubled crossing
 };
 
 // One table model over a grid for every table window: the text, its alignment, the colours of
 // the cells from their roles and the window's colours, bold headings, best laps in their colour,
-// and the cell roles themselves for the delegate. A new grid announces only the cells that changed.
+// a suspect lap's reason as its tooltip, and the cell roles themselves for the delegate. A new grid
+// announces only the cells that changed.
 class TGridModel : public QAbstractTableModel
 {
 public:

@@ -146,7 +146,33 @@ QWidget* TFrmOptions::CreePageDivers()
     form->addRow(lblNbPiloteMax_, edNbPiloteMax_);
     cbPrintCol_ = new QCheckBox(u"Imprimer les documents en couleur"_s, page);
     form->addRow(cbPrintCol_);
+    form->addRow(CreeControleTours(page));
     return page;
+}
+
+// The thresholds of the lap audit.
+QGroupBox* TFrmOptions::CreeControleTours(QWidget* page)
+{
+    groupeAudit_ = new QGroupBox(u"Contrôle des tours"_s, page);
+    auto* form = new QFormLayout(groupeAudit_);
+    const auto ligne = [&](QLabel*& label, QSpinBox*& spin, const QString& texte,
+                           const QString& nom, int min, int max) {
+        label = new QLabel(texte, groupeAudit_);
+        spin = new QSpinBox(groupeAudit_);
+        spin->setObjectName(nom);
+        spin->setRange(min, max);
+        form->addRow(label, spin);
+    };
+    ligne(lblToleranceMultiple_, seToleranceMultiple_,
+          u"Tour manqué : écart toléré autour d'un multiple du tour habituel (%)"_s,
+          u"SeToleranceMultiple"_s, AuditToleranceMin, AuditToleranceMax);
+    ligne(lblDouble_, seDouble_,
+          u"Tour double : plus court que ce pourcentage du tour habituel (%)"_s, u"SeDouble"_s,
+          AuditDoubleMin, AuditDoubleMax);
+    ligne(lblEcartSources_, seEcartSources_,
+          u"Deux sources : écart maximal entre leurs passages (ms)"_s, u"SeEcartSources"_s,
+          AuditEcartSourcesMin, AuditEcartSourcesMax);
+    return groupeAudit_;
 }
 
 QWidget* TFrmOptions::CreePageInterface()
@@ -441,6 +467,9 @@ void TFrmOptions::Montre(const TOptionsControles& c, const QStringList& langues)
     const bool sons[] = {c.Sons.Start, c.Sons.End, c.Sons.BestLap, c.Sons.CarNumber};
     for (std::size_t i = 0; i < ckSons_.size(); ++i)
         ckSons_[i]->setChecked(sons[i]);
+    seToleranceMultiple_->setValue(c.Audit.ToleranceMultiple);
+    seDouble_->setValue(c.Audit.Double);
+    seEcartSources_->setValue(c.Audit.EcartSources);
 }
 
 TOptionsControles TFrmOptions::Controles() const
@@ -473,6 +502,7 @@ TOptionsControles TFrmOptions::Controles() const
     c.Sons = {ckSons_[0]->isChecked(), ckSons_[1]->isChecked(), ckSons_[2]->isChecked(),
               ckSons_[3]->isChecked()};
     c.WebcamIndex = lbLstWebcam_->currentRow();
+    c.Audit = {seToleranceMultiple_->value(), seDouble_->value(), seEcartSources_->value()};
     return c;
 }
 
@@ -631,6 +661,10 @@ void TFrmOptions::ApplyLanguage()
     label(lblTempsMini_, 8001);
     label(lblNbPiloteMax_, 8002);
     texte(cbPrintCol_, 8011);
+    groupeAudit_->setTitle(l.Texte(13603, groupeAudit_->title()));
+    label(lblToleranceMultiple_, 13604);
+    label(lblDouble_, 13605);
+    label(lblEcartSources_, 13606);
     texte(cbUseLapZ_, 8005);
     label(lblPort_, 8006);
     texte(cbUseLapZTiming_, 8007);

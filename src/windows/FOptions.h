@@ -82,6 +82,9 @@ public:
     QCheckBox& CkBw() const { return *ckBw_; }
     QCheckBox& CkSon(int index) const { return *ckSons_.at(static_cast<std::size_t>(index)); }
     QListWidget& LbLstWebcam() const { return *lbLstWebcam_; }
+    QSpinBox& SeToleranceMultiple() const { return *seToleranceMultiple_; }
+    QSpinBox& SeDouble() const { return *seDouble_; }
+    QSpinBox& SeEcartSources() const { return *seEcartSources_; }
     QPushButton& BtShortcut() const { return *btShortcut_; }
     QPushButton& BtOk() const { return *btOk_; }
     QPushButton& BtAnnuler() const { return *btAnnuler_; }
@@ -108,6 +111,7 @@ private:
     };
 
     QWidget* CreePageDivers();
+    QGroupBox* CreeControleTours(QWidget* page);
     QWidget* CreePageInterface();
     QWidget* CreePageManches();
     QWidget* CreeManches(bool finale);
@@ -146,6 +150,13 @@ private:
     QLabel* lblNbPiloteMax_ = nullptr;
     QLineEdit* edNbPiloteMax_ = nullptr;
     QCheckBox* cbPrintCol_ = nullptr;
+    QGroupBox* groupeAudit_ = nullptr;
+    QLabel* lblToleranceMultiple_ = nullptr;
+    QSpinBox* seToleranceMultiple_ = nullptr;
+    QLabel* lblDouble_ = nullptr;
+    QSpinBox* seDouble_ = nullptr;
+    QLabel* lblEcartSources_ = nullptr;
+    QSpinBox* seEcartSources_ = nullptr;
     QCheckBox* cbUseLapZ_ = nullptr;
     QLabel* lblPort_ = nullptr;
     QLabel* lblPortGz_ = nullptr;

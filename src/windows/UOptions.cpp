@@ -168,6 +168,10 @@ std::optional<TErreurOption> Lit(const TOptionsControles& controles, TSettings& 
     settings.Sons = controles.Sons;
     if (controles.WebcamIndex >= 0)
         settings.WebcamIndex = controles.WebcamIndex;
+    settings.Audit = {
+        std::clamp(controles.Audit.ToleranceMultiple, AuditToleranceMin, AuditToleranceMax),
+        std::clamp(controles.Audit.Double, AuditDoubleMin, AuditDoubleMax),
+        std::clamp(controles.Audit.EcartSources, AuditEcartSourcesMin, AuditEcartSourcesMax)};
     return std::nullopt;
 }
 
@@ -236,6 +240,7 @@ TOptionsControles ControlesDepuis(const TSettings& settings, const QList<TSerial
     controles.AffNoirEtBlanc = settings.AffNoirEtBlanc;
     controles.Sons = settings.Sons;
     controles.WebcamIndex = settings.WebcamIndex;
+    controles.Audit = settings.Audit;
     return controles;
 }
 

@@ -48,6 +48,7 @@ struct TOptionsControles
     bool AffNoirEtBlanc = false;
     TSons Sons;
     int WebcamIndex = -1; // -1: no device selected
+    TSeuilsAudit Audit;
 
     bool operator==(const TOptionsControles&) const = default;
 };
@@ -72,6 +73,15 @@ struct TErreurOption
 
     bool operator==(const TErreurOption&) const = default;
 };
+
+// The bounds of the lap audit's thresholds. A tolerance past 25 % would take a lap of 1.5
+// typical laps for 2 laps.
+inline constexpr int AuditToleranceMin = 1;
+inline constexpr int AuditToleranceMax = 25;
+inline constexpr int AuditDoubleMin = 10;
+inline constexpr int AuditDoubleMax = 90;
+inline constexpr int AuditEcartSourcesMin = 100;
+inline constexpr int AuditEcartSourcesMax = 10000;
 
 // The longest minimum lap time that still reads as minutes and seconds.
 inline constexpr int TempsMiniMax = 3599;

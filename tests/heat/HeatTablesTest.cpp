@@ -121,6 +121,33 @@ TEST_F(HeatTables, LapTimesGridGrowsWithTheLaps)
     EXPECT_EQ(corrected.Cell(1, 8), QString());
 }
 
+TEST_F(HeatTables, ASuspectLapCarriesItsReasonAsSoonAsItIsCounted)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale::c());
+    MakeRound(2, 2, 1, 5, 20);
+    Start();
+    TLapTimesTable table;
+    for (const std::int64_t ms : {10000, 20000, 30000, 40000})
+        PassAt(ms, 0);
+    EXPECT_TRUE(table.Update(engine.View()).Roles(1, 4).suspect.isEmpty());
+    PassAt(60000, 0);
+    const TGrid& grid = table.Update(engine.View());
+    EXPECT_EQ(grid.Roles(1, 5).suspect,
+              u"tour 5 : 20.0 s, environ 2 × le tour habituel de 10.0 s"_s);
+    EXPECT_TRUE(grid.Roles(1, 4).suspect.isEmpty());
+    EXPECT_FALSE(LapTimesGrid(engine.View()).Roles(1, 5).suspect.isEmpty()) << "a fresh grid too";
+
+    // The lap taken away, the next one is a usual lap again.
+    engine.RemoveLap(0);
+    PassAt(70000, 0);
+    const TGrid& after = table.Update(engine.View());
+    ASSERT_EQ(after.RowCount(), 6);
+    EXPECT_EQ(after.Cell(1, 5), u"00:10:000"_s);
+    EXPECT_TRUE(after.Roles(1, 5).suspect.isEmpty());
+    QLocale::setDefault(before);
+}
+
 TEST_F(HeatTables, KeptLapTimesTableFollowsEveryChangeOfTheRound)
 {
     const auto expectSameGrid = [](const TGrid& kept, const TGrid& fresh, const char* step) {

@@ -536,6 +536,26 @@ TEST_F(HeatWindow, SessionMarksCorrectedLapsAndTotalsInTheWindowAndOnThePublicSc
     EXPECT_NE(coin(0, 3), QColor(Qt::black));
 }
 
+TEST_F(HeatWindow, ALapThatHidesAMissedCrossingIsColouredWithItsReasonAsItIsCounted)
+{
+    TFakeClock clock;
+    clock.SetNow(46000.5);
+    Open(2, clock);
+    QTest::mouseClick(&fenetre->BtDepart(), Qt::LeftButton);
+    for (const int secondes : {10, 10, 10, 10, 20}) {
+        clock.Advance(secondes * 1000);
+        QTest::keyClick(&fenetre->Grid(), Qt::Key_1);
+    }
+    const QAbstractItemModel& temps = *fenetre->Grid2().model();
+    const QModelIndex cinquieme = temps.index(4, 1);
+    EXPECT_EQ(cinquieme.data().toString(), u"00:20:000"_s);
+    EXPECT_TRUE(cinquieme.data(Qt::ToolTipRole).toString().startsWith(u"tour 5 : 20"_s))
+        << cinquieme.data(Qt::ToolTipRole).toString().toStdString();
+    EXPECT_FALSE(temps.index(3, 1).data(Qt::ToolTipRole).isValid());
+    EXPECT_NE(cinquieme.data(Qt::BackgroundRole), temps.index(3, 1).data(Qt::BackgroundRole));
+    QTest::mouseClick(&fenetre->BtArrivee(), Qt::LeftButton);
+}
+
 TEST_F(HeatWindow, AnOpenCorrectionGoesToItsRoundBeforeTheWindowIsLeft)
 {
     TFakeClock clock;

@@ -35,6 +35,7 @@ std::vector<TExpectedSetting> DefaultStoredSettings(const QString& langage)
     const QString sons = base + u"Options\\Sons"_s;
     const QString wiimote = base + u"Options\\Wiimote"_s;
     const QString update = base + u"Options\\Update"_s;
+    const QString audit = base + u"Options\\Audit"_s;
     return {
         {u"Software\\Korv"_s, u"FirstRun"_s, 0u},
         {qualif, u"TypeDepart"_s, 1u},
@@ -75,6 +76,9 @@ std::vector<TExpectedSetting> DefaultStoredSettings(const QString& langage)
         {update, u"SiteWeb"_s, u"https://korv.example.net/"_s},
         {update, u"EMail"_s, u"contact@korv.example.net"_s},
         {update, u"CleSignature"_s, u"qSfeSRAEhawm/k/FZKDmUf/uKEJBsyyC6wU65ZEcl34="_s},
+        {audit, u"ToleranceMultiple"_s, 15u},
+        {audit, u"Double"_s, 50u},
+        {audit, u"EcartSources"_s, 1000u},
     };
 }
 
@@ -138,6 +142,7 @@ TEST_F(SettingsTest, StoredValuesReplaceTheDefaultsUnlessTheirTypeIsWrong)
     backend->Set(u"Software\\Korv\\Options\\Sons"_s, u"Start"_s, 0u);
     backend->Set(u"Software\\Korv\\Options\\Wiimote"_s, u"Borne2"_s, 7u);
     backend->Set(u"Software\\Korv\\Options\\Wiimote"_s, u"LimitY"_s, 0xFFFFFFF6u);
+    backend->Set(u"Software\\Korv\\Options\\Audit"_s, u"Double"_s, 40u);
     EXPECT_EQ(Load(std::move(backend), u"English"_s), 0);
 
     const TSettings& settings = Settings();
@@ -151,6 +156,8 @@ TEST_F(SettingsTest, StoredValuesReplaceTheDefaultsUnlessTheirTypeIsWrong)
     EXPECT_FALSE(settings.Sons.Start);
     EXPECT_EQ(settings.Bornes, (std::array<int, 5>{0, 1, 7, 3, 15}));
     EXPECT_EQ(settings.LimitY, -10);
+    EXPECT_EQ(settings.Audit.Double, 40);
+    EXPECT_EQ(settings.Audit.ToleranceMultiple, 15) << "a setting an older store lacks";
 }
 
 TEST_F(SettingsTest, SettingsSurviveARestartThroughTheStoreFile)

@@ -223,6 +223,28 @@ TEST_F(OptionsWindowTest, OkTakesEveryControlStoresThemAndSavesTheChangedFrequen
     EXPECT_EQ(Contenu(frequences->Fichier()), "<missing>");
 }
 
+TEST_F(OptionsWindowTest, TheLapCheckThresholdsLandInTheSettingsAndTheStore)
+{
+    Ouvre();
+    options->show();
+    EXPECT_EQ(options->SeToleranceMultiple().value(), 15);
+    EXPECT_EQ(options->SeDouble().value(), 50);
+    EXPECT_EQ(options->SeEcartSources().value(), 1000);
+    for (auto [spin, texte] : {std::pair{&options->SeToleranceMultiple(), u"20"_s},
+                               std::pair{&options->SeDouble(), u"40"_s},
+                               std::pair{&options->SeEcartSources(), u"1500"_s}}) {
+        spin->selectAll();
+        QTest::keyClicks(spin, texte);
+    }
+    QTest::mouseClick(&options->BtOk(), Qt::LeftButton);
+
+    EXPECT_EQ(Settings().Audit, (TSeuilsAudit{20, 40, 1500}));
+    const TRegKey relu(u"Software\\Korv\\"_s, std::make_unique<TRegFileStore>(Store()));
+    int ecart = 0;
+    EXPECT_TRUE(relu.ReadIntValue(u"Options\\Audit"_s, u"EcartSources"_s, ecart));
+    EXPECT_EQ(ecart, 1500);
+}
+
 TEST_F(OptionsWindowTest, EachShowingRefillsTheControlsFromTheSettings)
 {
     Ouvre();

@@ -11,29 +11,43 @@ ECli::ECli(const QString& message)
 {
 }
 
+namespace {
+
+// A command that ends with exit code 0 whenever it does its work.
+std::function<int(const QStringList&, QIODevice&)> ToujoursZero(void (*run)(const QStringList&,
+                                                                            QIODevice&))
+{
+    return [run](const QStringList& arguments, QIODevice& out) {
+        run(arguments, out);
+        return 0;
+    };
+}
+
+} // namespace
+
 const std::vector<TCliCommand>& CliCommands()
 {
     static const std::vector<TCliCommand> commands = {
         {u"dump"_s, u"FILE"_s, u"a race file or a pilot bank as JSON on the standard output"_s, 1,
-         1, &RunDump},
+         1, ToujoursZero(&RunDump)},
         {u"build"_s, u"JSON OUT"_s, u"writes the race file or pilot bank that JSON describes"_s, 2,
-         2, &RunBuild},
+         2, ToujoursZero(&RunBuild)},
         {u"standings"_s,
          u"RACE.run --category I [--method laps|points] [--best N] [--tab T] "
          u"[--format text|csv|html]"_s,
          u"the standings of category I (from 1) as the window shows them; tab 0 is the general "
          u"ranking, tab J series J; method and N default to the category's own"_s,
-         3, 11, &RunStandings},
+         3, 11, ToujoursZero(&RunStandings)},
         {u"export"_s,
          u"RACE.run --category I [--series J --round K] --format html|csv --out FILE "
          u"[--method M] [--best N] [--tab T]"_s,
          u"writes the file the window's export writes (Windows-1252, CR LF): the standings, or "
          u"with --series and --round that round's results and lap times"_s,
-         5, 17, &RunExport},
+         5, 17, ToujoursZero(&RunExport)},
         {u"finals"_s, u"RACE.run --category I --out OUT.run [--max N]"_s,
          u"adds the final category built from the standings of category I and writes the race; "
          u"N defaults to the setting NbPiloteMaxParSerie"_s,
-         5, 7, &RunFinals},
+         5, 7, ToujoursZero(&RunFinals)},
         {u"replay"_s,
          u"RACE --category I --series J --round K --passages FILE [--type-course 1|2] "
          u"[--type-depart 1|2|3] [--duree MIN] [--nb-tours N] [--min-lap S] [--lapz-timing 0|1] "
@@ -41,7 +55,13 @@ const std::vector<TCliCommand>& CliCommands()
          u"--journal FILE [--out OUT.run]"_s,
          u"runs a round again from a list of timed passages, or from the passage journal of a "
          u"heat with the options it ran with, and prints its results as CSV"_s,
-         9, 25, &RunReplay},
+         9, 25, ToujoursZero(&RunReplay)},
+        {u"audit"_s, u"RACE.run [--category I [--series J [--round K]]]"_s,
+         u"one line per suspect lap of the race's rounds, or of the rounds chosen: "
+         u"category;series;round;car;lap;kind;lap_ms;typical_ms;suggestion, kind missed or "
+         u"double, suggestion split:K (the lap holds K laps) or merge (with the next lap); exit "
+         u"code 0 when no lap is suspect, 1 when one is, 2 when the race cannot be read"_s,
+         1, 7, &RunAudit, 2},
     };
     return commands;
 }
@@ -85,8 +105,7 @@ int RunKorvCli(const QStringList& arguments, QIODevice& out, QIODevice& err)
         return 2;
     }
     try {
-        command->run(arguments.mid(1), out);
-        return 0;
+        return command->run(arguments.mid(1), out);
     } catch (const ECliUsage& error) {
         WriteText(err, u"korv-cli: %1\n"_s.arg(OneLine(error.what())) + Usage());
         return 2;
@@ -97,5 +116,5 @@ int RunKorvCli(const QStringList& arguments, QIODevice& out, QIODevice& err)
     } catch (const EStreamError& error) {
         WriteText(err, u"korv-cli: %1\n"_s.arg(OneLine(error.what())));
     }
-    return 1;
+    return command->failureCode;
 }

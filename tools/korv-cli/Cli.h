@@ -22,15 +22,19 @@ struct TCliCommand
     QString summary;
     int minArguments;
     int maxArguments;
-    // Receives the arguments after the command name; writes its result to out.
-    std::function<void(const QStringList& arguments, QIODevice& out)> run;
+    // Receives the arguments after the command name; writes its result to out and returns the
+    // exit code of a command that did its work: 0, or 1 when it reports findings.
+    std::function<int(const QStringList& arguments, QIODevice& out)> run;
+    // The exit code of a command that could not do its work (a file that cannot be read).
+    int failureCode = 1;
 };
 
 // Every command of the program, in the order of the usage text.
 const std::vector<TCliCommand>& CliCommands();
 
-// Runs one command line (without the program name). Exit codes: 0 done, 1 the command failed
-// (one line on err), 2 the command line is wrong (what is wrong, then the usage text, on err).
+// Runs one command line (without the program name). Exit codes: what the command returns when
+// it did its work, its failure code when it failed (one line on err), 2 when the command line
+// is wrong (what is wrong, then the usage text, on err).
 int RunKorvCli(const QStringList& arguments, QIODevice& out, QIODevice& err);
 
 // The commands themselves.
@@ -40,3 +44,5 @@ void RunStandings(const QStringList& arguments, QIODevice& out);
 void RunExport(const QStringList& arguments, QIODevice& out);
 void RunFinals(const QStringList& arguments, QIODevice& out);
 void RunReplay(const QStringList& arguments, QIODevice& out);
+// Exit code 1 when a lap is suspect.
+int RunAudit(const QStringList& arguments, QIODevice& out);
