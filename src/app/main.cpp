@@ -15,6 +15,7 @@
 #include "windows/FFichiers.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include <cstdio>
 
@@ -55,6 +56,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(u"Korv"_s);
     QApplication::setApplicationVersion(QStringLiteral(KORV_VERSION));
     Log(); // a new log for this run; the file stays only when something is logged
+    RemoveStartedInstallerFolders(QDir::tempPath());
     TMessageBoxNotifier notifier;
     try {
         ChargeBankPilotes();
