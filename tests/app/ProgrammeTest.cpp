@@ -1,14 +1,13 @@
 // The program as korv builds it, on the settings store of a user who ran an older build.
+#include "TestMain.h"
 #include "app/FProgramme.h"
 #include "fakes/FakeNotifier.h"
 #include "fakes/FakeSound.h"
+#include "fakes/ProgrammeSeams.h"
 #include "fakes/ScriptedFileDialogs.h"
 #include "fakes/TestGlobals.h"
-#include "practice/UWordOut.h"
-#include "reports/FSortie.h"
 #include "shell/UUpdateCheck.h"
 #include "support/RegFile_.h"
-#include "track/MainBuilder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,42 +15,14 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class TNoExport : public TSortieTables
-{
-public:
-    std::optional<TChoixExport> ChoisitExport(QWidget*, const QString&, const QString&) override
-    {
-        return std::nullopt;
-    }
-    void Imprime(QWidget*, const QStringList&) override {}
-};
-
-class TNoTrack : public TTrackDialogs
-{
-public:
-    bool NouvellePiste(QWidget*, TTailleNouvelle&) override { return false; }
-    QString OuvrirPiste(QWidget*, const QString&) override { return {}; }
-    QString EnregistrerPiste(QWidget*, const QString&) override { return {}; }
-    QString EnregistrerImage(QWidget*, const QString&) override { return {}; }
-    bool Imprimante(QWidget*, QPrinter&) override { return false; }
-};
-
-class TNoWords : public TWordOut
-{
-public:
-    void Play(const QString&) override {}
-};
 
 const QString UpdateKey = u"Software\\Korv\\Options\\Update"_s;
 
@@ -89,10 +60,10 @@ protected:
 
     TFakeNotifier notifier;
     TScriptedFileDialogs dialogs;
-    TNoExport exports;
-    TNoTrack tracks;
+    TSortieScriptee exports;
+    TPasDePiste tracks;
     TFakeSoundOut sound;
-    TNoWords words;
+    TPasDeMots words;
 };
 
 TEST_F(ProgrammeTest, TheUpdateCheckTrustsTheAnchorOfTheBuildNeverTheSettings)
@@ -130,18 +101,7 @@ TEST_F(ProgrammeTest, TheUpdateCheckTrustsTheAnchorOfTheBuildNeverTheSettings)
 
 } // namespace
 
-// A fresh home for the whole run, set before anything reads the settings or the user's folders.
 int main(int argc, char* argv[])
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QTemporaryDir home(QDir::tempPath() + u"/korv-programme-XXXXXX"_s);
-    if (!home.isValid())
-        return 1;
-    setenv("HOME", home.path().toLocal8Bit().constData(), 1);
-    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        unsetenv(variable);
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(u"Korv"_s);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return RunAllTestsInFreshHome<QApplication>(argc, argv, u"programme"_s);
 }
