@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QDir>
 #include <QStandardPaths>
+#include <QString>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,25 @@ template <typename TApplication> int RunAllTestsIn(int argc, char* argv[])
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QStandardPaths::setTestModeEnabled(true);
     TApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
+
+// Runs every test in a fresh home of its own, set before anything reads the settings or the
+// user's folders: for the tests of the whole program, which uses the real ones.
+template <typename TApplication>
+int RunAllTestsInFreshHome(int argc, char* argv[], const QString& name)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/korv-") + name +
+                       QStringLiteral("-XXXXXX"));
+    if (!home.isValid())
+        return 1;
+    setenv("HOME", home.path().toLocal8Bit().constData(), 1);
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        unsetenv(variable);
+    TApplication application(argc, argv);
+    TApplication::setApplicationName(QStringLiteral("Korv"));
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -80,14 +80,16 @@ void ChargeOuSignale(TNotifier& notifier, const std::function<void()>& charge)
 // point at it.
 struct TProgramme::TParts
 {
-    explicit TParts(const TProgrammeSeams& seams);
+    TParts(const TProgrammeSeams& seams, const TUpdateAnchor& anchor);
     ~TParts();
     void BrancheFenetres();
     TOptionsServices ServicesOptions();
+    TUpdateConfig UpdateConfig() const { return {anchor.Server, anchor.SigningKey, QString()}; }
 
     TProgrammeSeams seams;
     // What core tells the user; during a heat, notices that hold nothing back.
     TNotifierCourse notifierCourse{seams.Notifier};
+    TUpdateAnchor anchor;
     TRegKey reg{u"Software\\Korv\\"_s, CreateSystemRegBackend()};
     TQtSerialTransport transport;
     TLapZ lapZ;
@@ -122,8 +124,9 @@ struct TProgramme::TParts
     std::unique_ptr<TFrmOptions> options;
 };
 
-TProgramme::TParts::TParts(const TProgrammeSeams& seams)
+TProgramme::TParts::TParts(const TProgrammeSeams& seams, const TUpdateAnchor& anchor)
     : seams(seams)
+    , anchor(anchor)
     , lapZ(transport, notifierCourse)
     , giroZ(Chemin().DossierProgramme(), PresentSerialPorts())
     , sound(seams.SoundOut, DossierSons())
@@ -196,8 +199,7 @@ void TProgramme::TParts::BrancheFenetres()
     editeur->Termine = [this] { window.Dock().Vide(); };
     BranchePratique(window, {clock, sound, seams.Words, DossierSons(), &lapZSource, &webcam});
     window.SetOutil(TFMain::TOutil::About, [this] {
-        const TUpdateConfig config{Settings().UpdateServer, Settings().SigningKey, QString()};
-        TFrmAbout about(&window, seams.Notifier, config,
+        TFrmAbout about(&window, seams.Notifier, UpdateConfig(),
                         [this](std::unique_ptr<TVerifiedInstaller> verified) {
                             // The main window's close asks to save a modified race first.
                             if (!window.close())
@@ -229,8 +231,8 @@ TOptionsServices TProgramme::TParts::ServicesOptions()
     return services;
 }
 
-TProgramme::TProgramme(const TProgrammeSeams& seams)
-    : parts_(std::make_unique<TParts>(seams))
+TProgramme::TProgramme(const TProgrammeSeams& seams, const TUpdateAnchor& anchor)
+    : parts_(std::make_unique<TParts>(seams, anchor))
 {
 }
 
@@ -308,4 +310,9 @@ TFrmOptions& TProgramme::Options()
 std::unique_ptr<TVerifiedInstaller> TProgramme::PrendInstallateur()
 {
     return std::move(parts_->installer);
+}
+
+TUpdateConfig TProgramme::UpdateConfig() const
+{
+    return parts_->UpdateConfig();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/UUpdateAnchor.h"
+
 #include <QString>
 
 #include <memory>
@@ -18,6 +20,7 @@ class TLapZ;
 class TNotifier;
 class TSortieTables;
 class TSoundOut;
+struct TUpdateConfig;
 class TTrackDialogs;
 class TVerifiedInstaller;
 class TWordOut;
@@ -39,7 +42,9 @@ struct TProgrammeSeams
 class TProgramme
 {
 public:
-    explicit TProgramme(const TProgrammeSeams& seams);
+    // The update check trusts anchor: the one built in, or a test's own.
+    explicit TProgramme(const TProgrammeSeams& seams,
+                        const TUpdateAnchor& anchor = BuiltInUpdateAnchor());
     ~TProgramme();
     TProgramme(const TProgramme&) = delete;
     TProgramme& operator=(const TProgramme&) = delete;
@@ -62,6 +67,8 @@ public:
     // The verified installer the user chose to start from the About window, if any: it is
     // started once the program has ended.
     std::unique_ptr<TVerifiedInstaller> PrendInstallateur();
+    // What the About window's update check is opened with.
+    TUpdateConfig UpdateConfig() const;
 
 private:
     struct TParts;

@@ -5,6 +5,7 @@
 #include "practice/UWordOut.h"
 #include "reports/FSortie.h"
 #include "shell/FSplashScreen.h"
+#include "shell/UCommandLine.h"
 #include "shell/UUpdateCheck.h"
 #include "support/FNotifier.h"
 #include "support/Log_.h"
@@ -14,15 +15,48 @@
 #include "windows/FFichiers.h"
 
 #include <QApplication>
+#include <QDir>
+
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+QStringList RawArguments(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    // Read before QApplication, which needs a display: --help and --version work without one.
+    const TCommandLine commandLine = ParseCommandLine(RawArguments(argc, argv));
+    switch (commandLine.Action) {
+    case TCommandLine::EAction::Help:
+        std::fputs(qPrintable(CommandLineHelp()), stdout);
+        return 0;
+    case TCommandLine::EAction::Version:
+        std::printf("korv %s\n", KORV_VERSION);
+        return 0;
+    case TCommandLine::EAction::Wrong:
+        std::fprintf(stderr, "korv: %s\n%s", qPrintable(commandLine.Error),
+                     qPrintable(CommandLineHelp()));
+        return 2;
+    case TCommandLine::EAction::Run:
+        break;
+    }
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(u"Korv"_s);
     QApplication::setApplicationVersion(QStringLiteral(KORV_VERSION));
     Log(); // a new log for this run; the file stays only when something is logged
+    RemoveStartedInstallerFolders(QDir::tempPath());
     TMessageBoxNotifier notifier;
     try {
         ChargeBankPilotes();
@@ -45,8 +79,7 @@ int main(int argc, char* argv[])
         TQtSoundOut soundOut;
         TQtWordOut words; // the lap times spoken by the webcam lap record
         TProgramme programme({notifier, dialogs, sortieTables, trackDialogs, soundOut, words});
-        const QStringList arguments = QApplication::arguments();
-        programme.Demarre(arguments.size() > 1 ? arguments.at(1) : QString());
+        programme.Demarre(commandLine.RaceFile);
         result = QApplication::exec();
         installer = programme.PrendInstallateur();
     }

@@ -28,9 +28,9 @@ QStringList PresentPaths(std::uint16_t vendorId, std::uint16_t productId)
     return paths;
 }
 
-THidError SystemError(int code)
+THidError SystemError(int code, const QString& device)
 {
-    return {code, QString::fromStdString(std::generic_category().message(code))};
+    return {code, QString::fromStdString(std::generic_category().message(code)), device};
 }
 
 int ReportLengthOfDevice(const QString& path, int fallback)
@@ -163,8 +163,8 @@ bool THidApiDevice::Open(std::uint16_t vendorId, std::uint16_t productId)
         errno = 0;
         hid_device* device = hid_open_path(path.toLocal8Bit().constData());
         if (device == nullptr) {
-            error_ = errno != 0 ? SystemError(errno)
-                                : THidError{-1, QString::fromWCharArray(hid_error(nullptr))};
+            error_ = errno != 0 ? SystemError(errno, path)
+                                : THidError{-1, QString::fromWCharArray(hid_error(nullptr)), path};
             continue;
         }
         device_ = device;
@@ -202,7 +202,7 @@ bool THidApiDevice::Write(const QByteArray& report)
         hid_write(device_, reinterpret_cast<const unsigned char*>(report.constData()),
                   static_cast<size_t>(report.size()));
     if (written < 0) {
-        error_ = SystemError(errno != 0 ? errno : EIO);
+        error_ = SystemError(errno != 0 ? errno : EIO, path_);
         return false;
     }
     return true;

@@ -11,6 +11,7 @@ struct THidError
 {
     int Code = 0;
     QString Texte;
+    QString Device; // the node that failed ("/dev/hidraw3"), when known
 };
 
 // Access to one HID device taken by vendor and product id, and notice of devices of that

@@ -1,5 +1,6 @@
 #include "devices/ULapZ.h"
 
+#include "devices/UDeviceAccess.h"
 #include "support/Log_.h"
 #include "support/Str_.h"
 
@@ -105,8 +106,10 @@ void TLapZ::Open()
     try {
         transport_.Open(device, BaudRate);
     } catch (const ESerialError& error) {
+        if (error.PermissionDenied())
+            message = SerialPermissionMessage(device);
         Fail(message + u" : "_s + error.Raison());
-        throw ESerialError(message, error.Raison());
+        throw ESerialError(message, error.Raison(), error.PermissionDenied());
     }
     open_ = true;
     SetState(TDeviceState::Ready);

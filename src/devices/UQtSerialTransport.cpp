@@ -23,7 +23,8 @@ void TQtSerialTransport::Open(const QString& device, int baudRate)
     port->setStopBits(QSerialPort::OneStop);
     port->setFlowControl(QSerialPort::NoFlowControl);
     if (!port->open(QIODevice::ReadWrite))
-        throw ESerialError(device, port->errorString());
+        throw ESerialError(device, port->errorString(),
+                           port->error() == QSerialPort::PermissionError);
     // A pseudo-terminal has no modem lines: holding them on is best effort.
     port->setDataTerminalReady(true);
     port->setRequestToSend(true);

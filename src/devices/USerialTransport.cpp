@@ -97,8 +97,9 @@ QStringList PortNumbers(const QList<TSerialPortEntry>& ports)
     return numeros;
 }
 
-ESerialError::ESerialError(const QString& message, const QString& raison)
+ESerialError::ESerialError(const QString& message, const QString& raison, bool permissionDenied)
     : std::runtime_error(message.toStdString())
     , raison_(raison)
+    , permissionDenied_(permissionDenied)
 {
 }

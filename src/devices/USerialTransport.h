@@ -30,15 +30,17 @@ QString DeviceOfPort(const QList<TSerialPortEntry>& ports, int numero);
 QStringList PortNumbers(const QList<TSerialPortEntry>& ports);
 
 // A port could not be opened. The message is the one shown to the user; the system's own
-// reason is kept apart.
+// reason is kept apart, and whether the system refused this user the device.
 class ESerialError : public std::runtime_error
 {
 public:
-    ESerialError(const QString& message, const QString& raison);
+    ESerialError(const QString& message, const QString& raison, bool permissionDenied = false);
     const QString& Raison() const { return raison_; }
+    bool PermissionDenied() const { return permissionDenied_; }
 
 private:
     QString raison_;
+    bool permissionDenied_;
 };
 
 // One serial line, 8 data bits, no parity, 1 stop bit, no flow control, DTR and RTS on.

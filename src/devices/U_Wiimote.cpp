@@ -1,5 +1,7 @@
 #include "devices/U_Wiimote.h"
 
+#include "devices/UDeviceAccess.h"
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -9,6 +11,8 @@ namespace {
 
 QString ErrorText(const THidError& erreur)
 {
+    if (IsPermissionError(erreur.Code))
+        return HidPermissionMessage(erreur.Device.isEmpty() ? u"hidraw"_s : erreur.Device);
     return u"Error ( %1 ) : %2"_s.arg(erreur.Code).arg(erreur.Texte);
 }
 

@@ -76,6 +76,25 @@ TVerifiedInstaller::TVerifiedInstaller(std::unique_ptr<QTemporaryDir> folder, QS
 {
 }
 
+namespace {
+
+// The mark left in the folder of an installer that was started.
+const QString StartedMark = QStringLiteral(".started");
+
+} // namespace
+
+void RemoveStartedInstallerFolders(const QString& temporaryFolder)
+{
+    const QDir folder(temporaryFolder);
+    const QFileInfoList candidates = folder.entryInfoList({QString(InstallerFolderPrefix) + u'*'},
+                                                          QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo& candidate : candidates) {
+        QDir installerFolder(candidate.absoluteFilePath());
+        if (!candidate.isSymLink() && installerFolder.exists(StartedMark))
+            installerFolder.removeRecursively();
+    }
+}
+
 bool TVerifiedInstaller::Start()
 {
     const std::optional<QByteArray> installer = ReadWhole(path_);
@@ -89,6 +108,8 @@ bool TVerifiedInstaller::Start()
     if (!process.startDetached())
         return false;
     folder_->setAutoRemove(false);
+    QFile mark(folder_->filePath(StartedMark));
+    mark.open(QIODevice::WriteOnly);
     return true;
 }
 
@@ -140,7 +161,8 @@ void TUpdateCheck::Download()
     if (!UpdateOffered())
         return;
     error_.clear();
-    folder_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + u"/korv-update-XXXXXX"_s);
+    folder_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + u'/' + InstallerFolderPrefix +
+                                              u"XXXXXX"_s);
     if (!folder_->isValid()) {
         FailWith(Lang()
                      .Texte(12016, u"Le fichier n'a pas pu être enregistré : %1"_s)

@@ -25,8 +25,18 @@ constexpr qint64 SignatureMaxBytes = 1024;
 // The version inside the signature keeps an older signed installer from passing for a newer one.
 QByteArray SignedMessage(const TVersion& version, const QByteArray& installer);
 
+// The private folders of downloaded installers are made in the temporary folder under this name,
+// six random characters after it.
+inline constexpr QLatin1StringView InstallerFolderPrefix("korv-update-");
+
+// Removes the folders of installers that were started: an installer may still read its own
+// file after its start, so its folder goes at the next start of the program. Folders of
+// downloads that never started go with their download and are left to it.
+void RemoveStartedInstallerFolders(const QString& temporaryFolder);
+
 // An installer whose signature was checked, alone in a private folder made for it. The folder
-// and the file go with this object, unless the installer was started.
+// and the file go with this object, unless the installer was started: the folder is then marked
+// for RemoveStartedInstallerFolders.
 class TVerifiedInstaller
 {
 public:

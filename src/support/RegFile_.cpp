@@ -84,6 +84,22 @@ bool TRegFileStore::WriteInteger(const QString& keyPath, const QString& name, st
     return Write(keyPath, name, static_cast<std::int32_t>(value));
 }
 
+bool TRegFileStore::DeleteValue(const QString& keyPath, const QString& name)
+{
+    BeginUpdate();
+    const QString storedKey = StoredName(pending_.keys, NormalizedKeyPath(keyPath));
+    QJsonObject values = pending_.keys.value(storedKey).toObject();
+    const QString storedName = StoredName(values, name);
+    if (values.contains(storedName)) {
+        values.remove(storedName);
+        pending_.keys.insert(storedKey, values);
+        pendingChanged_ = true;
+    }
+    if (--updateDepth_ > 0)
+        return true;
+    return FinishUpdate();
+}
+
 void TRegFileStore::BeginUpdate()
 {
     if (updateDepth_++ > 0)

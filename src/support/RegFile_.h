@@ -22,6 +22,7 @@ public:
                                              const QString& name) const override;
     bool WriteString(const QString& keyPath, const QString& name, const QString& value) override;
     bool WriteInteger(const QString& keyPath, const QString& name, std::uint32_t value) override;
+    bool DeleteValue(const QString& keyPath, const QString& name) override;
 
     void BeginUpdate() override;
     void EndUpdate() override;

@@ -110,4 +110,12 @@ bool TRegWindowsStore::WriteInteger(const QString& keyPath, const QString& name,
                           reinterpret_cast<const BYTE*>(&data), sizeof(data)) == ERROR_SUCCESS;
 }
 
+bool TRegWindowsStore::DeleteValue(const QString& keyPath, const QString& name)
+{
+    const LSTATUS status =
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, TOpenKey::Wide(NormalizedKeyPath(keyPath)).c_str(),
+                           TOpenKey::Wide(name).c_str());
+    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+}
+
 #endif

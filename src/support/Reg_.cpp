@@ -79,6 +79,11 @@ void TRegKey::WriteBoolValue(const QString& key, const QString& name, bool value
     backend_->WriteInteger(KeyPath(key), name, value ? 1 : 0);
 }
 
+void TRegKey::DeleteValue(const QString& key, const QString& name)
+{
+    backend_->DeleteValue(KeyPath(key), name);
+}
+
 TArrayOfString TRegKey::ReadLastFiles() const
 {
     const TUpdate update(*this);

@@ -25,6 +25,9 @@ public:
     // Writes create the key with its parents; false when the value could not be stored.
     virtual bool WriteString(const QString& keyPath, const QString& name, const QString& value) = 0;
     virtual bool WriteInteger(const QString& keyPath, const QString& name, std::uint32_t value) = 0;
+    // Removes the value of any type; true when it is no longer there, missing from the start
+    // included.
+    virtual bool DeleteValue(const QString& keyPath, const QString& name) = 0;
 
     // Between the two calls a backend may gather the writes and store them once at the end.
     virtual void BeginUpdate() {}
@@ -59,6 +62,7 @@ public:
     void WriteStrValue(const QString& key, const QString& name, const QString& value);
     void WriteIntValue(const QString& key, const QString& name, int value);
     void WriteBoolValue(const QString& key, const QString& name, bool value);
+    void DeleteValue(const QString& key, const QString& name);
 
     // "LastFiles\File_00", "File_01" ... in order, up to the first missing or empty entry.
     TArrayOfString ReadLastFiles() const;

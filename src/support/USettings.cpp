@@ -52,13 +52,20 @@ template <class Settings, class Visit> void VisitStoredSettings(Settings& settin
     visit(wiimote, u"Borne2"_s, settings.Bornes[2]);
     visit(wiimote, u"Borne3"_s, settings.Bornes[3]);
     visit(wiimote, u"LimitY"_s, settings.LimitY);
-    visit(update, u"Serveur"_s, settings.UpdateServer);
     visit(update, u"SiteWeb"_s, settings.WebSite);
     visit(update, u"EMail"_s, settings.ContactEmail);
-    visit(update, u"CleSignature"_s, settings.SigningKey);
     visit(audit, u"ToleranceMultiple"_s, settings.Audit.ToleranceMultiple);
     visit(audit, u"Double"_s, settings.Audit.Double);
     visit(audit, u"EcartSources"_s, settings.Audit.EcartSources);
+}
+
+// Values older builds stored and no build reads any more: the update server and signing key,
+// now fixed when the program is built. A save removes them from the store.
+void DropRetiredSettings(TRegKey& store)
+{
+    const QString update = u"Options\\Update"_s;
+    store.DeleteValue(update, u"Serveur"_s);
+    store.DeleteValue(update, u"CleSignature"_s);
 }
 
 void ReadStored(const TRegKey& store, const QString& key, const QString& name, int& field)
@@ -149,4 +156,5 @@ void SaveSettings(TRegKey& store)
                         [&](const QString& key, const QString& name, const auto& field) {
                             WriteStored(store, key, name, field);
                         });
+    DropRetiredSettings(store);
 }

@@ -73,12 +73,9 @@ struct TSettings
     // Size classes of the Wiimote spots: class c holds Bornes[c] < size <= Bornes[c + 1].
     std::array<int, 5> Bornes{0, 1, 2, 3, 15};
     int LimitY = 0;
-    // The update check and the About window's links; defaults are the publisher's.
-    QString UpdateServer = QStringLiteral("https://korv.example.net");
+    // The About window's links; defaults are the publisher's.
     QString WebSite = QStringLiteral("https://korv.example.net/");
     QString ContactEmail = QStringLiteral("contact@korv.example.net");
-    // The publisher's Ed25519 public key (base64 of its 32 raw bytes) that signs the installers.
-    QString SigningKey = QStringLiteral("qSfeSRAEhawm/k/FZKDmUf/uKEJBsyyC6wU65ZEcl34=");
     TSeuilsAudit Audit;
 
     TDateTime MinLapTime = 7.0 / 86400.0;

@@ -210,7 +210,7 @@ TEST_F(WiimoteConfigWindowTest, TheLedsLightOnceTheSetUpIsDone)
 
 TEST_F(WiimoteConfigWindowTest, AFailingOpenGivesExactlyOneWarning)
 {
-    hid.OpenError = {2, u"The system cannot find the file specified."_s};
+    hid.OpenError = {2, u"The system cannot find the file specified."_s, u"/dev/hidraw0"_s};
     TFrmWiimoteConfig fenetre(wiimote, {0, 1, 2, 3, 15}, 0);
     fenetre.show();
     // The warning box takes and gives back the activation.

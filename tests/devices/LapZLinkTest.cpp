@@ -4,6 +4,7 @@
 #include "fakes/FakeSerialTransport.h"
 #include "fakes/LogLines.h"
 #include "fakes/QtPrinters.h"
+#include "support/ULang.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,49 @@ TEST(LapZLink, FailedOpenSaysWhichPortAndLeavesTheLinkClosed)
         EXPECT_TRUE(f.transport.Written.isEmpty());
         EXPECT_TRUE(f.notifier.Affiches().empty());
     }
+}
+
+// Whatever the language, the message names the device and the command that gives the right.
+TEST(LapZLink, AnOpenRefusedForLackOfRightSaysHowToGetIt)
+{
+    const struct
+    {
+        QString langue; // empty: the French texts of the program
+        QString opening;
+        QString then;
+    } cases[] = {
+        {{},
+         u"Korv n'a pas le droit d'ouvrir le port série /dev/ttyUSB0."_s,
+         u"puis fermez la session"_s},
+        {u"english"_s, u"Korv may not open the serial port /dev/ttyUSB0."_s,
+         u"then log out and log in again"_s},
+        {u"espanol"_s, u"Korv no tiene permiso para abrir el puerto serie /dev/ttyUSB0."_s,
+         u"luego cierre la sesión"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.langue.toStdString());
+        Lang() = TLang();
+        if (!c.langue.isEmpty()) {
+            Lang().SetDossier(QString::fromUtf8(KORV_LANGUAGE_DIR));
+            ASSERT_TRUE(Lang().Charge(c.langue));
+        }
+        LinkFixture f;
+        f.transport.Denied = {u"/dev/ttyUSB0"_s};
+        f.lapz->SetPort(1);
+        QString message;
+        try {
+            f.lapz->Open();
+        } catch (const ESerialError& error) {
+            EXPECT_TRUE(error.PermissionDenied());
+            message = QString::fromUtf8(error.what());
+        }
+        EXPECT_TRUE(message.startsWith(c.opening)) << message.toStdString();
+        EXPECT_TRUE(message.contains(u"sudo usermod -aG dialout "_s)) << message.toStdString();
+        EXPECT_TRUE(message.contains(c.then)) << message.toStdString();
+        EXPECT_EQ(f.lapz->LastError(), u"LapZ : "_s + message + u" : Permission denied"_s);
+        EXPECT_FALSE(f.lapz->IsOpen());
+    }
+    Lang() = TLang();
 }
 
 TEST(LapZLink, SecondOpenTriesAgain)

@@ -55,6 +55,21 @@ TEST(LapZSim, Options)
     }
 }
 
+TEST(LapZSim, HelpAndVersionStopBeforeTheOtherOptionsAreChecked)
+{
+    QString error;
+    const auto help = ParseSimOptions(Args({u"--cars"_s, u"0"_s, u"-h"_s}), error);
+    ASSERT_TRUE(help) << error.toStdString();
+    EXPECT_TRUE(help->Help);
+    const auto version = ParseSimOptions(Args({u"--version"_s, u"--noise"_s, u"2"_s}), error);
+    ASSERT_TRUE(version) << error.toStdString();
+    EXPECT_TRUE(version->Version);
+    EXPECT_FALSE(version->Help);
+    for (const QString& option : {u"--script FILE"_s, u"--jitter-ms J"_s, u"--seed S"_s,
+                                  u"--write-fails"_s, u"-h, --help"_s})
+        EXPECT_TRUE(SimHelp().contains(option)) << option.toStdString();
+}
+
 TEST(LapZSim, Script)
 {
     QString error;

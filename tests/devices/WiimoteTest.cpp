@@ -1,12 +1,18 @@
 #include "devices/U_Wiimote.h"
 
+#include "devices/UDeviceAccess.h"
+#include "devices/U_Wiimote_constantes.h"
+#include "support/ULang.h"
+
 #include "fakes/FakeHidDevice.h"
 #include "fakes/LogLines.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -121,10 +127,61 @@ TEST_F(WiimoteTest, WithoutAWiimoteStaysDisconnectedQuietlyAndConnectsWhenOneArr
 
 TEST_F(WiimoteTest, OpenFailureWithASystemCodeShowsTheWarning)
 {
-    hid.OpenError = {13, u"Permission denied"_s};
+    hid.OpenError = {2, u"No such file or directory"_s, u"/dev/hidraw3"_s};
     wiimote->Connect();
     EXPECT_FALSE(wiimote->Connected());
-    EXPECT_EQ(warnings, QStringList{u"Error ( 13 ) : Permission denied"_s});
+    EXPECT_EQ(warnings, QStringList{u"Error ( 2 ) : No such file or directory"_s});
+}
+
+// Whatever the language, the warning names the node and the udev rule shipped with the program.
+TEST_F(WiimoteTest, AnOpenRefusedForLackOfRightSaysHowToGetIt)
+{
+    const struct
+    {
+        int code;
+        QString langue; // empty: the French texts of the program
+        QString opening;
+    } cases[] = {
+        {EACCES, {}, u"Korv n'a pas le droit d'ouvrir la Wiimote (/dev/hidraw3)."_s},
+        {EPERM, u"english"_s, u"Korv may not open the Wiimote (/dev/hidraw3)."_s},
+        {EACCES, u"espanol"_s, u"Korv no tiene permiso para abrir el Wiimote (/dev/hidraw3)."_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.langue.toStdString());
+        Lang() = TLang();
+        if (!c.langue.isEmpty()) {
+            Lang().SetDossier(QString::fromUtf8(KORV_LANGUAGE_DIR));
+            ASSERT_TRUE(Lang().Charge(c.langue));
+        }
+        warnings.clear();
+        hid.OpenError = {c.code, u"Permission denied"_s, u"/dev/hidraw3"_s};
+        wiimote->Connect();
+        ASSERT_EQ(warnings.size(), 1);
+        const QString& warning = warnings.first();
+        EXPECT_TRUE(warning.startsWith(c.opening)) << warning.toStdString();
+        EXPECT_TRUE(warning.contains(u"TAG+=\"uaccess\""_s)) << warning.toStdString();
+        EXPECT_TRUE(
+            warning.contains(u"sudo cp "_s + WiimoteUdevRulePath() + u" /etc/udev/rules.d/"_s))
+            << warning.toStdString();
+        EXPECT_FALSE(warning.contains(u"Error ("_s));
+    }
+    Lang() = TLang();
+}
+
+// The rule shipped with the program matches the Wiimote the program opens.
+TEST(WiimoteUdevRule, TagsTheHidrawNodeOfTheWiimoteForTheSeatUser)
+{
+    QFile rule(QString::fromUtf8(KORV_DATA_DIR) + u"/udev/70-korv-wiimote.rules"_s);
+    ASSERT_TRUE(rule.open(QIODevice::ReadOnly));
+    const QString id = u"%1:%2"_s.arg(int{Wiimote::VendorId}, 4, 16, QLatin1Char('0'))
+                           .arg(int{Wiimote::ProductId}, 4, 16, QLatin1Char('0'))
+                           .toUpper();
+    QStringList rules;
+    for (const QString& line : QString::fromUtf8(rule.readAll()).split(u'\n'))
+        if (!line.trimmed().isEmpty() && !line.startsWith(u'#'))
+            rules << line;
+    EXPECT_EQ(rules,
+              QStringList{u"KERNEL==\"hidraw*\", KERNELS==\"*%1*\", TAG+=\"uaccess\""_s.arg(id)});
 }
 
 TEST_F(WiimoteTest, FailedWritesWarnExceptTheCameraEnableAndRegisterWrites)
@@ -158,10 +215,10 @@ TEST_F(WiimoteTest, ConnectSetsTheStateAndSaysWhyItFailed)
         {"none present", false, {}, false, TDeviceState::Failed, none, 1},
         {"open refused",
          false,
-         {13, u"Permission denied"_s},
+         {2, u"No such file or directory"_s, u"/dev/hidraw3"_s},
          false,
          TDeviceState::Failed,
-         none + u" : Error ( 13 ) : Permission denied"_s,
+         none + u" : Error ( 2 ) : No such file or directory"_s,
          1},
         // Reporting mode, status request, then the LEDs: the last failure is kept, all logged.
         {"writes refused", true, {}, true, TDeviceState::Failed, ledsRefused, 3},

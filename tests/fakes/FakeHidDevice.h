@@ -22,7 +22,7 @@ public:
     THidError OpenError;
     // While set, every write fails with this error.
     bool FailWrites = false;
-    THidError WriteError{5, QStringLiteral("Access is denied.")};
+    THidError WriteError{5, QStringLiteral("Access is denied."), QStringLiteral("/dev/hidraw0")};
 
     QStringList Journal;
     QList<QByteArray> Writes;

@@ -15,6 +15,8 @@ public:
     QList<TSerialPortEntry> Ports;
     // Devices whose opening fails, with the system's reason.
     QSet<QString> Refused;
+    // Devices this user has no right to open.
+    QSet<QString> Denied;
     bool PurgeFails = false;
     bool WriteFails = false;
 
@@ -28,6 +30,8 @@ public:
     {
         if (Refused.contains(device))
             throw ESerialError(device, QStringLiteral("Permission denied"));
+        if (Denied.contains(device))
+            throw ESerialError(device, QStringLiteral("Permission denied"), true);
         open_ = true;
         OpenedDevice = device;
         OpenedBaudRate = baudRate;

@@ -47,11 +47,24 @@ public:
         return Record(keyPath, name, value);
     }
 
+    bool DeleteValue(const QString& keyPath, const QString& name) override
+    {
+        deletes_.emplace_back(keyPath, name);
+        values_.erase({keyPath, name});
+        return true;
+    }
+
     void Set(const QString& keyPath, const QString& name, const TValue& value)
     {
         values_[{keyPath, name}] = value;
     }
     const std::vector<TWrite>& Writes() const { return writes_; }
+    // Key path and name of every value removed, in order.
+    const std::vector<std::pair<QString, QString>>& Deletes() const { return deletes_; }
+    bool Holds(const QString& keyPath, const QString& name) const
+    {
+        return Find(keyPath, name) != nullptr;
+    }
 
 private:
     const TValue* Find(const QString& keyPath, const QString& name) const
@@ -68,4 +81,5 @@ private:
 
     std::map<std::pair<QString, QString>, TValue> values_;
     std::vector<TWrite> writes_;
+    std::vector<std::pair<QString, QString>> deletes_;
 };

@@ -2,12 +2,14 @@
 // windows' own controls, the cars from lapz-sim on a pseudo-terminal, and every result checked
 // against korv-cli on the files the program wrote.
 
+#include "TestMain.h"
 #include "app/FProgramme.h"
 #include "devices/ULapZ.h"
 #include "document/UDocument.h"
 #include "fakes/FakeNotifier.h"
 #include "fakes/FakeSound.h"
 #include "fakes/GridText.h"
+#include "fakes/ProgrammeSeams.h"
 #include "fakes/ScriptedFileDialogs.h"
 #include "fakes/TestGlobals.h"
 #include "fakes/WaitFor.h"
@@ -17,8 +19,6 @@
 #include "heat/UJournalFichier.h"
 #include "model/UCourse.h"
 #include "practice/ULapRecord.h"
-#include "reports/FSortie.h"
-#include "track/MainBuilder.h"
 #include "widgets/FDockPanel.h"
 #include "windows/FClassement.h"
 #include "windows/FOptions.h"
@@ -118,39 +118,6 @@ TSortieCli KorvCli(const QStringList& arguments)
     sortie.err = cli.readAllStandardError();
     return sortie;
 }
-
-// The export dialog answered from a script.
-class TSortieScriptee : public TSortieTables
-{
-public:
-    std::optional<TChoixExport> ChoisitExport(QWidget*, const QString&, const QString&) override
-    {
-        if (reponses.empty())
-            return std::nullopt;
-        TChoixExport reponse = reponses.front();
-        reponses.pop_front();
-        return reponse;
-    }
-    void Imprime(QWidget*, const QStringList&) override {}
-
-    std::deque<TChoixExport> reponses;
-};
-
-class TPasDePiste : public TTrackDialogs
-{
-public:
-    bool NouvellePiste(QWidget*, TTailleNouvelle&) override { return false; }
-    QString OuvrirPiste(QWidget*, const QString&) override { return {}; }
-    QString EnregistrerPiste(QWidget*, const QString&) override { return {}; }
-    QString EnregistrerImage(QWidget*, const QString&) override { return {}; }
-    bool Imprimante(QWidget*, QPrinter&) override { return false; }
-};
-
-class TPasDeMots : public TWordOut
-{
-public:
-    void Play(const QString&) override {}
-};
 
 // Typed key by key, accents included.
 void Tape(QWidget& champ, const QString& texte)
@@ -652,19 +619,7 @@ TEST_F(RaceNightTest, AMeetingFromTheFirstPilotToTheReopenedRace)
 
 } // namespace
 
-// A fresh home for the whole run, set before anything reads the settings or the user's folders:
-// the settings store, the journals and the data folders are new.
 int main(int argc, char* argv[])
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QTemporaryDir home(QDir::tempPath() + u"/korv-racenight-XXXXXX"_s);
-    if (!home.isValid())
-        return 1;
-    setenv("HOME", home.path().toLocal8Bit().constData(), 1);
-    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        unsetenv(variable);
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(u"Korv"_s);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return RunAllTestsInFreshHome<QApplication>(argc, argv, u"racenight"_s);
 }

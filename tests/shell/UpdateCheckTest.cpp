@@ -159,6 +159,36 @@ TEST_F(UpdateCheckTest, SignedNewerInstallerIsVerifiedInAPrivateFolderAndStarts)
     EXPECT_TRUE(WaitFor([this] { return QFile::exists(marker); }));
 }
 
+TEST_F(UpdateCheckTest, TheFolderOfAStartedInstallerGoesAtTheNextStartAndNoOtherFolder)
+{
+    const QByteArray installer = Installer();
+    Publish(u"2.2"_s, installer, SignedBy(publisher, u"2.2"_s, installer));
+    const auto verified = [this] {
+        TUpdateCheck check(Config());
+        check.Check();
+        EXPECT_TRUE(CheckEnds(check));
+        check.Download();
+        EXPECT_TRUE(CheckEnds(check));
+        return check.TakeInstaller();
+    };
+    std::unique_ptr<TVerifiedInstaller> started = verified();
+    const std::unique_ptr<TVerifiedInstaller> waiting = verified();
+    ASSERT_NE(started, nullptr);
+    ASSERT_NE(waiting, nullptr);
+    const QString startedFolder = QFileInfo(started->Path()).absolutePath();
+    ASSERT_TRUE(started->Start());
+    ASSERT_TRUE(WaitFor([this] { return QFile::exists(marker); }));
+    started.reset();
+    EXPECT_TRUE(QFileInfo::exists(startedFolder)) << "the installer may still read its file";
+    ASSERT_TRUE(QDir(temp.filePath(u"tmp"_s)).mkdir(u"korv-update-notes"_s));
+
+    RemoveStartedInstallerFolders(QDir::tempPath());
+    EXPECT_FALSE(QFileInfo::exists(startedFolder));
+    EXPECT_TRUE(QFile::exists(waiting->Path())) << "a download not started is its owner's";
+    EXPECT_EQ(LeftInTemp().size(), 2) << LeftInTemp().join(u' ').toStdString();
+    EXPECT_TRUE(LeftInTemp().contains(u"korv-update-notes"_s));
+}
+
 TEST_F(UpdateCheckTest, AnyDoubtDeletesTheInstallerAndStartsNothing)
 {
     const QByteArray installer = Installer();

@@ -2,6 +2,7 @@
 #include "fakes/TestSigningKey.h"
 #include "shell/USignature.h"
 #include "shell/UUpdate.h"
+#include "shell/UUpdateAnchor.h"
 #include "shell/UUpdateCheck.h"
 #include "shell/UVersion.h"
 #include "support/USettings.h"
@@ -128,7 +129,7 @@ TEST(Signature, OnlyTheSignerOfTheseExactBytesPasses)
     EXPECT_FALSE(SignatureValid(data, signature + "x", publisher.PublicKey()));
     EXPECT_FALSE(SignatureValid(data, signature, u"not base64 !"_s));
     EXPECT_FALSE(SignatureValid(data, signature, QString()));
-    EXPECT_FALSE(SignatureValid(data, signature, TSettings{}.SigningKey));
+    EXPECT_FALSE(SignatureValid(data, signature, BuiltInUpdateAnchor().SigningKey));
 }
 
 TEST(Signature, TheSignedMessageCarriesTheVersion)

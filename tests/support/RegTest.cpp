@@ -137,6 +137,29 @@ TEST_F(RegTest, WritesCreateKeysAndTypedValuesAndReadsCreateNothing)
     EXPECT_EQ(langage, u"Español"_s);
 }
 
+TEST_F(RegTest, DeletingRemovesOneValueWhateverItsTypeOrLetterCase)
+{
+    TRegKey reg = OpenStore();
+    reg.DeleteValue(u"Options\\Update"_s, u"Serveur"_s);
+    EXPECT_FALSE(QFile::exists(StoreFile())) << "nothing to remove writes nothing";
+
+    reg.WriteStrValue(u"Options\\Update"_s, u"Serveur"_s, u"https://elsewhere.example"_s);
+    reg.WriteIntValue(u"Options\\Update"_s, u"Delai"_s, 5);
+    reg.WriteStrValue(u"Options\\Update"_s, u"SiteWeb"_s, u"https://club.example/"_s);
+    reg.DeleteValue(u"OPTIONS\\update"_s, u"serveur"_s);
+    reg.DeleteValue(u"Options\\Update"_s, u"Delai"_s);
+
+    const TRegKey reopened = OpenStore();
+    QString text;
+    int number = 0;
+    EXPECT_FALSE(reopened.ReadStrValue(u"Options\\Update"_s, u"Serveur"_s, text));
+    EXPECT_FALSE(reopened.ReadIntValue(u"Options\\Update"_s, u"Delai"_s, number));
+    EXPECT_TRUE(reopened.ReadStrValue(u"Options\\Update"_s, u"SiteWeb"_s, text));
+    EXPECT_EQ(text, u"https://club.example/"_s);
+    EXPECT_EQ(StoredKeys().value(u"Software\\Korv\\Options\\Update"_s).toObject().keys(),
+              QStringList{u"SiteWeb"_s});
+}
+
 TEST_F(RegTest, AnUpdateStoresItsWritesOnceAtTheEnd)
 {
     TRegKey reg = OpenStore();

@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -72,10 +74,8 @@ std::vector<TExpectedSetting> DefaultStoredSettings(const QString& langage)
         {wiimote, u"Borne2"_s, 2u},
         {wiimote, u"Borne3"_s, 3u},
         {wiimote, u"LimitY"_s, 0u},
-        {update, u"Serveur"_s, u"https://korv.example.net"_s},
         {update, u"SiteWeb"_s, u"https://korv.example.net/"_s},
         {update, u"EMail"_s, u"contact@korv.example.net"_s},
-        {update, u"CleSignature"_s, u"qSfeSRAEhawm/k/FZKDmUf/uKEJBsyyC6wU65ZEcl34="_s},
         {audit, u"ToleranceMultiple"_s, 15u},
         {audit, u"Double"_s, 50u},
         {audit, u"EcartSources"_s, 1000u},
@@ -184,6 +184,34 @@ TEST_F(SettingsTest, SettingsSurviveARestartThroughTheStoreFile)
     EXPECT_FALSE(Settings().LapZTiming);
     EXPECT_EQ(Settings().TempsMiniParTour, 75);
     EXPECT_EQ(Settings().MinLapTime, EncodeTime(0, 1, 15, 0));
+}
+
+// Older builds kept the update server and signing key among the settings: such a store is read
+// as any other, and the next save removes those two values and nothing else.
+TEST_F(SettingsTest, AnOldStoreLosesTheUpdateServerAndSigningKeyAtTheNextSave)
+{
+    const QString storeFile = folder.path() + u"/settings.json"_s;
+    const QString updateKey = u"Software\\Korv\\Options\\Update"_s;
+    {
+        QJsonObject update{{u"Serveur"_s, u"https://elsewhere.example"_s},
+                           {u"CleSignature"_s, u"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="_s},
+                           {u"SiteWeb"_s, u"https://club.example/"_s}};
+        QFile file(storeFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(QJsonObject{{updateKey, update}}).toJson());
+    }
+    TRegKey reg(u"Software\\Korv\\"_s, std::make_unique<TRegFileStore>(storeFile));
+    LoadSettings(reg, u"français"_s, {});
+    EXPECT_EQ(Settings().WebSite, u"https://club.example/"_s);
+    SaveSettings(reg);
+
+    QFile file(storeFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject update = QJsonDocument::fromJson(file.readAll())[updateKey].toObject();
+    EXPECT_FALSE(update.contains(u"Serveur"_s));
+    EXPECT_FALSE(update.contains(u"CleSignature"_s));
+    EXPECT_EQ(update.value(u"SiteWeb"_s).toString(), u"https://club.example/"_s);
+    EXPECT_EQ(update.value(u"EMail"_s).toString(), u"contact@korv.example.net"_s);
 }
 
 TEST_F(SettingsTest, TheDefaultLanguageFollowsTheUsersNativeLanguageName)

@@ -225,6 +225,31 @@ TEST_F(KorvCli, WrongCommandLinesShowTheUsage)
     }
 }
 
+TEST_F(KorvCli, HelpAndVersionGoToTheStandardOutput)
+{
+    for (const QString& help : {u"--help"_s, u"-h"_s}) {
+        const TCliRun run = Run({help});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_TRUE(run.out.contains("korv-cli dump FILE")) << run.out.toStdString();
+        EXPECT_TRUE(run.err.isEmpty());
+    }
+    const TCliRun version = Run({u"--version"_s});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, QByteArray("korv-cli " KORV_VERSION "\n"));
+}
+
+TEST_F(KorvCli, AnUnknownCommandOrOptionSaysWhatWasExpected)
+{
+    for (const QString& wrong : {u"--dump"_s, u"frobnicate"_s}) {
+        const TCliRun run = Run({wrong, Path(u"a.run"_s)});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.startsWith("korv-cli: unknown ")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(wrong.toUtf8() + "; expected a command (dump, build,"))
+            << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("usage: korv-cli"));
+    }
+}
+
 // The installed program, as a script would call it.
 TEST_F(KorvCli, ProgramWritesJsonOnStdoutAndErrorsOnStderr)
 {

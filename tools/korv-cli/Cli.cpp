@@ -79,6 +79,7 @@ QString Usage()
     for (const TCliCommand& command : CliCommands())
         usage +=
             u"  korv-cli %1 %2\n      %3\n"_s.arg(command.name, command.arguments, command.summary);
+    usage += u"  korv-cli --help\n      this text\n  korv-cli --version\n      the version\n"_s;
     return usage;
 }
 
@@ -94,11 +95,30 @@ QString OneLine(const char* text)
 
 int RunKorvCli(const QStringList& arguments, QIODevice& out, QIODevice& err)
 {
+    const QString first = arguments.value(0);
+    if (first == u"--help"_s || first == u"-h"_s) {
+        WriteText(out, Usage());
+        return 0;
+    }
+    if (first == u"--version"_s) {
+        WriteText(out, u"korv-cli %1\n"_s.arg(QStringLiteral(KORV_VERSION)));
+        return 0;
+    }
     const TCliCommand* command = nullptr;
-    if (!arguments.isEmpty())
+    for (const TCliCommand& candidate : CliCommands())
+        if (candidate.name == first)
+            command = &candidate;
+    if (!command && !first.isEmpty()) {
+        QStringList names;
         for (const TCliCommand& candidate : CliCommands())
-            if (candidate.name == arguments.first())
-                command = &candidate;
+            names.append(candidate.name);
+        const QString what = first.startsWith(u'-') ? u"option"_s : u"command"_s;
+        WriteText(err,
+                  u"korv-cli: unknown %1 %2; expected a command (%3), --help or --version\n"_s.arg(
+                      what, first, names.join(u", "_s)) +
+                      Usage());
+        return 2;
+    }
     const qsizetype count = arguments.size() - 1;
     if (!command || count < command->minArguments || count > command->maxArguments) {
         WriteText(err, Usage());

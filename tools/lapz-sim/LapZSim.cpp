@@ -29,12 +29,9 @@ QByteArray Hex(std::int64_t value, int width)
     return QByteArray::number(value, 16).toUpper().rightJustified(width, '0');
 }
 
-} // namespace
-
-std::optional<TSimOptions> ParseSimOptions(const QStringList& arguments, QString& error)
+const QList<QCommandLineOption>& SimOptionList()
 {
-    QCommandLineParser parser;
-    parser.addOptions({
+    static const QList<QCommandLineOption> options = {
         {u"link"_s, u"Make a symbolic link PATH to the pseudo-terminal."_s, u"PATH"_s},
         {u"held"_s, u"Transponder ID held at the receiver (read-id answers)."_s, u"ID"_s},
         {u"write-fails"_s, u"Answer every write-id command with a failure."_s},
@@ -47,7 +44,42 @@ std::optional<TSimOptions> ParseSimOptions(const QStringList& arguments, QString
         {u"noise"_s, u"Stray bytes or malformed frames before a frame, with probability RATE."_s,
          u"RATE"_s},
         {u"verbose"_s, u"Print every frame sent and every command received."_s},
-    });
+        {{u"h"_s, u"help"_s}, u"Show this help and stop."_s},
+        {u"version"_s, u"Show the version and stop."_s},
+    };
+    return options;
+}
+
+} // namespace
+
+QString SimUsage()
+{
+    return u"usage: lapz-sim [--link PATH] [--held ID] [--write-fails]\n"
+           u"  [--script FILE | --cars N [--lap-ms M] [--jitter-ms J] [--seed S]]\n"
+           u"  [--split] [--noise RATE] [--verbose]\n"
+           u"       lapz-sim --help | --version\n"_s;
+}
+
+QString SimHelp()
+{
+    QString help = SimUsage() + u"\nA LapZ receiver on a pseudo-terminal; prints the terminal's "
+                                u"path, runs until interrupted.\n\n"_s;
+    for (const QCommandLineOption& option : SimOptionList()) {
+        QStringList names;
+        for (const QString& name : option.names())
+            names.append((name.size() == 1 ? u"-"_s : u"--"_s) + name);
+        QString left = names.join(u", "_s);
+        if (!option.valueName().isEmpty())
+            left += u' ' + option.valueName();
+        help += u"  %1  %2\n"_s.arg(left, -18).arg(option.description());
+    }
+    return help;
+}
+
+std::optional<TSimOptions> ParseSimOptions(const QStringList& arguments, QString& error)
+{
+    QCommandLineParser parser;
+    parser.addOptions(SimOptionList());
     if (!parser.parse(arguments)) {
         error = parser.errorText();
         return std::nullopt;
@@ -58,6 +90,10 @@ std::optional<TSimOptions> ParseSimOptions(const QStringList& arguments, QString
     }
 
     TSimOptions options;
+    options.Help = parser.isSet(u"help"_s);
+    options.Version = parser.isSet(u"version"_s);
+    if (options.Help || options.Version)
+        return options;
     options.Link = parser.value(u"link"_s);
     options.WriteFails = parser.isSet(u"write-fails"_s);
     options.Script = parser.value(u"script"_s);

@@ -31,9 +31,17 @@ struct TSimOptions
     bool Split = false;
     double Noise = 0;
     bool Verbose = false;
+    bool Help = false;    // --help: print SimHelp() and stop
+    bool Version = false; // --version: print the version and stop
 };
 
-// Reads the command line; on an error returns nothing and fills error.
+// The short usage lines shown after a wrong command line.
+QString SimUsage();
+// The usage lines, then every option with what it does: the text of --help.
+QString SimHelp();
+
+// Reads the command line; on an error returns nothing and fills error. With --help or
+// --version nothing else is checked.
 std::optional<TSimOptions> ParseSimOptions(const QStringList& arguments, QString& error);
 // Reads a script: one passage "MS ID" per line (decimal), blank lines and lines starting
 // with "#" ignored; sorted by time, lines of the same time keep their order.

@@ -86,12 +86,16 @@ int main(int argc, char* argv[])
     QString error;
     const std::optional<TSimOptions> options = ParseSimOptions(application.arguments(), error);
     if (!options) {
-        std::fprintf(stderr,
-                     "lapz-sim: %s\nusage: lapz-sim [--link PATH] [--held ID] [--write-fails]\n"
-                     "  [--script FILE | --cars N [--lap-ms M] [--jitter-ms J] [--seed S]]\n"
-                     "  [--split] [--noise RATE] [--verbose]\n",
-                     qPrintable(error));
+        std::fprintf(stderr, "lapz-sim: %s\n%s", qPrintable(error), qPrintable(SimUsage()));
         return 2;
+    }
+    if (options->Help) {
+        std::fputs(qPrintable(SimHelp()), stdout);
+        return 0;
+    }
+    if (options->Version) {
+        std::printf("lapz-sim %s\n", KORV_VERSION);
+        return 0;
     }
 
     std::mt19937 random(options->Seed);

@@ -1,0 +1,39 @@
+#include "devices/UDeviceAccess.h"
+
+#include "support/UChemin.h"
+#include "support/ULang.h"
+
+#include <cerrno>
+
+using namespace Qt::StringLiterals;
+
+bool IsPermissionError(int systemCode)
+{
+    return systemCode == EACCES || systemCode == EPERM;
+}
+
+QString SerialPermissionMessage(const QString& device)
+{
+    QString user = qEnvironmentVariable("USER");
+    if (user.isEmpty())
+        user = u"$USER"_s;
+    return Lang()
+        .Texte(13540, u"Korv n'a pas le droit d'ouvrir le port série %1. Ajoutez votre compte au "
+                      u"groupe dialout : sudo usermod -aG dialout %2, puis fermez la session et "
+                      u"ouvrez-en une nouvelle."_s)
+        .arg(device, user);
+}
+
+QString HidPermissionMessage(const QString& device)
+{
+    return Lang()
+        .Texte(13541, u"Korv n'a pas le droit d'ouvrir la Wiimote (%1). Installez la règle udev "
+                      u"livrée avec Korv (TAG+=\"uaccess\") : sudo cp %2 /etc/udev/rules.d/, puis "
+                      u"débranchez et rebranchez la Wiimote."_s)
+        .arg(device, WiimoteUdevRulePath());
+}
+
+QString WiimoteUdevRulePath()
+{
+    return Join(Join(Chemin().DossierProgramme(), u"udev"_s), u"70-korv-wiimote.rules"_s);
+}
