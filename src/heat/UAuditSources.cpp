@@ -27,6 +27,7 @@ bool EstUnPassage(const TJournalPassage& passage)
     case TVerdict::TourRetire:
     case TVerdict::AucunTourARetirer:
     case TVerdict::Ignore:
+    case TVerdict::TempsInvraisemblable:
         break;
     }
     return false;

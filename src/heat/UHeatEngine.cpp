@@ -5,6 +5,7 @@
 #include "model/UCourse.h"
 #include "model/UManche.h"
 #include "model/USerie.h"
+#include "support/Log_.h"
 #include "support/Notifier_.h"
 #include "support/Time_.h"
 
@@ -17,6 +18,10 @@ namespace {
 // Instants come from a millisecond clock: durations are compared in whole milliseconds, so
 // that a lap of exactly the minimum time is never let through by a rounding error.
 constexpr auto Ms = DateTimeToMilliseconds;
+
+// How far a receiver's time may run ahead of the computer's since the start: their clocks
+// drift apart by milliseconds over a heat, a garbled frame by minutes or days.
+constexpr std::int64_t AvanceMaxRecepteurMs = 5000;
 
 // Laps and totals are kept in whole milliseconds, so that equal times compare equal.
 TDateTime WholeMs(TDateTime value)
@@ -403,6 +408,17 @@ void THeatEngine::OnLapZPassage(int id, int milliseconds)
     // The receiver's clock starts with the start signal, which a first crossing does not move.
     const TDateTime instant =
         params_.LapZTiming ? departHeat_ + MillisecondsToDateTime(milliseconds) : clock_.Now();
+    // A receiver time well ahead of the heat's own (a garbled frame) would put a lap in the
+    // future and hold the car's next ones under the minimum lap: it is refused, the car counts on.
+    if (params_.LapZTiming &&
+        milliseconds > Ms(clock_.Now() - departHeat_) + AvanceMaxRecepteurMs) {
+        Log().Add(u"LapZ %1: receiver time %2 ms refused, the heat has run %3 ms"_s.arg(text)
+                      .arg(milliseconds)
+                      .arg(Ms(clock_.Now() - departHeat_)));
+        Journalise({TSourcePassage::LapZ, text, milliseconds, clock_.Tick(), clock_.Now(), instant,
+                    -1, TVerdict::TempsInvraisemblable});
+        return;
+    }
     if (match < 0) {
         Journalise({TSourcePassage::LapZ, text, milliseconds, clock_.Tick(), clock_.Now(), instant,
                     -1, TVerdict::TranspondeurInconnu});

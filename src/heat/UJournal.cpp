@@ -36,6 +36,7 @@ const std::map<TVerdict, QString>& Verdicts()
         {TVerdict::TourRetire, u"lap-removed"_s},
         {TVerdict::AucunTourARetirer, u"no-lap-to-remove"_s},
         {TVerdict::Ignore, u"ignored"_s},
+        {TVerdict::TempsInvraisemblable, u"implausible-time"_s},
     };
     return noms;
 }

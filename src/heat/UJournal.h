@@ -21,14 +21,15 @@
 
 // What the engine made of a passage.
 enum class TVerdict {
-    Compte,              // a lap counted
-    PremierPassage,      // the car's first crossing, which starts its time
-    SousTempsMini,       // closer than the minimum lap to the car's last lap
-    VoitureArrivee,      // the car had finished already
-    TranspondeurInconnu, // no car of the round carries that transponder
-    TourRetire,          // a car key in removal mode took a lap away
-    AucunTourARetirer,   // removal mode on a car without laps
-    Ignore,              // no such car, or a start type that counts nothing
+    Compte,               // a lap counted
+    PremierPassage,       // the car's first crossing, which starts its time
+    SousTempsMini,        // closer than the minimum lap to the car's last lap
+    VoitureArrivee,       // the car had finished already
+    TranspondeurInconnu,  // no car of the round carries that transponder
+    TourRetire,           // a car key in removal mode took a lap away
+    AucunTourARetirer,    // removal mode on a car without laps
+    Ignore,               // no such car, or a start type that counts nothing
+    TempsInvraisemblable, // a receiver time well ahead of the heat's own time: refused
 };
 
 struct TJournalPassage

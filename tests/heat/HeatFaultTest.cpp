@@ -194,4 +194,62 @@ TEST(HeatFault, FaultStoppedHeatUnsavedIsOfferedUntilTheRaceIsSaved)
     ResetGlobals();
 }
 
+// A receiver time far beyond the heat's own (a garbled frame) is refused and journaled as
+// such; the car goes on counting from its true crossings.
+TEST(HeatFault, FaultReceiverTimeFarAheadIsRefusedAndTheCarCountsOn)
+{
+    ResetGlobals();
+    Settings().LapZ = true;
+    Settings().QualifParam.TypeCourse = 1;
+    Settings().QualifParam.TypeDepart = 1;
+    Settings().SetTempsMiniParTour(5);
+    TFakeNotifier notifier;
+    TDocument document(notifier);
+    TCategorie& categorie = *document.NouvelleCategorie();
+    TSerie& serie = *document.NouvelleSerie(categorie);
+    auto pilote = std::make_unique<TPilote>();
+    pilote->LapZIds = {u"100"_s};
+    serie.AjoutePilote(pilote->Id, 0);
+    categorie.Pilotes.Add(std::move(pilote));
+    TManche& manche = *document.NouvelleManche(categorie, serie);
+    manche.Duree = 5;
+
+    TFakeClock clock;
+    clock.SetNow(46000.5);
+    TFakeSoundPlayer sound;
+    TFakeJournal journal;
+    TFakeSource recepteur(TSourcePassage::LapZ, u"LapZ"_s);
+    THeatSession session(document, clock, sound, notifier);
+    session.SetJournal(&journal);
+    session.AjouteSource(recepteur);
+    ASSERT_TRUE(session.Ouvre(categorie, serie, manche));
+    ASSERT_TRUE(session.Demarre());
+    while (session.CountingDown()) {
+        clock.Advance(100);
+        session.TickDepart();
+    }
+
+    struct TTrame
+    {
+        std::uint32_t avance; // computer time since the previous frame
+        int recepteurMs;
+    };
+    for (const TTrame trame :
+         {TTrame{10000, 10000}, TTrame{1000, 86400000}, TTrame{7000, 18000}, TTrame{9000, 27000}}) {
+        clock.Advance(trame.avance);
+        recepteur.Envoie(u"100"_s, trame.recepteurMs);
+    }
+    ASSERT_EQ(journal.passages.size(), 4u);
+    EXPECT_EQ(journal.passages[1].verdict, TVerdict::TempsInvraisemblable);
+    EXPECT_EQ(journal.passages[2].verdict, TVerdict::Compte);
+    EXPECT_EQ(journal.passages[3].verdict, TVerdict::Compte);
+    const TTimeArray& tours = manche.TempsParTour[0];
+    ASSERT_GE(tours.size(), 2u);
+    EXPECT_EQ(DateTimeToMilliseconds(tours[tours.size() - 2]), 8000);
+    EXPECT_EQ(DateTimeToMilliseconds(tours.back()), 9000);
+    session.Arrete();
+    session.SetJournal(nullptr);
+    ResetGlobals();
+}
+
 } // namespace

@@ -88,6 +88,7 @@ TEST_F(HeatJournal, EveryPassageOfEverySourceIsJournaledWithWhatItBecame)
     engine.SetWebcam(false);
     RunTo(30000);
     engine.OnLapZPassage(103, 30000);
+    RunTo(40000);
     engine.OnLapZPassage(103, 40000);
 
     using S = TSourcePassage;

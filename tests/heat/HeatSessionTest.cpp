@@ -243,6 +243,7 @@ TEST_F(HeatSession, SessionAndTrainingShareOneLapZSource)
     }
     ASSERT_TRUE(heat.Ouvre(*categorie, *serie, *manche));
     ASSERT_TRUE(heat.Demarre());
+    clock.Advance(10000);
     transport.Deliver("#P65002710$"); // transponder 101 at 10 s on the receiver
     EXPECT_EQ(manche->Tours[1], 1);
     EXPECT_EQ(vus.size(), 1) << "the training window is closed";
