@@ -15,22 +15,23 @@ void TNotifierCourse::SetEnCourse(std::function<bool()> enCourse)
 
 void TNotifierCourse::Message(const QString& texte)
 {
-    if (!EnCourse()) {
+    if (!Avise(texte))
         boites_.Message(texte);
-        return;
-    }
-    Log().Add(texte);
-    emit Avis(texte);
 }
 
 void TNotifierCourse::Erreur(const QString& texte)
 {
-    if (!EnCourse()) {
+    if (!Avise(texte))
         boites_.Erreur(texte);
-        return;
-    }
+}
+
+bool TNotifierCourse::Avise(const QString& texte)
+{
+    if (!enCourse_ || !enCourse_())
+        return false;
     Log().Add(texte);
     emit Avis(texte);
+    return true;
 }
 
 TReponse TNotifierCourse::Question(const QString& texte, TBoutons boutons)

@@ -30,7 +30,8 @@ signals:
     void Avis(const QString& texte);
 
 private:
-    bool EnCourse() const { return enCourse_ && enCourse_(); }
+    // During a heat: the text logged and sent as a notice (true); otherwise nothing (false).
+    bool Avise(const QString& texte);
 
     TNotifier& boites_;
     std::function<bool()> enCourse_;

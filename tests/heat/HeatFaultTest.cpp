@@ -73,55 +73,77 @@ TEST(NotifierCourse, FaultsDuringAHeatAreNoticesThatHoldNothingBack)
     EXPECT_EQ(avis, (QStringList{u"disque plein"_s, u"récepteur perdu"_s}));
 }
 
+// A saved race of one car carrying transponder 100 and three rounds of 5 minutes, on a disk
+// that fills up when told, told through the notifier of the program; a session on a fake clock
+// with the receiver and the journal each test gives it.
+class HeatFault : public testing::Test
+{
+protected:
+    HeatFault()
+    {
+        ResetGlobals();
+        Settings().LapZ = true;
+        Settings().QualifParam.TypeCourse = 1;
+        Settings().QualifParam.TypeDepart = 1;
+        Settings().SetTempsMiniParTour(5);
+        notifier.SetEnCourse([this] { return document.HeatRunning(); });
+        QObject::connect(&notifier, &TNotifierCourse::Avis,
+                         [this](const QString& texte) { avis << texte; });
+        auto pilote = std::make_unique<TPilote>();
+        pilote->LapZIds = {u"100"_s};
+        serie.AjoutePilote(pilote->Id, 0);
+        categorie.Pilotes.Add(std::move(pilote));
+        for (TManche*& manche : manches) {
+            manche = document.NouvelleManche(categorie, serie);
+            manche->Duree = 5;
+        }
+        EXPECT_TRUE(document.Enregistrer(course));
+        clock.SetNow(46000.5);
+    }
+    ~HeatFault() override
+    {
+        session.SetJournal(nullptr);
+        ResetGlobals();
+    }
+
+    void Start(TManche& manche, THeatJournal& journal, TPassageSource& recepteur)
+    {
+        session.SetJournal(&journal);
+        session.AjouteSource(recepteur);
+        ASSERT_TRUE(session.Ouvre(categorie, serie, manche));
+        ASSERT_TRUE(session.Demarre());
+        while (session.CountingDown()) {
+            clock.Advance(100);
+            session.TickDepart();
+        }
+        ASSERT_TRUE(session.Running());
+    }
+
+    TFakeNotifier boites;
+    TNotifierCourse notifier{boites};
+    QStringList avis;
+    TDisquePlein disque;
+    TDocument document{notifier, disque};
+    TCategorie& categorie = *document.NouvelleCategorie();
+    TSerie& serie = *document.NouvelleSerie(categorie);
+    TManche* manches[3] = {};
+    QTemporaryDir dossier;
+    const QString course = dossier.filePath(u"course.run"_s);
+    TFakeClock clock;
+    TFakeSoundPlayer sound;
+    THeatSession session{document, clock, sound, notifier};
+};
+
 // The disk is full when the heat starts: the automatic save fails, yet no box opens, the heat
 // runs and its journal is open before the receiver starts, so the receiver's first frame, sent
 // while it starts, is journaled and every later passage counted.
-TEST(HeatFault, FaultFailedSaveAtStartHoldsNoPassageBack)
+TEST_F(HeatFault, FaultFailedSaveAtStartHoldsNoPassageBack)
 {
-    ResetGlobals();
-    Settings().AutoSave = true;
-    Settings().LapZ = true;
-    Settings().QualifParam.TypeCourse = 1;
-    Settings().QualifParam.TypeDepart = 1;
-    Settings().SetTempsMiniParTour(1);
-    TFakeNotifier boites;
-    TNotifierCourse notifier(boites);
-    TDisquePlein disque;
-    TDocument document(notifier, disque);
-    notifier.SetEnCourse([&document] { return document.HeatRunning(); });
-    QStringList avis;
-    QObject::connect(&notifier, &TNotifierCourse::Avis,
-                     [&avis](const QString& texte) { avis << texte; });
-
-    TCategorie& categorie = *document.NouvelleCategorie();
-    TSerie& serie = *document.NouvelleSerie(categorie);
-    auto pilote = std::make_unique<TPilote>();
-    pilote->NomPilote = u"Pilote 1"_s;
-    pilote->LapZIds = {u"100"_s};
-    serie.AjoutePilote(pilote->Id, 0);
-    categorie.Pilotes.Add(std::move(pilote));
-    TManche& manche = *document.NouvelleManche(categorie, serie);
-    manche.Duree = 5;
-    QTemporaryDir dossier;
-    ASSERT_TRUE(document.Enregistrer(dossier.filePath(u"course.run"_s)));
     document.Course().AutoSave = true;
     disque.plein = true;
-
-    TFakeClock clock;
-    clock.SetNow(46000.5);
-    TFakeSoundPlayer sound;
     TFakeJournal journal;
     TRecepteurPresse recepteur;
-    THeatSession session(document, clock, sound, notifier);
-    session.SetJournal(&journal);
-    session.AjouteSource(recepteur);
-    ASSERT_TRUE(session.Ouvre(categorie, serie, manche));
-    ASSERT_TRUE(session.Demarre());
-    while (session.CountingDown()) {
-        clock.Advance(100);
-        session.TickDepart();
-    }
-    ASSERT_TRUE(session.Running());
+    Start(*manches[0], journal, recepteur);
     EXPECT_TRUE(boites.Affiches().empty()) << boites.Textes().join(u'|').toStdString();
     EXPECT_EQ(avis.size(), 1) << "the failed save is told once, without a box";
     ASSERT_EQ(journal.passages.size(), 1u) << "the frame sent while the receiver started";
@@ -131,104 +153,47 @@ TEST(HeatFault, FaultFailedSaveAtStartHoldsNoPassageBack)
         recepteur.Envoie(u"100"_s, ms);
     }
     EXPECT_EQ(journal.passages.size(), 3u);
-    EXPECT_EQ(manche.Tours[0], 2);
+    EXPECT_EQ(manches[0]->Tours[0], 2);
     session.Arrete();
     EXPECT_TRUE(boites.Affiches().empty());
-    ResetGlobals();
 }
 
 // A heat stopped while the race is not on the disk keeps its journal open, so that a crash
 // before the next save offers it again; the first save that succeeds ends the journals of every
 // round it wrote. With automatic saving the journal ends at the stop.
-TEST(HeatFault, FaultStoppedHeatUnsavedIsOfferedUntilTheRaceIsSaved)
+TEST_F(HeatFault, FaultStoppedHeatUnsavedIsOfferedUntilTheRaceIsSaved)
 {
-    ResetGlobals();
-    Settings().QualifParam.TypeCourse = 1;
-    Settings().QualifParam.TypeDepart = 1;
-    TFakeNotifier notifier;
-    TDocument document(notifier);
-    TCategorie& categorie = *document.NouvelleCategorie();
-    TSerie& serie = *document.NouvelleSerie(categorie);
-    auto pilote = std::make_unique<TPilote>();
-    serie.AjoutePilote(pilote->Id, 0);
-    categorie.Pilotes.Add(std::move(pilote));
-    TManche& premiere = *document.NouvelleManche(categorie, serie);
-    TManche& seconde = *document.NouvelleManche(categorie, serie);
-    TManche& troisieme = *document.NouvelleManche(categorie, serie);
-    QTemporaryDir dossier;
-    const QString course = dossier.filePath(u"course.run"_s);
-    ASSERT_TRUE(document.Enregistrer(course));
-
-    TFakeClock clock;
-    clock.SetNow(46000.5);
-    TFakeSoundPlayer sound;
     const QString journaux = dossier.filePath(u"journaux"_s);
     TFichierJournal journal(journaux, notifier);
-    THeatSession session(document, clock, sound, notifier);
-    session.SetJournal(&journal);
+    TFakeSource recepteur(TSourcePassage::LapZ, u"LapZ"_s);
     const auto court = [&](TManche& manche) {
-        ASSERT_TRUE(session.Ouvre(categorie, serie, manche));
-        ASSERT_TRUE(session.Demarre());
-        while (session.CountingDown()) {
-            clock.Advance(100);
-            session.TickDepart();
-        }
+        Start(manche, journal, recepteur);
         clock.Advance(10000);
-        session.Bouton(0);
+        recepteur.Envoie(u"100"_s, 10000);
         session.Arrete();
         journal.Attend();
         clock.Advance(60000);
     };
 
-    court(premiere);
-    court(seconde);
+    court(*manches[0]);
+    court(*manches[1]);
     EXPECT_EQ(JournauxInterrompus(journaux).size(), 2u) << "neither round is on the disk";
     ASSERT_TRUE(document.Enregistrer(course));
     EXPECT_TRUE(JournauxInterrompus(journaux).empty());
 
     document.Course().AutoSave = true;
-    court(troisieme);
+    court(*manches[2]);
     EXPECT_TRUE(JournauxInterrompus(journaux).empty()) << "saved at the stop";
-    EXPECT_TRUE(notifier.Affiches().empty()) << notifier.Textes().join(u'|').toStdString();
-    session.SetJournal(nullptr);
-    ResetGlobals();
+    EXPECT_TRUE(boites.Affiches().empty()) << boites.Textes().join(u'|').toStdString();
 }
 
 // A receiver time far beyond the heat's own (a garbled frame) is refused and journaled as
 // such; the car goes on counting from its true crossings.
-TEST(HeatFault, FaultReceiverTimeFarAheadIsRefusedAndTheCarCountsOn)
+TEST_F(HeatFault, FaultReceiverTimeFarAheadIsRefusedAndTheCarCountsOn)
 {
-    ResetGlobals();
-    Settings().LapZ = true;
-    Settings().QualifParam.TypeCourse = 1;
-    Settings().QualifParam.TypeDepart = 1;
-    Settings().SetTempsMiniParTour(5);
-    TFakeNotifier notifier;
-    TDocument document(notifier);
-    TCategorie& categorie = *document.NouvelleCategorie();
-    TSerie& serie = *document.NouvelleSerie(categorie);
-    auto pilote = std::make_unique<TPilote>();
-    pilote->LapZIds = {u"100"_s};
-    serie.AjoutePilote(pilote->Id, 0);
-    categorie.Pilotes.Add(std::move(pilote));
-    TManche& manche = *document.NouvelleManche(categorie, serie);
-    manche.Duree = 5;
-
-    TFakeClock clock;
-    clock.SetNow(46000.5);
-    TFakeSoundPlayer sound;
     TFakeJournal journal;
     TFakeSource recepteur(TSourcePassage::LapZ, u"LapZ"_s);
-    THeatSession session(document, clock, sound, notifier);
-    session.SetJournal(&journal);
-    session.AjouteSource(recepteur);
-    ASSERT_TRUE(session.Ouvre(categorie, serie, manche));
-    ASSERT_TRUE(session.Demarre());
-    while (session.CountingDown()) {
-        clock.Advance(100);
-        session.TickDepart();
-    }
-
+    Start(*manches[0], journal, recepteur);
     struct TTrame
     {
         std::uint32_t avance; // computer time since the previous frame
@@ -243,13 +208,11 @@ TEST(HeatFault, FaultReceiverTimeFarAheadIsRefusedAndTheCarCountsOn)
     EXPECT_EQ(journal.passages[1].verdict, TVerdict::TempsInvraisemblable);
     EXPECT_EQ(journal.passages[2].verdict, TVerdict::Compte);
     EXPECT_EQ(journal.passages[3].verdict, TVerdict::Compte);
-    const TTimeArray& tours = manche.TempsParTour[0];
+    const TTimeArray& tours = manches[0]->TempsParTour[0];
     ASSERT_GE(tours.size(), 2u);
     EXPECT_EQ(DateTimeToMilliseconds(tours[tours.size() - 2]), 8000);
     EXPECT_EQ(DateTimeToMilliseconds(tours.back()), 9000);
     session.Arrete();
-    session.SetJournal(nullptr);
-    ResetGlobals();
 }
 
 } // namespace
