@@ -148,6 +148,11 @@ void SaveReplacing(const QString& path, const QByteArray& bytes, TFileOps& ops)
 
 QByteArray ReadWholeFile(const QString& path)
 {
+    // A pipe waits for a writer and a device may never end: only a regular file is read (a link
+    // is followed to its target).
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        throw EFichier(path, u"not a regular file"_s);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw EFichier(path, u"cannot open the file (%1)"_s.arg(file.errorString()));

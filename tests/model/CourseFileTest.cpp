@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -134,6 +136,29 @@ TEST_F(CourseFile, UnreadableFileLeavesTheOpenRaceAndTheBankAlone)
         << "an automatic save writes the open race to its own file";
 
     EXPECT_THROW(course.LoadFromFile(dir_.path()), EFichier) << "a folder is no race";
+}
+
+// A pipe would wait for a writer and a device would never end: only regular files are read,
+// and the others are refused at once with the reason.
+TEST_F(CourseFile, FaultOnlyRegularFilesAreRead)
+{
+    const QString pipe = Path(u"pipe.run"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& path : {pipe, u"/dev/zero"_s, dir_.path()}) {
+        TCourse course;
+        try {
+            course.LoadFromFile(path);
+            ADD_FAILURE() << path.toStdString() << " loads";
+        } catch (const EFichier& error) {
+            EXPECT_TRUE(QString::fromStdString(error.what()).contains(u"not a regular file"_s))
+                << error.what();
+        }
+    }
+    const QString lien = Path(u"lien.run"_s);
+    RichRace()->SaveToFile(Path(u"vraie.run"_s));
+    ASSERT_TRUE(QFile::link(Path(u"vraie.run"_s), lien));
+    TCourse course;
+    EXPECT_NO_THROW(course.LoadFromFile(lien)) << "a link is followed to its file";
 }
 
 TEST_F(CourseFile, FailedSaveRaisesAndKeepsTheChanges)
