@@ -90,12 +90,20 @@ void MarkCorrections(TGrid& grid, int row, int lapsCol, int timeCol, const THeat
     grid.EditRoles(timeCol, row).corrected = view.corrections.tempsTotal.contains(slot);
 }
 
-// The slot holding the best lap of the round; -1 while no car has a lap.
+// A car's best lap; blank while it has none (a car with one lap has only the lap from the
+// start, which is never a best lap).
+QString BestLapText(TDateTime best)
+{
+    return best >= TManche::PasDeMeilleurTour ? QString() : FormatNnSsZzz(best);
+}
+
+// The slot holding the best lap of the round; -1 while no car has one.
 int RoundBestLapSlot(const TManche& manche, int slotCount)
 {
     int best = -1;
     for (int slot = 0; slot < slotCount; ++slot)
         if (manche.Tours[At(slot)] > 0 &&
+            manche.MeilleurTour[At(slot)] < TManche::PasDeMeilleurTour &&
             (best < 0 || manche.MeilleurTour[At(slot)] < manche.MeilleurTour[At(best)]))
             best = slot;
     return best;
@@ -166,7 +174,7 @@ TGrid ResultsGrid(const THeatView& view)
         grid.SetCell(3, row, NumberText(laps));
         if (laps != 0) {
             grid.SetCell(4, row, FormatLongTime(manche.TempsTotal[At(slot)]));
-            grid.SetCell(6, row, FormatNnSsZzz(manche.MeilleurTour[At(slot)]));
+            grid.SetCell(6, row, BestLapText(manche.MeilleurTour[At(slot)]));
             if (slot == bestLapSlot)
                 grid.EditRoles(6, row).bestLap = true;
             if (slot != leader)
@@ -313,7 +321,7 @@ TGrid OrderGrid(const THeatView& view)
         if (laps == 0)
             continue;
         grid.SetCell(4, row, FormatLongTime(manche.TempsTotal[At(slot)]));
-        grid.SetCell(7, row, FormatNnSsZzz(manche.MeilleurTour[At(slot)]));
+        grid.SetCell(7, row, BestLapText(manche.MeilleurTour[At(slot)]));
         if (place > 0) {
             grid.SetCell(5, row, GapText(manche, slot, ordre.front()));
             grid.SetCell(6, row, GapText(manche, slot, ordre[At(place - 1)]));
