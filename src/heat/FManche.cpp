@@ -550,9 +550,10 @@ void TFrmManche::OnChange(THeatChange change)
 
 void TFrmManche::RefreshHeat(bool correction)
 {
-    lblTitre_->setText(HeatTitle(session_.View()));
-    lblOrdre_->setText(OrderLabel(session_.View()));
+    // The view is taken once a refresh: it copies the round's live state.
     const THeatView vue = session_.View();
+    lblTitre_->setText(HeatTitle(vue));
+    lblOrdre_->setText(OrderLabel(vue));
     const TGrid resultats = ResultsGrid(vue);
     Montre(resultats, *grid_, true);
     AjusteLignes();
@@ -560,7 +561,7 @@ void TFrmManche::RefreshHeat(bool correction)
     Montre(tempsParTour_.Update(vue), *grid2_, false);
     if (Modele(*grid2_).rowCount() > lignes)
         grid2_->scrollToBottom();
-    Pousse(resultats, correction ? std::nullopt : std::optional(lblTpsEcoule_->text()));
+    Pousse(vue, resultats, correction ? std::nullopt : std::optional(lblTpsEcoule_->text()));
 }
 
 void TFrmManche::SetDoubleEcran(TDoubleEcran* ecran)
@@ -570,22 +571,25 @@ void TFrmManche::SetDoubleEcran(TDoubleEcran* ecran)
     TDockPage::SetDoubleEcran(ecran);
     if (ecran != nullptr)
         connect(ecran, &TDoubleEcran::AfficheChange, this, [this](bool affiche) {
-            if (affiche && session_.Loaded())
-                Pousse(ResultsGrid(session_.View()), lblTpsEcoule_->text());
+            if (!affiche || !session_.Loaded())
+                return;
+            const THeatView vue = session_.View();
+            Pousse(vue, ResultsGrid(vue), lblTpsEcoule_->text());
         });
 }
 
-void TFrmManche::Pousse(const TGrid& resultats, const std::optional<QString>& temps)
+void TFrmManche::Pousse(const THeatView& vue, const TGrid& resultats,
+                        const std::optional<QString>& temps)
 {
     TDoubleEcran* ecran = DoubleEcran();
     if (ecran == nullptr || !ecran->Affiche() || !session_.Loaded())
         return;
-    ecran->PushGrid(HeatTitle(session_.View()), temps.value_or(QString()), resultats,
+    ecran->PushGrid(HeatTitle(vue), temps.value_or(QString()), resultats,
                     QFontInfo(grid_->font()).pixelSize());
     if (temps)
         ecran->PushColours(
             {CouleursGrid.fixe, Qt::black, true, CouleursGrid.donnee, Qt::black, false});
-    ecran->PushOrder(RunningOrderLines(session_.View()));
+    ecran->PushOrder(RunningOrderLines(vue));
 }
 
 void TFrmManche::RefreshOrdre()
@@ -755,9 +759,10 @@ void TFrmManche::Imprime()
 {
     if (!session_.Loaded())
         return;
+    const THeatView vue = session_.View();
     PrintHtml(LignesManche(session_.Categorie()->Libelle, session_.Serie()->Libelle,
-                           session_.Manche()->Libelle, ResultsGrid(session_.View()),
-                           LapTimesGrid(session_.View()), TSortie::Impression),
+                           session_.Manche()->Libelle, ResultsGrid(vue), LapTimesGrid(vue),
+                           TSortie::Impression),
               this);
 }
 
@@ -767,8 +772,9 @@ void TFrmManche::Exporte()
         return;
     ExporteTable(sortie_, notifier_, this, ExportTitleName(HeatTitle(session_.View())) + u".html"_s,
                  document_.Course().NomFichier(), [this](TExportType type) {
-                     const TGrid resultats = ResultsGrid(session_.View());
-                     const TGrid tempsParTour = LapTimesGrid(session_.View());
+                     const THeatView vue = session_.View();
+                     const TGrid resultats = ResultsGrid(vue);
+                     const TGrid tempsParTour = LapTimesGrid(vue);
                      return type == TExportType::Html
                                 ? LignesManche(session_.Categorie()->Libelle,
                                                session_.Serie()->Libelle,

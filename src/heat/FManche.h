@@ -11,6 +11,7 @@ class QCheckBox;
 class QGroupBox;
 class QKeyEvent;
 class QLabel;
+struct THeatView;
 class QListWidget;
 class QPushButton;
 class QScrollArea;
@@ -104,7 +105,7 @@ private:
     void RefreshHeat(bool correction = false);
     // The results, the clock (none after a correction, which keeps the colours) and the running
     // order to the shown public screen.
-    void Pousse(const TGrid& resultats, const std::optional<QString>& temps);
+    void Pousse(const THeatView& vue, const TGrid& resultats, const std::optional<QString>& temps);
     void RefreshOrdre();
     void RefreshClock();
     void RefreshLapZ();

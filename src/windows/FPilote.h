@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/FDockPanel.h"
 #include "document/UEditionPilote.h"
+#include "widgets/FDockPanel.h"
 
 #include <functional>
 

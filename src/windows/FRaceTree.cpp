@@ -3,7 +3,6 @@
 #include "document/UDocument.h"
 #include "support/ULang.h"
 #include "widgets/FTreeImages.h"
-#include "document/UDocument.h"
 
 #include <QContextMenuEvent>
 #include <QGuiApplication>

@@ -10,8 +10,6 @@
 #include "support/Notifier_.h"
 #include "support/ULang.h"
 #include "widgets/FGrilleTable.h"
-#include "document/UDocument.h"
-#include "document/UGlisse.h"
 
 #include <QCursor>
 #include <QEvent>
