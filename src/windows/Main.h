@@ -90,6 +90,8 @@ private:
     void TranslateUI();
     void UpdateStatusBar();
     void UpdateOutils();
+    // The Edit menu's entries name the command they take back or make again.
+    void UpdateHistorique();
     void ChangeLangue(const QString& langue);
     void CreeDoubleEcran();
     // "Série" (page 0) or "Course" (page 1) checked or unchecked under "Double écran".
@@ -131,6 +133,7 @@ private:
     TDockPanel* dock_ = nullptr;
     std::unique_ptr<TFileCommands> fichiers_;
     QMenu* mnuFichier_ = nullptr;
+    QMenu* mnuEdition_ = nullptr;
     QMenu* mnuOutils_ = nullptr;
     QMenu* mnuDoubleEcran_ = nullptr;
     QMenu* menuArbre_ = nullptr;
