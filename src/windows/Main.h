@@ -50,6 +50,7 @@ public:
     TDockPanel& Dock() const { return *dock_; }
     TFileCommands& Fichiers() const { return *fichiers_; }
     QMenu& MenuFichier() const { return *mnuFichier_; }
+    QMenu& MenuEdition() const { return *mnuEdition_; }
     QMenu& MenuArbre() const { return *menuArbre_; }
     QLabel& PanneauStatus(int index) const { return *status_[index]; }
     // The public screen on the second monitor: what is pushed to it and its window.
