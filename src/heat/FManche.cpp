@@ -766,6 +766,7 @@ void TFrmManche::AppliqueEtat()
         boutons_[static_cast<std::size_t>(i)]->setVisible(aCourir && i < Voitures());
     cbWebCam_->setVisible(webcam_ != nullptr && aCourir && !enCours && !document_.HeatRunning());
     btnTestLapZ_->setVisible(Settings().LapZ && aCourir && !enCours && !document_.HeatRunning());
+    AppliqueAlerte();
     AppliqueWebcam();
 }
 
