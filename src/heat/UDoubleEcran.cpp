@@ -91,6 +91,14 @@ void TDoubleEcran::PushColours(const TCouleursEcran& couleurs)
     emit CouleursChange();
 }
 
+void TDoubleEcran::PushTemps(const QString& temps)
+{
+    if (temps_ == temps)
+        return;
+    temps_ = temps;
+    emit TempsChange();
+}
+
 void TDoubleEcran::PushOrder(const QStringList& lignes)
 {
     ordre_ = lignes;

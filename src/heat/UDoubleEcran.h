@@ -85,6 +85,8 @@ public:
                   int taillePolice);
     void PushColours(const TCouleursEcran& couleurs);
     void PushOrder(const QStringList& lignes);
+    // The heat's clock moves on between passages; the table stays.
+    void PushTemps(const QString& temps);
 
     const QString& Titre() const { return titre_; }
     const QString& Temps() const { return temps_; }
@@ -107,6 +109,7 @@ signals:
     void GrilleChange();
     void CouleursChange(); // also when black and white is turned on or off
     void OrdreChange();
+    void TempsChange();
     void PageChange(int page);
     void AfficheChange(bool affiche);
 
