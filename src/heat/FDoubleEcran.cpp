@@ -141,6 +141,8 @@ void TFrmDoubleEcran::CreeZones()
     pageControl_->setDocumentMode(true);
     pageControl_->setFocusPolicy(Qt::NoFocus);
     pageControl_->tabBar()->setFocusPolicy(Qt::NoFocus);
+    // The program chooses the page: the room sees no widget tabs.
+    pageControl_->tabBar()->hide();
     FondNoir(*pageControl_);
 
     grid1_ = new QTableView(pageControl_);
