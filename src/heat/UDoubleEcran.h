@@ -38,8 +38,9 @@ struct TMiseEnPage
     int taillePolice = 1;
 };
 
-// The table widened to fill the grid: scale (grid width - 8) / sum of the column widths. A table
-// without width, or a grid too narrow to hold it, keeps its own sizes; the type is never smaller
+// The table fitted to the grid: scale (grid width - 8) / sum of the column widths, widened on a
+// wide monitor and narrowed on one too small to hold it, so that no column is cut. A table
+// without width, or a grid of 8 pixels or less, keeps its own sizes; the type is never smaller
 // than 1 pixel.
 TMiseEnPage MiseEnPage(const TGrid& grille, int largeurGrille, int taillePolice);
 
