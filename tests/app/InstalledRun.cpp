@@ -16,6 +16,7 @@
 #include "fakes/ScriptedFileDialogs.h"
 #include "model/UCourse.h"
 #include "model/UFichier.h"
+#include "model/UFrequences.h"
 #include "model/UPilote.h"
 #include "support/Log_.h"
 #include "support/Notifier_.h"
@@ -98,6 +99,7 @@ int main(int argc, char* argv[])
             return Echec("the race has no category");
         TEditionPilote pilote;
         pilote.Nom = arguments[3];
+        pilote.Frequences = {FrequenceInconnue()};
         if (!document.AjoutePilote(*document.Course().Categories.Get(0), pilote))
             return Echec("the pilot was refused");
         if (!programme.Window().Fichiers().Sauver())
