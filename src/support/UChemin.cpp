@@ -139,6 +139,7 @@ TDossiers DossiersPour(const TBasesDossiers& bases)
     return dossiers;
 }
 
+#ifndef Q_OS_WIN
 namespace {
 
 // Qt 6.4 has no standard location for state: the XDG base directory rule, and a folder of the
@@ -156,6 +157,7 @@ QString EtatXdg()
 }
 
 } // namespace
+#endif
 
 TBasesDossiers BasesDuSysteme(const QString& dossierProgramme)
 {
