@@ -34,6 +34,7 @@ public:
 
     void MontrePour(const TCibleDock& cible) override;
     void Imprime() override;
+    bool PeutImprimer() const override { return true; }
 
     QTabWidget& Pages() const { return *pages_; }
     QTableWidget& Grid(int page) const { return *grids_[page]; }

@@ -82,7 +82,6 @@ protected:
     {
         {
             TCourse course;
-            course.LongueurPiste = 12;
             TCategorie* categorie = course.NouvelleCategorie();
             categorie->Libelle = u"Mini-Z - 1/28"_s;
             for (int car = 1; car <= 3; ++car) {
@@ -106,6 +105,7 @@ protected:
         }
         document = std::make_unique<TDocument>(notifier);
         session = std::make_unique<THeatSession>(*document, clock, sound, notifier);
+        session->SetMesurePiste([](const TCategorie&) { return 12; });
         reg = std::make_unique<TRegKey>(u"Software\\Korv\\"_s,
                                         std::make_unique<TRecordingRegBackend>());
         main = std::make_unique<TFMain>(*document, *reg, notifier, dialogs);
