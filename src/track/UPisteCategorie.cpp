@@ -59,7 +59,7 @@ std::int32_t LongueurPisteCategorie(const TCategorie& categorie, const QString& 
     if (fichier.isEmpty() || !QFileInfo::exists(fichier))
         return 0;
     try {
-        TTrack track(QString()); // measured only: no grass picture
+        TTrack track{QString()}; // measured only: no grass picture
         track.LoadFromFile(fichier);
         return static_cast<std::int32_t>(track.TrackLength() / 100);
     } catch (const ETrackFileError&) {

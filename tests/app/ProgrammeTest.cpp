@@ -115,7 +115,7 @@ TEST_F(ProgrammeTest, SpeedsUseTheTrackOfTheCategoryRaced)
 {
     QTemporaryDir dossier;
     const QString trk = dossier.filePath(u"mini-z.trk"_s);
-    TTrack piste(QString());
+    TTrack piste{QString()};
     piste.SaveToFile(trk);
     ASSERT_GT(piste.TrackLength(), 100);
     {

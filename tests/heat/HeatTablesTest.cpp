@@ -259,7 +259,7 @@ TEST_F(HeatTables, ARoundViewRanksAndShowsTheRoundWithoutChangingIt)
     engine.StopHeat();
     const TGrid shown = ResultsGrid(engine.View());
     manche->Ordre.clear();
-    const THeatView view = RoundView(course, *categorie, *serie, *manche, Params());
+    const THeatView view = RoundView(*categorie, *serie, *manche, Params());
     EXPECT_TRUE(manche->Ordre.empty());
     EXPECT_EQ(view.ordre, (TIntArray{1, 0, 2}));
     const TGrid results = ResultsGrid(view);

@@ -147,7 +147,8 @@ TEST_F(PracticeTools, LapZWindowsOpenedWithLapZOffSaySoAndPointToTheOptions)
             if (!c.lapZ) {
                 ASSERT_NE(avis, nullptr);
                 EXPECT_TRUE(avis->isVisible());
-                EXPECT_TRUE(avis->text().startsWith(u"LapZ est désactivé"_s)) << avis->text();
+                EXPECT_TRUE(avis->text().startsWith(u"LapZ est désactivé"_s))
+                    << avis->text().toStdString();
                 EXPECT_TRUE(avis->text().endsWith(u"Activez LapZ dans Outils > Options."_s));
             } else {
                 EXPECT_EQ(avis, nullptr);
@@ -156,15 +157,17 @@ TEST_F(PracticeTools, LapZWindowsOpenedWithLapZOffSaySoAndPointToTheOptions)
         Ouvre<TFrmEntrainement>(TActionId::Training, verifie);
         Ouvre<TFrmLapRecordLapZ>(TActionId::LapRecordLapZ, [&](TFrmLapRecordLapZ& fenetre) {
             verifie(fenetre);
-            if (fenetre.Copie() != nullptr)
+            if (fenetre.Copie() != nullptr) {
                 EXPECT_EQ(AvisLapZ(*fenetre.Copie()), nullptr) << "the public's copy";
+            }
         });
     }
 
     // In the language of the program.
     Settings().LapZ = false;
     Lang().SetDossier(QString::fromUtf8(KORV_LANGUAGE_DIR));
-    TFrmLapRecordLapZ record(sound, nullptr, {});
+    TPassageSource* sansLapZ = nullptr;
+    TFrmLapRecordLapZ record(sound, sansLapZ, {});
     ASSERT_TRUE(Lang().Charge(u"english"_s));
     AnnonceChangementLangue();
     ASSERT_NE(AvisLapZ(record), nullptr);

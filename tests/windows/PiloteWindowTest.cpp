@@ -236,7 +236,13 @@ TEST_F(PiloteWindowTest, AClickOnThePilotLeftByCancelReopensItsEditorAndRenaming
     const auto clique = [&] {
         QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(item).center());
     };
-    const auto renomme = [&] { return tree.state() == QAbstractItemView::EditingState; };
+    // The title editor of the tree is open.
+    const auto renomme = [&] {
+        for (const QLineEdit* titre : tree.viewport()->findChildren<QLineEdit*>())
+            if (titre->isVisible())
+                return true;
+        return false;
+    };
 
     clique();
     ASSERT_TRUE(EditeurVisible());
@@ -257,9 +263,7 @@ TEST_F(PiloteWindowTest, AClickOnThePilotLeftByCancelReopensItsEditorAndRenaming
     clique();
     EXPECT_TRUE(WaitFor(renomme, 2000));
     EXPECT_FALSE(EditeurVisible());
-    QLineEdit* titre = tree.viewport()->findChild<QLineEdit*>();
-    ASSERT_NE(titre, nullptr);
-    QTest::keyClick(titre, Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_FALSE(renomme());
 
     // And F2 renames the pilot selected, its editor shown or not.
