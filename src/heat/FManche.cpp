@@ -528,7 +528,7 @@ void TFrmManche::ApplyLanguage()
     lblAudit_->setText(lang.Texte(13614, u"Tours à vérifier"_s));
     btCorrigeAlerte_->setText(lang.Texte(13615, u"Corriger"_s));
     btEcarteAlerte_->setText(lang.Texte(13616, u"Ignorer"_s));
-    alertes_.clear(); // their texts follow the language at the next drawing
+    alertes_.Oublie(); // their texts follow the language at the next drawing
 }
 
 void TFrmManche::changeEvent(QEvent* event)
@@ -546,6 +546,7 @@ void TFrmManche::MontrePour(const TCibleDock&)
     // The main window has opened the round in the session: a new round starts a new lap-time
     // table with its first row selected.
     btModif_->setChecked(false);
+    alertes_.Oublie();
     tempsParTour_ = TLapTimesTable();
     Modele(*grid2_).SetGrid(TGrid(0, 0));
     RefreshHeat();
@@ -570,6 +571,8 @@ void TFrmManche::OnChange(THeatChange change)
     case THeatChange::Clock:
         RefreshClock();
         Colore();
+        if (DoubleEcran() != nullptr && DoubleEcran()->Affiche() && session_.Running())
+            DoubleEcran()->PushTemps(lblTpsEcoule_->text());
         break;
     case THeatChange::LapZBox:
         RefreshLapZ();
@@ -633,35 +636,34 @@ void TFrmManche::Pousse(const THeatView& vue, const TGrid& resultats,
 
 void TFrmManche::RefreshAlertes(const THeatView& vue)
 {
-    std::vector<TAlerteManche> alertes =
-        AlertesManche(vue, session_.JournalDuTour(), Settings().Audit);
-    if (alertes == alertes_ && listAudit_->count() == static_cast<int>(alertes_.size())) {
-        AppliqueAlerte();
-        return;
-    }
     // The chosen flag stays chosen; no car has slot -1.
     const TAlerteManche* choisie = AlerteChoisie();
     const TCleAlerte cle = choisie != nullptr ? choisie->cle : TCleAlerte{{}, -1, 0, 0};
-    alertes_ = std::move(alertes);
+    if (!alertes_.Update(vue, session_.JournalDuTour(), Settings().Audit) &&
+        listAudit_->count() == static_cast<int>(alertes_.Alertes().size())) {
+        AppliqueAlerte();
+        return;
+    }
     const QSignalBlocker bloque(listAudit_);
     listAudit_->clear();
-    for (const TAlerteManche& alerte : alertes_) {
+    for (const TAlerteManche& alerte : alertes_.Alertes()) {
         auto* item = new QListWidgetItem(alerte.texte, listAudit_); // owned by the list
         item->setToolTip(alerte.tour ? SuggestionAlerte(*alerte.tour) : alerte.texte);
         if (alerte.cle == cle)
             listAudit_->setCurrentItem(item);
     }
-    if (listAudit_->currentRow() < 0 && !alertes_.empty())
+    if (listAudit_->currentRow() < 0 && listAudit_->count() > 0)
         listAudit_->setCurrentRow(0);
-    panelAudit_->setVisible(!alertes_.empty());
+    panelAudit_->setVisible(listAudit_->count() > 0);
     AppliqueAlerte();
 }
 
 const TAlerteManche* TFrmManche::AlerteChoisie() const
 {
     const int ligne = listAudit_->currentRow();
-    return ligne >= 0 && ligne < static_cast<int>(alertes_.size())
-               ? &alertes_[static_cast<std::size_t>(ligne)]
+    const std::vector<TAlerteManche>& alertes = alertes_.Alertes();
+    return ligne >= 0 && ligne < static_cast<int>(alertes.size())
+               ? &alertes[static_cast<std::size_t>(ligne)]
                : nullptr;
 }
 
@@ -702,6 +704,7 @@ void TFrmManche::EcarteAlerte()
 
 void TFrmManche::Redessine()
 {
+    alertes_.Oublie();
     tempsParTour_ = TLapTimesTable();
     Modele(*grid2_).SetGrid(TGrid(0, 0));
     RefreshHeat(true);

@@ -176,7 +176,7 @@ private:
     QListWidget* listAudit_ = nullptr;
     QPushButton* btCorrigeAlerte_ = nullptr;
     QPushButton* btEcarteAlerte_ = nullptr;
-    std::vector<TAlerteManche> alertes_;
+    TSuiviAlertes alertes_;
     QCheckBox* cbWebCam_ = nullptr;
     QPushButton* btnTestLapZ_ = nullptr;
     TFrmWebCam* frmWebCam_ = nullptr;

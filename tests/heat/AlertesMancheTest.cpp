@@ -118,3 +118,35 @@ TEST_F(AlertesDeLaManche, WhileTheHeatRunsARecentCrossingMayStillBeSeenByTheOthe
     ASSERT_EQ(alertes.size(), 3u) << "a second later the crossing at 51 s is flagged";
     EXPECT_EQ(alertes[2].cle.ms, 51000);
 }
+
+TEST_F(AlertesDeLaManche, FollowedLapByLapTheFlagsAreThoseOfTheWholeRound)
+{
+    // Anne's laps arrive one by one, with Paul's passages, as in the heat.
+    const TTimeArray anne = manche->TempsParTour[0];
+    const TTimeArray paul = manche->TempsParTour[1];
+    TJournal enCours;
+    enCours.entete = journal.entete;
+    TSuiviAlertes suivi;
+    int changements = 0;
+    for (std::size_t n = 0; n <= anne.size(); ++n) {
+        manche->TempsParTour[0].assign(anne.begin(), anne.begin() + static_cast<long>(n));
+        manche->Tours[0] = static_cast<int>(n);
+        const std::size_t p = std::min(n, paul.size());
+        manche->TempsParTour[1].assign(paul.begin(), paul.begin() + static_cast<long>(p));
+        manche->Tours[1] = static_cast<int>(p);
+        enCours.passages.assign(journal.passages.begin(),
+                                journal.passages.begin() +
+                                    static_cast<long>(std::min(2 * n, journal.passages.size())));
+        const THeatView vue = Vue();
+        changements += suivi.Update(vue, &enCours, TSeuilsAudit{}) ? 1 : 0;
+        EXPECT_EQ(suivi.Alertes(), AlertesManche(vue, &enCours, TSeuilsAudit{})) << n << " laps";
+        EXPECT_FALSE(suivi.Update(vue, &enCours, TSeuilsAudit{})) << "nothing new, no change";
+    }
+    EXPECT_EQ(suivi.Alertes().size(), 2u);
+    EXPECT_GE(changements, 2);
+
+    // The last lap changed, its count the same: three laps long, it is flagged too.
+    manche->TempsParTour[0].back() = MillisecondsToDateTime(30000);
+    EXPECT_TRUE(suivi.Update(Vue(), &enCours, TSeuilsAudit{}));
+    EXPECT_EQ(suivi.Alertes(), AlertesManche(Vue(), &enCours, TSeuilsAudit{}));
+}

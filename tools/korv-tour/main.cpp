@@ -310,6 +310,10 @@ void Visite(TTour& tour, TProgramme& programme, TCourse& course, TNotifierTour& 
     tour.Photo(window, u"heat-corrected"_s,
                u"Heat results after the heat: car 1's laps and total marked corrected"_s);
     Onglets(tour, manche.PageControl(), window, u"heat-after"_s, u"Heat window after the heat"_s);
+    Selectionne(window, window.Tree().ItemManche(miniZ.Series[0]->Manches[0]));
+    manche.PageControl().setCurrentIndex(0);
+    tour.Photo(window, u"heat-audit"_s,
+               u"A finished round whose lap times hide a missed crossing, listed beside them"_s);
 
     if (window.FrmDoubleEcran().Disponible()) {
         Selectionne(window, window.Tree().ItemSerie(miniZ.Series[1]));
