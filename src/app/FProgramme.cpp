@@ -30,6 +30,7 @@
 #include "support/UNotifierCourse.h"
 #include "support/USettings.h"
 #include "track/FPiste.h"
+#include "track/UPisteCategorie.h"
 #include "widgets/FDockPanel.h"
 #include "windows/FBankPilote.h"
 #include "windows/FClassement.h"
@@ -64,6 +65,11 @@ struct TDossierLangue
 {
     TDossierLangue() { Lang().SetDossier(Join(Chemin().DossierFournis(), u"Language\\"_s)); }
 };
+
+QString DossierPistes()
+{
+    return Join(Chemin().DossierDonnees(), u"tracks\\"_s);
+}
 
 void ChargeOuSignale(TNotifier& notifier, const std::function<void()>& charge)
 {
@@ -148,6 +154,9 @@ TProgramme::TParts::TParts(const TProgrammeSeams& seams, const TUpdateAnchor& an
     session.AjouteSource(lapZSource);
     session.AjouteSource(giroZSource);
     session.AjouteSource(wiimoteSource);
+    session.SetMesurePiste([dossier = DossierPistes()](const TCategorie& categorie) {
+        return LongueurPisteCategorie(categorie, dossier);
+    });
     window.SetSession(&session);
     ChargeOuSignale(seams.Notifier, [this] { frequences.Charge(); });
     ChargeOuSignale(seams.Notifier, [this] { photos.Charge(); });
@@ -176,8 +185,7 @@ void TProgramme::TParts::BrancheFenetres()
     window.Dock().AjoutePage(TNoeud::Manche, manche);
     classement = new TFrmClassement(document, notifier, seams.SortieTables);
     window.Dock().AjoutePage(TNoeud::Classement, classement);
-    QObject::connect(classement, &TFrmClassement::FinaleGeneree, &window,
-                     &TFMain::SelectionneCategorie);
+    QObject::connect(classement, &TFrmClassement::FinaleGeneree, &window, &TFMain::MontreFinale);
     lstPilotes = new TFrmLstPilotes(document, notifier, seams.SortieTables);
     window.Dock().AjoutePage(TNoeud::Pilotes, lstPilotes);
     QObject::connect(lstPilotes, &TFrmLstPilotes::OuvrePilote, &window, &TFMain::SelectionnePilote);
@@ -191,9 +199,8 @@ void TProgramme::TParts::BrancheFenetres()
         TFrmBankPilote bank(BankPilotes(), seams.Notifier, &window);
         bank.exec();
     });
-    window.Dock().AjoutePage(TNoeud::Piste,
-                             new TFrmPiste(document, notifier, seams.TrackDialogs,
-                                           Join(Chemin().DossierDonnees(), u"tracks\\"_s)));
+    window.Dock().AjoutePage(
+        TNoeud::Piste, new TFrmPiste(document, notifier, seams.TrackDialogs, DossierPistes()));
     editeur = new TFrmPilote(document, frequences, photos, notifier, sound, &lapZSource);
     window.Dock().AjoutePage(TNoeud::Pilote, editeur);
     editeur->Termine = [this] { window.Dock().Vide(); };

@@ -48,6 +48,7 @@ public:
     void StockeEdition() override;
     // The results and lap times of the round, through the print dialog.
     void Imprime() override;
+    bool PeutImprimer() const override { return true; }
     // The results and lap times written as HTML or CSV to the file the dialog chose.
     void Exporte();
     // Pushes the round to the public screen each time it is drawn, while the screen is shown.

@@ -64,7 +64,6 @@ void THeatEngine::LoadRound(TCourse& course, TCategorie& categorie, TSerie& seri
     categorie_ = &categorie;
     serie_ = &serie;
     manche_ = &manche;
-    longueurPiste_ = course.LongueurPiste;
 
     const int slotCount = static_cast<int>(manche.Pilotes.size());
     lastPassage_.assign(At(slotCount), 0.0);
@@ -95,7 +94,6 @@ THeatView THeatEngine::View() const
     view.serie = serie_;
     view.manche = manche_;
     view.params = params_;
-    view.longueurPiste = longueurPiste_;
     view.slotPilot.assign(slotPilot_.begin(), slotPilot_.end());
     view.ordre = ordre_;
     view.running = running_;
@@ -116,7 +114,6 @@ bool THeatEngine::UnloadRound()
     categorie_ = nullptr;
     serie_ = nullptr;
     manche_ = nullptr;
-    longueurPiste_ = 0;
     slotPilot_.clear();
     lastPassage_.clear();
     slotStart_.clear();

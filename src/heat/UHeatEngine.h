@@ -140,7 +140,7 @@ public:
     bool RemovalMode() const { return removalMode_; }
     bool FinishAnnounced() const { return finishAnnounced_; }
     TDateTime RoundBestLap() const { return roundBestLap_; }
-    std::int32_t LongueurPiste() const { return longueurPiste_; }
+    std::int32_t LongueurPiste() const { return params_.LongueurPiste; }
     int SoundHold() const { return soundHold_; }
     int SoundSpan() const { return soundSpan_; }
     std::uint32_t LastSoundTick() const { return lastSoundTick_; }
@@ -209,7 +209,6 @@ private:
     std::uint32_t lastSoundTick_ = 0;
     bool finishAnnounced_ = false;
     TDateTime roundBestLap_ = NoRoundBestLap;
-    std::int32_t longueurPiste_ = 0;
     QString lapZBoxId_;
     QString lapZBoxNum_;
     QString elapsedText_;

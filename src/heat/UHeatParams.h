@@ -4,10 +4,12 @@
 #include "support/USettings.h"
 
 #include <array>
+#include <cstdint>
 
 // Every option a heat runs with, taken from the settings when its round is loaded: changing the
 // options while a heat runs does not change how it counts, sounds or listens to its devices.
-// The defaults are those of a qualifying round with the default settings.
+// The defaults are those of a qualifying round with the default settings. The track length is
+// not a setting: whoever starts the heat measures its category's track.
 struct THeatParams
 {
     int TypeCourse = 1; // 1 against time; any other value over a number of laps
@@ -22,6 +24,7 @@ struct THeatParams
     TSons Sons;
     std::array<int, 5> Bornes{0, 1, 2, 3, 15}; // Wiimote spot size classes
     int LimitY = 0;                            // Wiimote margin at both ends of its height
+    std::int32_t LongueurPiste = 0; // metres per lap of the raced track; 0: unknown, no speed
 
     bool operator==(const THeatParams&) const = default;
 };

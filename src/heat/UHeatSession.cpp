@@ -61,8 +61,7 @@ THeatSession::THeatSession(TDocument& document, const TClock& clock, TSoundPlaye
     // Until its start a round shows with the options in force.
     connect(&SettingsEvents(), &TSettingsEvents::Changed, this, [this] {
         if (engine_.Loaded() && !Busy())
-            engine_.LoadRound(document_.Course(), *categorie_, *serie_, *manche_,
-                              fabrique_(*manche_));
+            engine_.LoadRound(document_.Course(), *categorie_, *serie_, *manche_, Params(*manche_));
     });
 }
 
@@ -105,13 +104,29 @@ void THeatSession::SetFabriqueParams(TFabriqueParams fabrique)
     fabrique_ = std::move(fabrique);
 }
 
+void THeatSession::SetMesurePiste(TMesurePiste mesure)
+{
+    mesurePiste_ = std::move(mesure);
+}
+
+std::int32_t THeatSession::MesurePiste(const TCategorie& categorie) const
+{
+    return mesurePiste_ ? mesurePiste_(categorie) : 0;
+}
+
+THeatParams THeatSession::Params(const TManche& manche) const
+{
+    THeatParams params = fabrique_(manche);
+    params.LongueurPiste = longueurPiste_;
+    return params;
+}
+
 THeatView THeatSession::View() const
 {
     if (manche_ == nullptr)
         return engine_.View();
     THeatView view = engine_.Loaded() ? engine_.View()
-                                      : RoundView(document_.Course(), *categorie_, *serie_,
-                                                  *manche_, fabrique_(*manche_));
+                                      : RoundView(*categorie_, *serie_, *manche_, Params(*manche_));
     view.corrections = document_.Corrections(*manche_);
     return view;
 }
@@ -147,9 +162,10 @@ bool THeatSession::Ouvre(TCategorie& categorie, TSerie& serie, TManche& manche)
     categorie_ = &categorie;
     serie_ = &serie;
     manche_ = &manche;
+    longueurPiste_ = MesurePiste(categorie);
     document_.SetMancheTenue(categorie_, serie_, manche_);
     if (!manche.Terminee) {
-        engine_.LoadRound(document_.Course(), categorie, serie, manche, fabrique_(manche));
+        engine_.LoadRound(document_.Course(), categorie, serie, manche, Params(manche));
         return true;
     }
     engine_.UnloadRound();
@@ -174,6 +190,7 @@ void THeatSession::Libere()
     categorie_ = nullptr;
     serie_ = nullptr;
     manche_ = nullptr;
+    longueurPiste_ = 0;
     document_.SetMancheTenue(nullptr, nullptr, nullptr);
 }
 
@@ -181,7 +198,9 @@ bool THeatSession::Demarre()
 {
     if (!Loaded() || Busy() || manche_->Terminee)
         return false;
-    const THeatParams params = fabrique_(*manche_);
+    // The track as it stands at the start, edited since the round was opened or not.
+    longueurPiste_ = MesurePiste(*categorie_);
+    const THeatParams params = Params(*manche_);
     const bool parTours = params.TypeCourse != 1;
     // The lap target is not kept in the race file: a round read back takes the settings' one.
     if (parTours && manche_->NbTours <= 0)
@@ -236,9 +255,10 @@ bool THeatSession::Rejoue(const TJournal& journal, const TMancheJournal& cible)
     categorie_ = cible.categorie;
     serie_ = cible.serie;
     manche_ = cible.manche;
+    longueurPiste_ = MesurePiste(*categorie_);
     document_.SetMancheTenue(categorie_, serie_, manche_);
     document_.SetHeatRunning(true);
-    RejoueJournal(engine_, document_.Course(), cible, journal);
+    RejoueJournal(engine_, document_.Course(), cible, journal, longueurPiste_);
     document_.MancheReconstruite(*serie_, *manche_);
     return true;
 }

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -35,6 +36,8 @@ class THeatSession : public QObject
 public:
     // The parameters a heat runs with, taken when it starts.
     using TFabriqueParams = std::function<THeatParams(const TManche&)>;
+    // Metres per lap of the category's track; 0 when it has none that can be measured.
+    using TMesurePiste = std::function<std::int32_t(const TCategorie&)>;
 
     THeatSession(TDocument& document, const TClock& clock, TSoundPlayer& sound, TNotifier& notifier,
                  QObject* parent = nullptr);
@@ -50,6 +53,9 @@ public:
     void SetJournal(THeatJournal* journal);
     // By default the settings in force at the start (final or qualifying group).
     void SetFabriqueParams(TFabriqueParams fabrique);
+    // How the track of a round's category is measured, for speeds: when the round is opened, to
+    // show it, and again when its heat starts. Without it no track is known.
+    void SetMesurePiste(TMesurePiste mesure);
 
     const THeatEngine& Engine() const { return engine_; }
     // The held round and its heat as the tables show them. A finished round is shown from the
@@ -107,6 +113,9 @@ signals:
     void Change(THeatChange change);
 
 private:
+    // The parameters of the held round: the factory's, with its category's track as measured.
+    THeatParams Params(const TManche& manche) const;
+    std::int32_t MesurePiste(const TCategorie& categorie) const;
     void OnEngineChange(THeatChange change);
     void DemarreSources();
     void ArreteSources();
@@ -118,6 +127,8 @@ private:
     TJournalDiffere journal_;
     THeatEngine engine_;
     TFabriqueParams fabrique_;
+    TMesurePiste mesurePiste_;
+    std::int32_t longueurPiste_ = 0; // of the held round's category, as last measured
     std::vector<TPassageSource*> sources_;
     std::vector<TPassageSource*> demarrees_;
     TCategorie* categorie_ = nullptr;

@@ -129,7 +129,7 @@ QString GapText(const TManche& manche, int c, int r)
 
 TGrid ResultsGrid(const THeatView& view)
 {
-    const bool speed = view.longueurPiste != 0;
+    const bool speed = view.params.LongueurPiste != 0;
     const QChar decimalPoint = DecimalPoint();
     const int slotCount = view.SlotCount();
     TGrid grid(speed ? 9 : 8, slotCount + 1);
@@ -181,7 +181,7 @@ TGrid ResultsGrid(const THeatView& view)
                 grid.SetCell(5, row, GapText(manche, slot, leader));
         }
         if (speed)
-            grid.SetCell(8, row, SpeedText(manche, slot, view.longueurPiste, decimalPoint));
+            grid.SetCell(8, row, SpeedText(manche, slot, view.params.LongueurPiste, decimalPoint));
     }
     return grid;
 }

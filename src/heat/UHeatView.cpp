@@ -2,7 +2,6 @@
 
 #include "devices/UHeatSlots.h"
 #include "model/UCategorie.h"
-#include "model/UCourse.h"
 #include "model/UManche.h"
 
 bool THeatView::Finished(int slot) const
@@ -17,15 +16,14 @@ bool THeatView::Highlighted(int slot) const
     return running && s < highlighted.size() && highlighted[s];
 }
 
-THeatView RoundView(const TCourse& course, const TCategorie& categorie, const TSerie& serie,
-                    const TManche& manche, const THeatParams& params)
+THeatView RoundView(const TCategorie& categorie, const TSerie& serie, const TManche& manche,
+                    const THeatParams& params)
 {
     THeatView view;
     view.categorie = &categorie;
     view.serie = &serie;
     view.manche = &manche;
     view.params = params;
-    view.longueurPiste = course.LongueurPiste;
     for (TPilote* pilote : SlotPilots(manche, categorie.Pilotes))
         view.slotPilot.push_back(pilote);
     // Ranked on a copy: showing a round never changes it.

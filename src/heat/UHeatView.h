@@ -10,7 +10,6 @@
 #include <vector>
 
 class TCategorie;
-class TCourse;
 class TManche;
 class TPilote;
 class TSerie;
@@ -24,7 +23,6 @@ struct THeatView
     const TSerie* serie = nullptr;
     const TManche* manche = nullptr; // null: no round, the tables show their headings only
     THeatParams params;
-    std::int32_t longueurPiste = 0;
     // The pilot of each slot; null for an Id no pilot of the category has.
     std::vector<const TPilote*> slotPilot;
     TIntArray ordre; // slots from the leader down
@@ -47,5 +45,5 @@ struct THeatView
 };
 
 // A round shown outside the engine, ranked as the engine would rank it, with its parameters.
-THeatView RoundView(const TCourse& course, const TCategorie& categorie, const TSerie& serie,
-                    const TManche& manche, const THeatParams& params);
+THeatView RoundView(const TCategorie& categorie, const TSerie& serie, const TManche& manche,
+                    const THeatParams& params);

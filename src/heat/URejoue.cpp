@@ -39,7 +39,7 @@ std::optional<TMancheJournal> TrouveManche(TCourse& course, const TJournalEntete
 }
 
 void RejoueJournal(THeatEngine& engine, TCourse& course, const TMancheJournal& cible,
-                   const TJournal& journal)
+                   const TJournal& journal, std::int32_t longueurPiste)
 {
     TManche& manche = *cible.manche;
     const QStringList freqIndex = manche.FreqIndex;
@@ -50,7 +50,9 @@ void RejoueJournal(THeatEngine& engine, TCourse& course, const TMancheJournal& c
     manche.Terminee = false;
     manche.Duree = journal.entete.duree;
     manche.NbTours = journal.entete.nbTours;
-    engine.LoadRound(course, *cible.categorie, *cible.serie, manche, journal.entete.params);
+    THeatParams params = journal.entete.params;
+    params.LongueurPiste = longueurPiste;
+    engine.LoadRound(course, *cible.categorie, *cible.serie, manche, params);
     engine.RepriseDepart(journal.entete.depart);
     for (const TJournalPassage& passage : journal.passages)
         engine.Rejoue(passage);

@@ -18,4 +18,6 @@ struct TCibleDock
     TPilote* pilote = nullptr;
     TSerie* serie = nullptr;
     TManche* manche = nullptr;
+
+    bool operator==(const TCibleDock&) const = default;
 };

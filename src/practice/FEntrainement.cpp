@@ -1,6 +1,7 @@
 #include "practice/FEntrainement.h"
 
 #include "devices/UPassageSource.h"
+#include "practice/FAvisLapZ.h"
 #include "practice/UTempsPratique.h"
 #include "support/ULang.h"
 
@@ -83,6 +84,12 @@ TFrmEntrainement::TFrmEntrainement(const TClock& clock, TSoundPlayer& sound, TPa
     vues->addWidget(grid_);
     vues->addWidget(panel_, 1);
     auto* layout = new QVBoxLayout(this);
+    if (lapZ == nullptr)
+        layout->addWidget(new TAvisLapZ(13852,
+                                        u"LapZ est désactivé : aucun transpondeur n'est reçu, "
+                                        u"les touches du clavier en tiennent lieu. Activez LapZ "
+                                        u"dans Outils > Options."_s,
+                                        this));
     layout->addLayout(vues, 1);
     layout->addLayout(boutons);
 

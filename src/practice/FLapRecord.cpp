@@ -17,12 +17,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The best lap as shown: "99:999" while there is none worth showing.
-QString TexteMeilleur(std::int64_t meilleur)
-{
-    return meilleur >= TWebcamLapRecord::BestAfterReset ? u"99:999"_s : FormatSecMs(meilleur);
-}
-
 QLabel* GrandLabel(QWidget* parent, const QColor& couleur, int taille)
 {
     auto* label = new QLabel(parent);
@@ -147,7 +141,7 @@ void TFrmLapRecord::Zone()
     }
     const QString dernier = FormatSecMs(record_.Dernier());
     lblLastLap_->setText(dernier);
-    lblBestLap_->setText(TexteMeilleur(record_.Meilleur()));
+    lblBestLap_->setText(FormatMeilleurTour(record_.Meilleur()));
     lblTour_->setText(FormatSecDixiemes(record_.Dernier()));
     lblNbTour_->setText(QString::number(record_.NbTours()));
     lbTpsParTour_->addItem(dernier);
@@ -181,5 +175,5 @@ void TFrmLapRecord::Reset()
     lblNbTour_->setText(u"0"_s);
     lblDuree_->clear();
     // No best any more: the old one is not shown as if it still stood.
-    lblBestLap_->setText(TexteMeilleur(record_.Meilleur()));
+    lblBestLap_->clear();
 }

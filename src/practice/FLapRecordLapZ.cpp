@@ -2,6 +2,7 @@
 
 #include "devices/UPassageSource.h"
 #include "devices/USound.h"
+#include "practice/FAvisLapZ.h"
 #include "practice/UTempsPratique.h"
 #include "support/ULang.h"
 #include "support/USettings.h"
@@ -113,6 +114,13 @@ TFrmLapRecordLapZ::TFrmLapRecordLapZ(TSoundPlayer& sound, TPassageSource* lapZ,
 {
     setObjectName(u"FrmLapRecordLapZ"_s);
     Construit();
+    // Only the organiser's window says so; the public's copy stays a plain list.
+    if (lapZ == nullptr)
+        static_cast<QVBoxLayout*>(layout())->insertWidget(
+            0, new TAvisLapZ(13851,
+                             u"LapZ est désactivé : aucun transpondeur n'est reçu. Activez LapZ "
+                             u"dans Outils > Options."_s,
+                             this));
     lapZ_ = std::make_unique<TPriseSource>(lapZ, this, [this](const TPassage& passage) {
         Passage(passage.brut.toInt(), passage.recepteurMs.value_or(0));
     });

@@ -29,7 +29,7 @@ TWebcamLapRecord::TEvenement TWebcamLapRecord::Zone()
         return TEvenement::Ignore;
     ++nbTours_;
     dernier_ = tour;
-    const bool record = tour < meilleur_;
+    const bool record = meilleur_ < 0 || tour < meilleur_;
     if (record)
         meilleur_ = tour;
     tours_ << FormatSecMs(tour);
@@ -40,7 +40,7 @@ TWebcamLapRecord::TEvenement TWebcamLapRecord::Zone()
 void TWebcamLapRecord::Reset()
 {
     tours_.clear();
-    meilleur_ = BestAfterReset;
+    meilleur_ = -1;
     nbTours_ = 0;
     dernier_ = -1;
 }

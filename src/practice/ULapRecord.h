@@ -18,9 +18,6 @@ class TSoundPlayer;
 class TWebcamLapRecord
 {
 public:
-    static constexpr std::int64_t BestAtOpening = 2147483647;
-    static constexpr std::int64_t BestAfterReset = 99999;
-
     enum class TEtat {
         Attente, // no zone event yet
         Chrono   // the first zone event started the clock; it runs until the window closes
@@ -32,11 +29,13 @@ public:
     // A zone event: starts the clock, is ignored within the minimum lap time (the lap goes on),
     // or closes a lap, perhaps a new best.
     TEvenement Zone();
-    // Forgets the laps and the best; the lap being timed goes on.
+    // Forgets the laps and the best; the lap being timed goes on, and the next lap counted is the
+    // best whatever its length.
     void Reset();
 
     TEtat Etat() const { return etat_; }
     int NbTours() const { return nbTours_; }
+    // The shortest lap counted; -1 before the first one and after a Reset.
     std::int64_t Meilleur() const { return meilleur_; }
     std::int64_t Dernier() const { return dernier_; }
     const QStringList& Tours() const { return tours_; }
@@ -50,7 +49,7 @@ private:
     std::uint32_t dernierTick_ = 0;
     std::uint32_t departTick_ = 0;
     int nbTours_ = 0;
-    std::int64_t meilleur_ = BestAtOpening;
+    std::int64_t meilleur_ = -1;
     std::int64_t dernier_ = -1;
     QStringList tours_;
 };

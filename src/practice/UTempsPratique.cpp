@@ -31,6 +31,16 @@ QString FormatSecMs(std::int64_t milliseconds)
     return QString::number(milliseconds / 1000) + u':' + Trois(milliseconds % 1000);
 }
 
+QString FormatMeilleurTour(std::int64_t milliseconds)
+{
+    if (milliseconds < 0)
+        return {};
+    if (milliseconds < 100000)
+        return FormatSecMs(milliseconds);
+    return QString::number(milliseconds / 60000) + u':' + Deux(milliseconds / 1000 % 60) + u':' +
+           Trois(milliseconds % 1000);
+}
+
 QString FormatSecDixiemes(std::int64_t milliseconds)
 {
     return QString::number(milliseconds / 1000) + u':' + QString::number(milliseconds % 1000 / 100);

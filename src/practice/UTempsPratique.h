@@ -11,6 +11,9 @@
 QString FormatMmSsMmm(std::int64_t milliseconds);
 // "s:mmm": seconds with no leading zero, milliseconds on three digits ("8:000", "99:999").
 QString FormatSecMs(std::int64_t milliseconds);
+// A lap record's best: "s:mmm" below 100 s, "m:ss:mmm" from there on ("1:40:000"); -1, no best,
+// gives an empty text.
+QString FormatMeilleurTour(std::int64_t milliseconds);
 // "s:t": seconds and tenths ("12:3").
 QString FormatSecDixiemes(std::int64_t milliseconds);
 // "H:MM:SS", the same in every locale.

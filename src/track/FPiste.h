@@ -25,6 +25,7 @@ public:
     // An edited track is asked about before it is left.
     void StockeEdition() override;
     void Imprime() override;
+    bool PeutImprimer() const override { return true; }
 
 protected:
     void changeEvent(QEvent* event) override;

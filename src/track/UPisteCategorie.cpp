@@ -53,6 +53,20 @@ QString ResoutPiste(const QString& piste, const QString& dossierPistes)
     return QFileInfo(dansDossier).isDir() ? QString() : dansDossier;
 }
 
+std::int32_t LongueurPisteCategorie(const TCategorie& categorie, const QString& dossierPistes)
+{
+    const QString fichier = ResoutPiste(categorie.Piste, dossierPistes);
+    if (fichier.isEmpty() || !QFileInfo::exists(fichier))
+        return 0;
+    try {
+        TTrack track{QString()}; // measured only: no grass picture
+        track.LoadFromFile(fichier);
+        return static_cast<std::int32_t>(track.TrackLength() / 100);
+    } catch (const ETrackFileError&) {
+        return 0;
+    }
+}
+
 TAffichagePiste ChoixAffichage(const QString& fichier, bool existe, const QString& fichierAffiche,
                                bool modifie)
 {

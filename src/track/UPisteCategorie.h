@@ -19,6 +19,11 @@ class TDocument;
 // track", for an empty name or a folder.
 QString ResoutPiste(const QString& piste, const QString& dossierPistes);
 
+// Metres per lap of the category's track, as a heat takes it for speeds: the length of the
+// drawing in its file, centimetres div 100; 0 (no speed) without a track file or with one that
+// cannot be read.
+std::int32_t LongueurPisteCategorie(const TCategorie& categorie, const QString& dossierPistes);
+
 enum class TAffichagePiste {
     Garder,  // the builder already shows that file as saved
     Charger, // read the file

@@ -21,6 +21,10 @@ public:
     // Keeps what the user typed before the page is left (a pilot being edited).
     virtual void StockeEdition() {}
     virtual void Imprime() {}
+    // "Imprimer" is offered only for a page that prints.
+    virtual bool PeutImprimer() const { return false; }
+    // The main window is activated again: the page shows its entry as it now stands.
+    virtual void Actualise() {}
 
     // The public screen the page pushes its table to; null when there is none.
     TDoubleEcran* DoubleEcran() const { return doubleEcran_; }

@@ -215,6 +215,12 @@ void TFrmClassement::MontrePour(const TCibleDock& cible)
     Rafraichit(0);
 }
 
+void TFrmClassement::Actualise()
+{
+    // The tab in view stays: the organiser comes back from exporting it.
+    Rafraichit(tabControl_->currentIndex());
+}
+
 void TFrmClassement::Rafraichit(int onglet)
 {
     if (categorie_ == nullptr)

@@ -27,7 +27,9 @@ public:
                    QWidget* parent = nullptr);
 
     void MontrePour(const TCibleDock& cible) override;
+    void Actualise() override;
     void Imprime() override;
+    bool PeutImprimer() const override { return true; }
 
 signals:
     // The final category generated from the shown one.

@@ -36,6 +36,7 @@ public:
     void Imprime() override;
     // The frequency page goes to the public screen when it is turned on over this window.
     void SetDoubleEcran(TDoubleEcran* ecran) override;
+    bool PeutImprimer() const override { return true; }
 
     QTabWidget& Pages() const { return *pages_; }
     QTableWidget& Grid(int page) const { return *grids_[page]; }

@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScopedValueRollback>
 
 using namespace Qt::StringLiterals;
@@ -419,8 +420,18 @@ void TRaceTree::contextMenuEvent(QContextMenuEvent* event)
     emit MenuDemande(item, event->globalPos());
 }
 
+void TRaceTree::mousePressEvent(QMouseEvent* event)
+{
+    QTreeWidgetItem* item = itemAt(event->position().toPoint());
+    reaffichee_ = event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier &&
+                  item != nullptr && item == currentItem() && Reaffiche && Reaffiche(item);
+    QTreeWidget::mousePressEvent(event);
+}
+
 bool TRaceTree::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
+    if (trigger == SelectedClicked && reaffichee_)
+        return false;
     const bool commence = QTreeWidget::edit(index, trigger, event);
     if (commence)
         emit EditionCommence(itemFromIndex(index));

@@ -5,6 +5,7 @@
 
 #include <QTreeWidget>
 
+#include <functional>
 #include <vector>
 
 class TDocument;
@@ -32,6 +33,10 @@ public:
     // What a drag of the selected entries carries; null unless only pilots are selected.
     QMimeData* MimeSelection() const { return mimeData(selectedItems()); }
 
+    // A click on the selected entry: shows its view again when it is not shown (true), and the
+    // click then renames nothing; a later click, or F2, renames as usual.
+    std::function<bool(QTreeWidgetItem* item)> Reaffiche;
+
 signals:
     // The user chose an entry (not with the right button).
     void Selection(QTreeWidgetItem* item);
@@ -49,6 +54,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -71,4 +77,5 @@ private:
 
     TDocument& document_;
     bool construction_ = false; // entries being built or retitled: nothing goes to the race
+    bool reaffichee_ = false;   // the click under way brought the view of its entry back
 };

@@ -32,6 +32,7 @@ public:
 
     void MontrePour(const TCibleDock& cible) override;
     void Imprime() override;
+    bool PeutImprimer() const override { return true; }
 
     QLabel& LblTitre() const { return *lblTitre_; }
     QTableWidget& Grid() const { return *grid_; }

@@ -180,9 +180,11 @@ void TFMain::ConnecteActions()
     connect(&Action(TActionId::CheckCourse), &QAction::triggered, this,
             [this](bool coche) { CheckDoubleEcran(TDoubleEcran::PageCourse, coche); });
     UpdateDoubleEcran();
-    // Only a docked window prints.
-    connect(dock_, &QStackedWidget::currentChanged, this,
-            [this] { Action(TActionId::Print).setEnabled(dock_->PageVisible() != nullptr); });
+    // Only a docked window that prints.
+    connect(dock_, &QStackedWidget::currentChanged, this, [this] {
+        const TDockPage* page = dock_->PageVisible();
+        Action(TActionId::Print).setEnabled(page != nullptr && page->PeutImprimer());
+    });
     Action(TActionId::Print).setEnabled(false);
     connect(&dock_->BtAjoutSerie(), &QPushButton::clicked, &Action(TActionId::AjoutSerie),
             &QAction::trigger);
@@ -337,6 +339,13 @@ void TFMain::CreeZones()
     tree_ = new TRaceTree(document_, splitter);
     tree_->viewport()->installEventFilter(this);
     connect(tree_, &TRaceTree::Selection, this, &TFMain::OnSelection);
+    tree_->Reaffiche = [this](QTreeWidgetItem* item) {
+        const TCibleDock cible = TRaceTree::CibleDe(item);
+        if (dock_->Page(cible.noeud) == nullptr || dock_->CibleVisible() == cible)
+            return false;
+        OnSelection(item);
+        return true;
+    };
     connect(tree_, &TRaceTree::MenuDemande, this, &TFMain::OnMenuArbre);
     connect(tree_, &TRaceTree::EditionCommence, this, [this](QTreeWidgetItem* item) {
         if (NiveauDe(TRaceTree::NoeudDe(item)) == 2)
@@ -485,9 +494,9 @@ void TFMain::FirstActivation()
 
 void TFMain::EveryActivation()
 {
-    TDockPage* classement = dock_->Page(TNoeud::Classement);
-    if (classement != nullptr && dock_->PageVisible() == classement)
-        dock_->Cache();
+    // Back from a dialog or another program: the page shown is computed again, not hidden.
+    if (TDockPage* page = dock_->PageVisible())
+        page->Actualise();
     UpdateStatusBar();
 }
 
@@ -631,10 +640,17 @@ void TFMain::NouvelleCategorie()
     tree_->editItem(item);
 }
 
-void TFMain::SelectionneCategorie(TCategorie* categorie)
+void TFMain::MontreFinale(TCategorie* finale)
 {
-    if (QTreeWidgetItem* item = tree_->ItemCategorie(categorie))
-        tree_->setCurrentItem(item);
+    QTreeWidgetItem* item = tree_->ItemCategorie(finale);
+    if (item == nullptr)
+        return;
+    item->setExpanded(true);
+    tree_->ItemFixe(finale, TNoeud::Series)->setExpanded(true);
+    if (finale->Series.Count() > 0)
+        item = tree_->ItemSerie(finale->Series[0]);
+    tree_->setCurrentItem(item);
+    tree_->scrollToItem(item);
 }
 
 void TFMain::SelectionnePilote(TPilote* pilote)
@@ -726,12 +742,22 @@ void TFMain::SupprimerManche()
         ApresSuppression(document_.SupprimerManche(*cible.serie, *cible.manche));
 }
 
+bool TFMain::ArreteLaManche()
+{
+    if (session_ == nullptr || !session_->Running())
+        return true;
+    if (notifier_.Question(
+            Lang().Texte(13850, u"Une manche est en cours. Voulez-vous l'arrêter ?"_s),
+            TBoutons::OuiNon) != TReponse::Oui)
+        return false;
+    // Stopped as the heat window stops it: the laps counted so far stay in the round.
+    session_->Arrete();
+    return true;
+}
+
 void TFMain::closeEvent(QCloseEvent* event)
 {
-    // The laps counted so far stay in the round.
-    if (session_ != nullptr)
-        session_->Arrete();
-    if (!fichiers_->AskSaveChanges()) {
+    if (!ArreteLaManche() || !fichiers_->AskSaveChanges()) {
         event->ignore();
         return;
     }

@@ -66,10 +66,10 @@ public:
     // pilot bank, About); until then the entry stays disabled.
     enum class TOutil { Options, LapRecord, LapRecordLapZ, Training, BankPilote, About };
     void SetOutil(TOutil outil, std::function<void()> commande);
-    // The heat session, stopped when the window closes; null: none.
+    // The heat session, which closing the window offers to stop; null: none.
     void SetSession(THeatSession* session) { session_ = session; }
-    // Selects the category's entry of the tree (a category a window has just made).
-    void SelectionneCategorie(TCategorie* categorie);
+    // Shows finals just generated: their category opened, its first series selected and shown.
+    void MontreFinale(TCategorie* finale);
     // Selects the pilot's entry of the tree and opens it (a pilot chosen in a list).
     void SelectionnePilote(TPilote* pilote);
     // The round's entry, which shows the heat window.
@@ -119,6 +119,8 @@ private:
     void AjoutManche();
     void SupprimerSerie();
     void SupprimerManche();
+    // Closing during a heat: true once the organiser chose to stop it (or none runs).
+    bool ArreteLaManche();
 
     TDocument& document_;
     THeatSession* session_ = nullptr;

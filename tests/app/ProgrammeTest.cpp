@@ -1,13 +1,22 @@
 // The program as korv builds it, on the settings store of a user who ran an older build.
 #include "TestMain.h"
 #include "app/FProgramme.h"
+#include "document/UDocument.h"
 #include "fakes/FakeNotifier.h"
 #include "fakes/FakeSound.h"
+#include "fakes/GridText.h"
 #include "fakes/ProgrammeSeams.h"
 #include "fakes/ScriptedFileDialogs.h"
 #include "fakes/TestGlobals.h"
+#include "heat/FManche.h"
+#include "heat/UHeatSession.h"
+#include "model/UCourse.h"
+#include "model/UPilote.h"
 #include "shell/UUpdateCheck.h"
 #include "support/RegFile_.h"
+#include "track/UTrack.h"
+#include "widgets/FDockPanel.h"
+#include "windows/Main.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,6 +24,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +107,46 @@ TEST_F(ProgrammeTest, TheUpdateCheckTrustsTheAnchorOfTheBuildNeverTheSettings)
         EXPECT_FALSE(StoredUpdateKey().contains(u"CleSignature"_s));
         EXPECT_TRUE(StoredUpdateKey().contains(u"SiteWeb"_s));
     }
+}
+
+// The heat window's speeds come from the track of the category whose round is shown, whatever
+// track the race file names last.
+TEST_F(ProgrammeTest, SpeedsUseTheTrackOfTheCategoryRaced)
+{
+    QTemporaryDir dossier;
+    const QString trk = dossier.filePath(u"mini-z.trk"_s);
+    TTrack piste{QString()};
+    piste.SaveToFile(trk);
+    ASSERT_GT(piste.TrackLength(), 100);
+    {
+        TCourse course;
+        course.LongueurPiste = 99; // the track saved last, of another category
+        for (const auto& [libelle, fichier] :
+             {std::pair{u"Mini-Z"_s, trk}, {u"Buggy"_s, QString()}}) {
+            TCategorie* categorie = course.NouvelleCategorie();
+            categorie->Libelle = libelle;
+            categorie->Piste = fichier;
+            auto pilote = std::make_unique<TPilote>();
+            pilote->NomPilote = u"Zoé"_s;
+            TSerie* serie = categorie->NouvelleSerie();
+            serie->AjoutePilote(pilote->Id, 0);
+            categorie->Pilotes.Add(std::move(pilote));
+            serie->NouvelleManche()->Duree = 5;
+        }
+        course.SaveToFile(dossier.filePath(u"course.run"_s));
+    }
+    TProgramme programme(Seams());
+    programme.Demarre(dossier.filePath(u"course.run"_s));
+    TCourse& course = programme.Document().Course();
+    ASSERT_EQ(course.Categories.Count(), 2);
+    const QTableView& grille = programme.Manche().Grid();
+    programme.Window().SelectionneManche(course.Categories[0]->Series[0]->Manches[0]);
+    ASSERT_EQ(programme.Window().Dock().PageVisible(), &programme.Manche());
+    ASSERT_EQ(ColumnCount(grille), 9);
+    EXPECT_EQ(HeadingText(grille, 8), u"Km/h"_s);
+    EXPECT_EQ(programme.Session().View().params.LongueurPiste, piste.TrackLength() / 100);
+    programme.Window().SelectionneManche(course.Categories[1]->Series[0]->Manches[0]);
+    EXPECT_EQ(ColumnCount(grille), 8) << "Buggy has no track: no speed";
 }
 
 } // namespace

@@ -58,7 +58,7 @@ protected:
         passage.verdict = TVerdict::Compte;
         journal.passages.push_back(passage);
     }
-    THeatView Vue() const { return RoundView(course, *categorie, *serie, *manche, THeatParams{}); }
+    THeatView Vue() const { return RoundView(*categorie, *serie, *manche, THeatParams{}); }
 
     TCourse course;
     TCategorie* categorie = nullptr;

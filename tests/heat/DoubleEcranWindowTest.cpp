@@ -83,7 +83,6 @@ protected:
     {
         {
             TCourse course;
-            course.LongueurPiste = 12;
             TCategorie* categorie = course.NouvelleCategorie();
             categorie->Libelle = u"Mini-Z - 1/28"_s;
             for (int car = 1; car <= 3; ++car) {
@@ -107,6 +106,7 @@ protected:
         }
         document = std::make_unique<TDocument>(notifier);
         session = std::make_unique<THeatSession>(*document, clock, sound, notifier);
+        session->SetMesurePiste([](const TCategorie&) { return 12; });
         reg = std::make_unique<TRegKey>(u"Software\\Korv\\"_s,
                                         std::make_unique<TRecordingRegBackend>());
         main = std::make_unique<TFMain>(*document, *reg, notifier, dialogs);
@@ -247,6 +247,11 @@ TEST_F(DoubleEcranWindow, KeysTypedDuringAHeatAllCountWhileTheScreenIsShown)
     EXPECT_EQ(CellText(manche->Grid(), 1, 3), u"1"_s);
     EXPECT_EQ(CellText(manche->Grid(), 2, 3), u"1"_s);
     EXPECT_EQ(Ecran().LbOrdre().item(1)->text(), u"1|1|Pilote 1|2"_s) << "pushed at each lap";
+    // A car with one lap has no best lap, on the public screen too.
+    EXPECT_EQ(CellText(Ecran().Grid1(), 0, 6), u"M. Tour"_s);
+    EXPECT_EQ(CellText(Ecran().Grid1(), 1, 6), u"00:10:000"_s);
+    EXPECT_EQ(CellText(Ecran().Grid1(), 2, 6), QString());
+    EXPECT_EQ(CellText(Ecran().Grid1(), 3, 6), QString());
     EXPECT_EQ(QApplication::activeWindow(), main.get());
     QTest::mouseClick(&manche->BtArrivee(), Qt::LeftButton);
 }

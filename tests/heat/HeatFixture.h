@@ -54,8 +54,13 @@ protected:
         return *manche;
     }
 
-    // The options of the round, from settings.
-    THeatParams Params() const { return MakeHeatParams(settings, manche->Finale); }
+    // The options of the round, from settings, on a track of longueurPiste metres.
+    THeatParams Params() const
+    {
+        THeatParams params = MakeHeatParams(settings, manche->Finale);
+        params.LongueurPiste = longueurPiste;
+        return params;
+    }
 
     // The countdown's timer beats every 100 ms until the heat runs.
     void CountDown()
@@ -114,6 +119,7 @@ protected:
     }
 
     TSettings settings;
+    std::int32_t longueurPiste = 0; // metres; 0: no speed
     TFakeClock clock;
     TFakeSoundPlayer sound;
     TFakeNotifier notifier;

@@ -19,10 +19,12 @@
 #include "support/Time_.h"
 #include "support/USettings.h"
 
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -305,6 +307,51 @@ TEST_F(HeatSession, SessionShowsAFinishedRoundWithoutTheEngine)
     EXPECT_EQ(session.Restant(), FormatLongTime(0));
     EXPECT_FALSE(session.Demarre());
     EXPECT_FALSE(session.Engine().Loaded());
+}
+
+// Speeds use the track of the category raced, measured when its heat starts: not the race's own
+// length, which is that of the track saved last, whatever its category.
+TEST_F(HeatSession, SessionSpeedsUseTheTrackOfTheRacedCategoryTakenAtTheStart)
+{
+    const QLocale avant;
+    QLocale::setDefault(QLocale::c());
+    document.Course().LongueurPiste = 99;
+    MakeRound(1);
+    TCategorie* sansPiste = categorie;
+    TSerie* serieSansPiste = serie;
+    TManche* mancheSansPiste = manche;
+    MakeRound(1);
+    std::map<const TCategorie*, std::int32_t> pistes{{categorie, 25}};
+    session.SetMesurePiste([&pistes](const TCategorie& mesuree) {
+        const auto trouvee = pistes.find(&mesuree);
+        return trouvee == pistes.end() ? 0 : trouvee->second;
+    });
+
+    ASSERT_TRUE(session.Ouvre(*sansPiste, *serieSansPiste, *mancheSansPiste));
+    EXPECT_EQ(ResultsGrid(session.View()).ColCount(), 8) << "no track: no speed";
+    ASSERT_TRUE(session.Ouvre(*categorie, *serie, *manche));
+    EXPECT_EQ(ResultsGrid(session.View()).Cell(8, 0), u"Km/h"_s);
+
+    pistes[categorie] = 50; // the track redrawn after the round was opened
+    Start();
+    EXPECT_EQ(session.Engine().LongueurPiste(), 50);
+    for (const std::int64_t ms : {10000, 20000}) {
+        At(ms);
+        session.Caractere(u'1');
+    }
+    pistes[categorie] = 10; // redrawn during the heat: not this heat's track
+    session.Arrete();
+    // 2 laps of 50 m in 20 s.
+    EXPECT_EQ(ResultsGrid(session.View()).Cell(8, 1), u"18.000"_s);
+
+    // Shown again once finished, the round takes its category's track as it now stands.
+    ASSERT_TRUE(session.Ferme());
+    ASSERT_TRUE(session.Ouvre(*categorie, *serie, *manche));
+    EXPECT_EQ(ResultsGrid(session.View()).Cell(8, 1), u"3.600"_s);
+    pistes.clear();
+    ASSERT_TRUE(session.Ouvre(*categorie, *serie, *manche));
+    EXPECT_EQ(ResultsGrid(session.View()).ColCount(), 8) << "its track gone: no speed";
+    QLocale::setDefault(avant);
 }
 
 TEST_F(HeatSession, SessionMarksTheRaceAtStartAndStopAndTellsEveryLap)

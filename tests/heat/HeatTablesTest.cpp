@@ -50,7 +50,7 @@ TEST_F(HeatTables, GapsAreLapsBehindOrTimeBehind)
 
 TEST_F(HeatTables, ResultsGridAsTheWindowShowsIt)
 {
-    course.LongueurPiste = 0;
+    longueurPiste = 0;
     RunThreeCars();
     const TGrid grid = ResultsGrid(engine.View());
     ASSERT_EQ(grid.ColCount(), 8) << "no Km/h without a track length";
@@ -69,7 +69,7 @@ TEST_F(HeatTables, SpeedColumnWithATrackLength)
 {
     const QLocale before;
     QLocale::setDefault(QLocale::c());
-    course.LongueurPiste = 25;
+    longueurPiste = 25;
     RunThreeCars();
     const TGrid grid = ResultsGrid(engine.View());
     ASSERT_EQ(grid.ColCount(), 9);
@@ -80,7 +80,7 @@ TEST_F(HeatTables, SpeedColumnWithATrackLength)
 
     // The system's decimal separator, and no thousands separator.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    course.LongueurPiste = 125000;
+    longueurPiste = 125000;
     engine.LoadRound(course, *categorie, *serie, *manche, Params());
     const TGrid german = ResultsGrid(engine.View());
     QLocale::setDefault(before);
@@ -259,7 +259,7 @@ TEST_F(HeatTables, ARoundViewRanksAndShowsTheRoundWithoutChangingIt)
     engine.StopHeat();
     const TGrid shown = ResultsGrid(engine.View());
     manche->Ordre.clear();
-    const THeatView view = RoundView(course, *categorie, *serie, *manche, Params());
+    const THeatView view = RoundView(*categorie, *serie, *manche, Params());
     EXPECT_TRUE(manche->Ordre.empty());
     EXPECT_EQ(view.ordre, (TIntArray{1, 0, 2}));
     const TGrid results = ResultsGrid(view);

@@ -37,7 +37,7 @@ protected:
 TEST_F(WebcamLapRecord, FirstEventStartsTheClockThenLapsCloseOnLaterEvents)
 {
     using E = TWebcamLapRecord::TEvenement;
-    EXPECT_EQ(record.Meilleur(), TWebcamLapRecord::BestAtOpening);
+    EXPECT_EQ(record.Meilleur(), -1) << "no best before a lap";
     EXPECT_EQ(record.TourEnCours(), 0) << "waiting";
     EXPECT_EQ(ZoneAfter(0), E::Depart);
     EXPECT_EQ(record.Etat(), TWebcamLapRecord::TEtat::Chrono);
@@ -65,16 +65,18 @@ TEST_F(WebcamLapRecord, ResetForgetsLapsAndBestButNotTheRunningLap)
     ZoneAfter(8000);
     clock.Advance(3000);
     record.Reset();
-    EXPECT_EQ(record.Meilleur(), TWebcamLapRecord::BestAfterReset);
+    EXPECT_EQ(record.Meilleur(), -1) << "no best any more";
     EXPECT_EQ(record.NbTours(), 0);
     EXPECT_TRUE(record.Tours().isEmpty());
     EXPECT_EQ(record.TourEnCours(), 3000);
     EXPECT_EQ(record.Duree(), 11000);
 
     Settings().SetTempsMiniParTour(7);
-    EXPECT_EQ(ZoneAfter(97000), TWebcamLapRecord::TEvenement::Tour)
-        << "100 s: never a best after Reset";
+    EXPECT_EQ(ZoneAfter(97000), TWebcamLapRecord::TEvenement::Record)
+        << "100 s: the first lap after Reset is the best, however long";
+    EXPECT_EQ(record.Meilleur(), 100000);
     EXPECT_EQ(ZoneAfter(99998), TWebcamLapRecord::TEvenement::Record);
+    EXPECT_EQ(record.Meilleur(), 99998);
     EXPECT_EQ(record.NbTours(), 2);
 }
 

@@ -165,7 +165,7 @@ TEST_F(LapRecordWindow, ResetShowsNoBestAtOnceAndTheLapGoesOn)
     CarAfter(8000);
     clock.Advance(2000);
     QTest::mouseClick(&window->Button1(), Qt::LeftButton);
-    EXPECT_EQ(window->LblBestLap().text(), u"99:999"_s);
+    EXPECT_EQ(window->LblBestLap().text(), QString()) << "no best, and no time standing for one";
     EXPECT_EQ(window->LblLastLap().text(), QString());
     EXPECT_EQ(window->LblNbTour().text(), u"0"_s);
     EXPECT_EQ(window->LbTpsParTour().count(), 0);
@@ -174,6 +174,21 @@ TEST_F(LapRecordWindow, ResetShowsNoBestAtOnceAndTheLapGoesOn)
     EXPECT_EQ(window->LblLastLap().text(), u"9:000"_s) << "timed from before the reset";
     EXPECT_EQ(window->LblBestLap().text(), u"9:000"_s);
     EXPECT_EQ(window->LblNbTour().text(), u"1"_s);
+}
+
+TEST_F(LapRecordWindow, ABestOfAHundredSecondsOrMoreShowsItsMinutes)
+{
+    CarAfter(0);
+    CarAfter(125431);
+    EXPECT_EQ(window->LblBestLap().text(), u"2:05:431"_s);
+    EXPECT_EQ(window->LblLastLap().text(), u"125:431"_s);
+    CarAfter(100000);
+    EXPECT_EQ(window->LblBestLap().text(), u"1:40:000"_s);
+    QTest::mouseClick(&window->Button1(), Qt::LeftButton);
+    CarAfter(250000);
+    EXPECT_EQ(window->LblBestLap().text(), u"4:10:000"_s) << "after Reset, however long";
+    CarAfter(99999);
+    EXPECT_EQ(window->LblBestLap().text(), u"99:999"_s);
 }
 
 // Plays through Qt Multimedia and writes down which word files were played.

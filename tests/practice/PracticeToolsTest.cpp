@@ -126,6 +126,55 @@ TEST_F(PracticeTools, WithoutTheLapZSettingTheLinkIsLeftAlone)
     EXPECT_FALSE(source.DriverOpen());
 }
 
+// The notice a LapZ window shows in itself, null when there is none.
+QLabel* AvisLapZ(const QWidget& fenetre)
+{
+    return fenetre.findChild<QLabel*>(u"AvisLapZ"_s);
+}
+
+TEST_F(PracticeTools, LapZWindowsOpenedWithLapZOffSaySoAndPointToTheOptions)
+{
+    const struct
+    {
+        bool lapZ;
+        const char* quoi;
+    } cas[] = {{false, "off: told"}, {true, "on: nothing to tell"}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        Settings().LapZ = c.lapZ;
+        const auto verifie = [&](const QWidget& fenetre) {
+            QLabel* avis = AvisLapZ(fenetre);
+            if (!c.lapZ) {
+                ASSERT_NE(avis, nullptr);
+                EXPECT_TRUE(avis->isVisible());
+                EXPECT_TRUE(avis->text().startsWith(u"LapZ est désactivé"_s))
+                    << avis->text().toStdString();
+                EXPECT_TRUE(avis->text().endsWith(u"Activez LapZ dans Outils > Options."_s));
+            } else {
+                EXPECT_EQ(avis, nullptr);
+            }
+        };
+        Ouvre<TFrmEntrainement>(TActionId::Training, verifie);
+        Ouvre<TFrmLapRecordLapZ>(TActionId::LapRecordLapZ, [&](TFrmLapRecordLapZ& fenetre) {
+            verifie(fenetre);
+            if (fenetre.Copie() != nullptr) {
+                EXPECT_EQ(AvisLapZ(*fenetre.Copie()), nullptr) << "the public's copy";
+            }
+        });
+    }
+
+    // In the language of the program.
+    Settings().LapZ = false;
+    Lang().SetDossier(QString::fromUtf8(KORV_LANGUAGE_DIR));
+    TPassageSource* sansLapZ = nullptr;
+    TFrmLapRecordLapZ record(sound, sansLapZ, {});
+    ASSERT_TRUE(Lang().Charge(u"english"_s));
+    AnnonceChangementLangue();
+    ASSERT_NE(AvisLapZ(record), nullptr);
+    EXPECT_EQ(AvisLapZ(record)->text(),
+              u"LapZ is off: no transponder is received. Switch LapZ on in Tools > Options."_s);
+}
+
 TEST_F(PracticeTools, DisabledWhileAHeatRuns)
 {
     THeatSession session(*document, clock, sound, notifier);

@@ -448,7 +448,9 @@ TEST_F(RaceNightTest, AMeetingFromTheFirstPilotToTheReopenedRace)
         EXPECT_EQ(pilote->LapZIds, QStringList{QString::number(i + 1)});
     }
 
-    Selectionne(Arbre().ItemFixe(&miniZ, TNoeud::Pilotes));
+    // The last pilot stored, the pilots entry stays selected and the title page offers to
+    // create the series (a click on the entry would show the pilot lists again).
+    ASSERT_EQ(Arbre().currentItem(), Arbre().ItemFixe(&miniZ, TNoeud::Pilotes));
     ASSERT_TRUE(Main().Dock().BtCreerSeries().isVisible());
     QTest::mouseClick(&Main().Dock().BtCreerSeries(), Qt::LeftButton);
     ASSERT_GE(miniZ.Series.Count(), 2);

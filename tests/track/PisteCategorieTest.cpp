@@ -2,6 +2,8 @@
 #include "fakes/FakeNotifier.h"
 #include "fakes/QtPrinters.h"
 #include "fakes/TestGlobals.h"
+#include "model/UCategorie.h"
+#include "model/UCourse.h"
 #include "track/TrackFixtures.h"
 #include "track/UPisteCategorie.h"
 
@@ -38,6 +40,38 @@ TEST(TrackNode, ResolvesTheCategoryTrackInTheTracksFolder)
     };
     for (const TCase& c : cases)
         EXPECT_EQ(ResoutPiste(c.piste, pistes), c.fichier) << c.piste.toStdString();
+}
+
+TEST(TrackNode, AHeatMeasuresTheCategorysTrackFileOrHasNoSpeed)
+{
+    QTemporaryDir dossier;
+    const QString pistes = dossier.filePath(u"tracks/"_s);
+    QDir().mkpath(pistes);
+    WriteBytes(pistes + u"buggy.trk"_s,
+               TrkBytes(3000, 1500,
+                        {{120, 300, 150}, {120, 2700, 150}, {120, 2700, 1350}, {120, 300, 1350}}));
+    WriteBytes(pistes + u"vide.trk"_s, TrkBytes(1000, 600, {}));
+    WriteBytes(pistes + u"abime.trk"_s, QByteArray(7, 'x'));
+    struct TCase
+    {
+        QString piste;
+        std::int32_t metres;
+    };
+    const TCase cases[] = {
+        {pistes + u"buggy.trk"_s, (2400 + 1200) * 2 / 100},
+        {u"C:\\Korv\\tracks\\buggy.trk"_s, 72}, // written on Windows, found in the folder
+        {QString(), 0},                         // no track
+        {pistes + u"parti.trk"_s, 0},           // its file is gone
+        {pistes + u"abime.trk"_s, 0},           // cannot be read
+        {pistes + u"vide.trk"_s, 0},            // nothing drawn
+        {pistes, 0},                            // a folder
+    };
+    TCourse course;
+    TCategorie& categorie = *course.NouvelleCategorie();
+    for (const TCase& c : cases) {
+        categorie.Piste = c.piste;
+        EXPECT_EQ(LongueurPisteCategorie(categorie, pistes), c.metres) << c.piste.toStdString();
+    }
 }
 
 TEST(TrackNode, ShowingLoadsOnlyAnotherOrAnEditedFile)

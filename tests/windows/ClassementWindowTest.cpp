@@ -14,6 +14,7 @@
 #include "windows/FClassement.h"
 #include "windows/FFichiers.h"
 #include "windows/FRaceTree.h"
+#include "windows/FSerie.h"
 #include "windows/Main.h"
 
 #include <QBuffer>
@@ -186,8 +187,9 @@ protected:
         main = std::make_unique<TFMain>(*document, *reg, notifier, dialogs);
         frm = new TFrmClassement(*document, notifier, sortie);
         main->Dock().AjoutePage(TNoeud::Classement, frm);
-        QObject::connect(frm, &TFrmClassement::FinaleGeneree, main.get(),
-                         &TFMain::SelectionneCategorie);
+        frmSerie = new TFrmSerie(*document, notifier, sortie);
+        main->Dock().AjoutePage(TNoeud::Serie, frmSerie);
+        QObject::connect(frm, &TFrmClassement::FinaleGeneree, main.get(), &TFMain::MontreFinale);
         main->show();
         main->Fichiers().Ouvrir(Fichier());
     }
@@ -242,6 +244,7 @@ protected:
     std::unique_ptr<TDocument> document;
     std::unique_ptr<TFMain> main;
     TFrmClassement* frm = nullptr;
+    TFrmSerie* frmSerie = nullptr;
 };
 
 TEST_F(ClassementWindow, ExportsAreThoseOfTheCommandLineAndShowingChangesNothing)
@@ -331,7 +334,34 @@ TEST_F(ClassementWindow, MethodAndBestRoundsChangeTheRaceOnlyWhenTheyChange)
     EXPECT_EQ(miniZ[u"NbMeilleuresManches"_s].toInt(), 3);
 }
 
-TEST_F(ClassementWindow, FinalsAreSavedAtOnceAndSelectedInTheTree)
+TEST_F(ClassementWindow, TheStandingsStayShownOnTheirTabWhenTheWindowIsActivatedAgain)
+{
+    Ouvre();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    MontreClassement(1);
+    EXPECT_TRUE(main->Action(TActionId::Print).isEnabled()) << "the standings print";
+    ChoisitOnglet(2);
+    const QStringList pilotes = Colonne(1);
+
+    // Another window in front, as the export dialog is, then the main window again.
+    QWidget devant;
+    devant.show();
+    devant.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&devant));
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+
+    EXPECT_EQ(main->Dock().PageVisible(), frm);
+    EXPECT_TRUE(frm->isVisible());
+    EXPECT_EQ(Control<QTabBar>(u"TabControl"_s).currentIndex(), 2);
+    EXPECT_EQ(Control<QLabel>(u"LblTitre"_s).text(), u"Classement - Buggy"_s);
+    EXPECT_EQ(Colonne(1), pilotes);
+    EXPECT_TRUE(main->Action(TActionId::Print).isEnabled());
+    EXPECT_EQ(main->Tree().currentItem(), main->Tree().ItemFixe(Categorie(1), TNoeud::Classement));
+}
+
+TEST_F(ClassementWindow, FinalsAreSavedAtOnceAndShownInTheTree)
 {
     Settings().AutoSave = true;
     Ouvre();
@@ -343,11 +373,19 @@ TEST_F(ClassementWindow, FinalsAreSavedAtOnceAndSelectedInTheTree)
     Clique(u"BtGenerationFinale"_s);
 
     ASSERT_EQ(document->Course().Categories.Count(), 3);
-    QTreeWidgetItem* finale = main->Tree().currentItem();
-    ASSERT_EQ(finale, main->Tree().ItemCategorie(Categorie(2)));
+    QTreeWidgetItem* finale = main->Tree().ItemCategorie(Categorie(2));
     EXPECT_EQ(finale->text(0), u"Buggy - Finale"_s);
-    QStringList series;
     QTreeWidgetItem* listeSeries = main->Tree().ItemFixe(Categorie(2), TNoeud::Series);
+    EXPECT_TRUE(finale->isExpanded());
+    EXPECT_TRUE(listeSeries->isExpanded());
+    // Its first series is selected and shown, in sight in the tree.
+    ASSERT_EQ(main->Tree().currentItem(), main->Tree().ItemSerie(Categorie(2)->Series[0]));
+    EXPECT_EQ(main->Tree().selectedItems(), QList{main->Tree().currentItem()});
+    EXPECT_EQ(main->Dock().PageVisible(), frmSerie);
+    EXPECT_EQ(frmSerie->LblTitre().text(), u"Buggy - Finale - Finale A"_s);
+    EXPECT_TRUE(main->Tree().viewport()->rect().intersects(
+        main->Tree().visualItemRect(main->Tree().currentItem())));
+    QStringList series;
     for (int i = 0; i < listeSeries->childCount(); ++i)
         series << listeSeries->child(i)->text(0);
     EXPECT_EQ(series, (QStringList{u"Finale A (8)"_s, u"Finale B (8)"_s, u"Finale C (0)"_s}));

@@ -38,11 +38,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A docked window standing in for those of later issues.
+// A docked window standing in for those of later issues; it prints.
 class TFakeDockPage : public TDockPage
 {
 public:
     void MontrePour(const TCibleDock& cible) override { montrees.push_back(cible); }
+    bool PeutImprimer() const override { return true; }
     void StockeEdition() override
     {
         ++stockages;
@@ -600,7 +601,7 @@ TEST_F(MainWindowTest, DockedWindowsShowTheirEntryAndLeaveWhenItIsDeleted)
     EXPECT_EQ(main->Tree().currentItem(), nullptr);
 }
 
-TEST_F(MainWindowTest, WhileAHeatRunsTheRoundIsKeptAndClosingStopsItFirst)
+TEST_F(MainWindowTest, WhileAHeatRunsTheRoundIsKeptAndClosingAsksToStopItFirst)
 {
     TFakeClock clock;
     TFakeSoundPlayer sound;
@@ -631,13 +632,33 @@ TEST_F(MainWindowTest, WhileAHeatRunsTheRoundIsKeptAndClosingStopsItFirst)
     EXPECT_EQ(serie->Manches.Count(), 1) << "refused";
     EXPECT_EQ(notifier.Textes(), QStringList{u"Une manche est en cours : arrêtez-la d'abord."_s});
 
+    const QString arreter = u"Une manche est en cours. Voulez-vous l'arrêter ?"_s;
     notifier.Vider();
+    notifier.Repondre(TReponse::Non);
+    EXPECT_FALSE(main->close()) << "the heat goes on";
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(session.Running());
+    EXPECT_FALSE(manche->Terminee);
+    EXPECT_EQ(notifier.Textes(), QStringList{arreter}) << "nothing else asked";
+    clock.Advance(10000);
+    session.Bouton(0);
+    EXPECT_EQ(manche->Tours[0], 2) << "it still counts";
+
+    notifier.Vider();
+    notifier.Repondre(TReponse::Oui);
     EXPECT_FALSE(main->close()) << "the save question is cancelled";
+    EXPECT_TRUE(main->isVisible());
     EXPECT_FALSE(document->HeatRunning());
     EXPECT_TRUE(manche->Terminee);
-    EXPECT_EQ(manche->Tours[0], 1) << "the lap stays in the round";
-    EXPECT_EQ(notifier.Textes(), QStringList{u"Voulez-vous enregistrer ?"_s});
+    EXPECT_EQ(manche->Tours[0], 2) << "the laps stay in the round";
+    EXPECT_EQ(notifier.Textes(), (QStringList{arreter, u"Voulez-vous enregistrer ?"_s}));
     EXPECT_TRUE(Action(TActionId::Training).isEnabled());
+
+    // Stopped, the heat is not asked about again.
+    notifier.Vider();
+    notifier.Repondre(TReponse::Non);
+    EXPECT_TRUE(main->close());
+    EXPECT_EQ(notifier.Textes(), QStringList{u"Voulez-vous enregistrer ?"_s});
     main->SetSession(nullptr);
 }
 

@@ -8,6 +8,7 @@
 #include "fakes/RecordingRegBackend.h"
 #include "fakes/ScriptedFileDialogs.h"
 #include "fakes/TestGlobals.h"
+#include "fakes/WaitFor.h"
 #include "model/UCourse.h"
 #include "model/UFrequences.h"
 #include "model/UPilote.h"
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -219,6 +221,57 @@ TEST_F(PiloteWindowTest, CancelLeavesThePilotAsItWas)
     Edite(anne);
     EXPECT_EQ(paul->NomPilote, u"Paul"_s);
     EXPECT_FALSE(document->Modifie());
+}
+
+TEST_F(PiloteWindowTest, AClickOnThePilotLeftByCancelReopensItsEditorAndRenamingStaysAtHand)
+{
+    // Short, so that waiting for a rename that must not come is short too.
+    const int intervalle = QApplication::doubleClickInterval();
+    QApplication::setDoubleClickInterval(50);
+    const auto remet =
+        qScopeGuard([intervalle] { QApplication::setDoubleClickInterval(intervalle); });
+    TRaceTree& tree = main->Tree();
+    tree.expandAll();
+    QTreeWidgetItem* item = tree.ItemPilote(paul);
+    const auto clique = [&] {
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(item).center());
+    };
+    // The title editor of the tree is open.
+    const auto renomme = [&] {
+        for (const QLineEdit* titre : tree.viewport()->findChildren<QLineEdit*>())
+            if (titre->isVisible())
+                return true;
+        return false;
+    };
+
+    clique();
+    ASSERT_TRUE(EditeurVisible());
+    EXPECT_FALSE(main->Action(TActionId::Print).isEnabled()) << "the pilot editor prints nothing";
+    editeur->EdNom().setText(u"Pierre"_s);
+    Clique(editeur->BtCancel());
+    ASSERT_FALSE(EditeurVisible());
+    ASSERT_EQ(tree.currentItem(), item);
+
+    clique();
+    EXPECT_TRUE(EditeurVisible()) << "the same pilot opens again";
+    EXPECT_EQ(editeur->EdNom().text(), u"Paul"_s);
+    QTest::qWait(150);
+    EXPECT_FALSE(renomme()) << "that click renames nothing";
+    EXPECT_TRUE(EditeurVisible());
+
+    // With the editor shown, another click renames the pilot in the tree, as before.
+    clique();
+    EXPECT_TRUE(WaitFor(renomme, 2000));
+    EXPECT_FALSE(EditeurVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(renomme());
+
+    // And F2 renames the pilot selected, its editor shown or not.
+    clique();
+    ASSERT_TRUE(EditeurVisible());
+    QTest::keyClick(&tree, Qt::Key_F2);
+    EXPECT_TRUE(renomme());
+    EXPECT_FALSE(EditeurVisible());
 }
 
 TEST_F(PiloteWindowTest, APilotDeletedWhileEditedIsForgottenWithItsPendingAnswer)

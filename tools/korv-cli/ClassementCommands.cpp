@@ -149,8 +149,10 @@ QStringList LignesExportManche(TCourse& course, TCategorie& categorie, const TCl
 {
     TSerie* serie = nullptr;
     TManche& manche = Manche(categorie, options, serie);
-    const THeatView vue =
-        RoundView(course, categorie, *serie, manche, MakeHeatParams(Settings(), manche.Finale));
+    // Without the track folder the race file's length stands for the track.
+    THeatParams params = MakeHeatParams(Settings(), manche.Finale);
+    params.LongueurPiste = course.LongueurPiste;
+    const THeatView vue = RoundView(categorie, *serie, manche, params);
     const TGrid resultats = ResultsGrid(vue);
     const TGrid tempsParTour = LapTimesGrid(vue);
     if (csv)

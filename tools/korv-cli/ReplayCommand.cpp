@@ -372,6 +372,8 @@ void RunReplay(const QStringList& arguments, QIODevice& out)
     TScriptedWiimote wiimote(params);
     THeatSession session(document, clock, silence, notifier);
     session.SetFabriqueParams([&params](const TManche&) { return params; });
+    // Without the track folder the race file's length stands for the track.
+    session.SetMesurePiste([&course](const TCategorie&) { return course.LongueurPiste; });
     session.Ouvre(categorie, serie, manche);
     session.SetWebcam(given(u"--webcam"_s, 0) != 0);
     if (!session.Demarre())

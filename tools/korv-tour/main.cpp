@@ -27,6 +27,7 @@
 #include "track/FNewTrack.h"
 #include "track/FPiste.h"
 #include "track/MainBuilder.h"
+#include "track/UTrack.h"
 #include "widgets/FDockPanel.h"
 #include "windows/FChoixKesto.h"
 #include "windows/FClassement.h"
@@ -329,10 +330,9 @@ void Visite(TTour& tour, TProgramme& programme, TCourse& course, TNotifierTour& 
     Selectionne(window, window.Tree().ItemFixe(&miniZ, TNoeud::Classement));
     Enfant<QPushButton>(programme.Classement(), u"BtGenerationFinale"_s).click();
     Attend(200);
-    tour.Photo(window, u"finals"_s, u"Main window after the finals were generated"_s);
-    TCategorie& finale = *course.Categories[course.Categories.Count() - 1];
-    Selectionne(window, window.Tree().ItemSerie(finale.Series[0]));
-    tour.Photo(window, u"finals-series"_s, u"Series window: the first final series"_s);
+    tour.Photo(window, u"finals-series"_s,
+               u"Main window after the finals were generated: their category opened, its first "
+               u"series shown"_s);
 
     // The Edit menu names what it would take back; deleting results is asked first.
     QMenu& edition = window.MenuEdition();
@@ -411,6 +411,20 @@ void Visite(TTour& tour, TProgramme& programme, TCourse& course, TNotifierTour& 
                           Attend(2500);
                           tour.Photo(fenetre, u"lap-record-lapz"_s, u"Lap records with LapZ"_s);
                       });
+    // Opened with LapZ off, the LapZ windows say so.
+    const bool lapZ = Settings().LapZ;
+    Settings().LapZ = false;
+    TTour::Modale([&] { window.Action(TActionId::Training).trigger(); },
+                  [&](QWidget& fenetre) {
+                      tour.Photo(fenetre, u"training-lapz-off"_s,
+                                 u"Training opened with LapZ off"_s);
+                  });
+    TTour::Modale([&] { window.Action(TActionId::LapRecordLapZ).trigger(); },
+                  [&](QWidget& fenetre) {
+                      tour.Photo(fenetre, u"lap-record-lapz-off"_s,
+                                 u"Lap records with LapZ, opened with LapZ off"_s);
+                  });
+    Settings().LapZ = lapZ;
     if (window.Action(TActionId::LapRecord).isEnabled())
         TTour::Modale([&] { window.Action(TActionId::LapRecord).trigger(); },
                       [&](QWidget& fenetre) {
@@ -437,6 +451,10 @@ int main(int argc, char* argv[])
     QTemporaryDir temp;
     const QString fichier = temp.filePath(u"soiree.run"_s);
     std::unique_ptr<TCourse> fixture = CourseDeVisite();
+    // The Mini-Z track, whose length gives the speeds of its heats.
+    const QString piste = temp.filePath(u"mini-z.trk"_s);
+    TTrack(QString()).SaveToFile(piste);
+    fixture->Categories[0]->Piste = piste;
     fixture->SaveToFile(fichier);
 
     TNotifierTour notifier;
