@@ -14,8 +14,8 @@
 #include "devices/U_Wiimote_constantes.h"
 #include "document/UDocument.h"
 #include "heat/FManche.h"
-#include "heat/UHeatSession.h"
 #include "heat/UDoubleEcran.h"
+#include "heat/UHeatSession.h"
 #include "heat/UJournalFichier.h"
 #include "live/ULiveDiffusion.h"
 #include "live/ULiveReseau.h"
@@ -254,11 +254,11 @@ void TProgramme::TParts::AppliqueLive()
         liveServeur.Arrete();
         liveDiffusion.SetEnService(false);
         liveEssaye.reset();
-        liveEtat = param.Actif ? Lang().Texte(14043, u"Adresse d'écoute incorrecte : %1"_s)
-                                     .arg(param.Adresse)
-                               : QString();
-    } else if (!liveEssaye || liveEssaye->adresse != *adresse ||
-               liveEssaye->port != param.Port) {
+        liveEtat =
+            param.Actif
+                ? Lang().Texte(14043, u"Adresse d'écoute incorrecte : %1"_s).arg(param.Adresse)
+                : QString();
+    } else if (!liveEssaye || liveEssaye->adresse != *adresse || liveEssaye->port != param.Port) {
         TLiveConfig config;
         config.adresse = *adresse;
         config.port = static_cast<quint16>(param.Port);
@@ -266,13 +266,14 @@ void TProgramme::TParts::AppliqueLive()
         if (liveServeur.Demarre(config)) {
             liveDiffusion.SetEnService(true);
             liveServeur.Diffuse(liveDiffusion.Etat());
-            liveEtat = Lang().Texte(14041, u"En direct : %1"_s)
+            liveEtat = Lang()
+                           .Texte(14041, u"En direct : %1"_s)
                            .arg(AdressePage(param, liveServeur.Port()));
         } else {
             liveDiffusion.SetEnService(false);
-            liveEtat = Lang().Texte(14040,
-                                    u"Les résultats en direct ne peuvent pas écouter sur le "
-                                    u"port %1 : %2"_s)
+            liveEtat = Lang()
+                           .Texte(14040, u"Les résultats en direct ne peuvent pas écouter sur le "
+                                         u"port %1 : %2"_s)
                            .arg(param.Port)
                            .arg(liveServeur.Erreur());
             seams.Notifier.Erreur(liveEtat);
@@ -374,6 +375,11 @@ TFrmPilote& TProgramme::Editeur()
 TFrmOptions& TProgramme::Options()
 {
     return *parts_->options;
+}
+
+TLiveServeur& TProgramme::Live()
+{
+    return parts_->liveServeur;
 }
 
 std::unique_ptr<TVerifiedInstaller> TProgramme::PrendInstallateur()

@@ -130,8 +130,8 @@ void TLiveDiffusion::MetAJour()
     if (courseSale_ || heatSale_)
         etat_ = Compact(QJsonObject{
             {u"version"_s, 1},
-            {u"race"_s, QFileInfo(fichier_.isEmpty() ? Course().NomFichier() : fichier_)
-                            .completeBaseName()},
+            {u"race"_s,
+             QFileInfo(fichier_.isEmpty() ? Course().NomFichier() : fichier_).completeBaseName()},
             {u"heat"_s, heat_},
             {u"series"_s, series_},
             {u"standings"_s, standings_},

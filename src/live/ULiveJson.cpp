@@ -73,12 +73,9 @@ QJsonObject JsonReference(const TCourse& course, const TPlace& place)
     const TSerie& serie = *categorie.Series[place.serie - 1];
     const TManche& manche = *serie.Manches[place.manche - 1];
     return {
-        {u"category"_s, place.categorie},
-        {u"series"_s, place.serie},
-        {u"round"_s, place.manche},
-        {u"categoryName"_s, categorie.Libelle},
-        {u"seriesName"_s, serie.Libelle},
-        {u"roundName"_s, manche.Libelle},
+        {u"category"_s, place.categorie}, {u"series"_s, place.serie},
+        {u"round"_s, place.manche},       {u"categoryName"_s, categorie.Libelle},
+        {u"seriesName"_s, serie.Libelle}, {u"roundName"_s, manche.Libelle},
         {u"finished"_s, manche.Terminee},
     };
 }
@@ -157,11 +154,10 @@ QJsonObject JsonHeat(const THeatSession* session)
 
 QJsonObject JsonSeries(const TCourse& course, const THeatSession* session)
 {
-    const TManche* enCours =
-        session != nullptr && session->Busy() ? session->Manche() : nullptr;
+    const TManche* enCours = session != nullptr && session->Busy() ? session->Manche() : nullptr;
     QJsonValue suivante = QJsonValue::Null;
-    ChaqueManche(course, [&](const TPlace& place, const TCategorie& categorie,
-                             const TSerie& serie, const TManche& manche) {
+    ChaqueManche(course, [&](const TPlace& place, const TCategorie& categorie, const TSerie& serie,
+                             const TManche& manche) {
         if (!suivante.isNull() || manche.Terminee || &manche == enCours)
             return;
         QJsonObject reference = JsonReference(course, place);
@@ -221,11 +217,11 @@ QJsonArray JsonAllStandings(TCourse& course)
 QJsonArray JsonRounds(const TCourse& course)
 {
     QJsonArray manches;
-    ChaqueManche(course, [&](const TPlace& place, const TCategorie&, const TSerie&,
-                             const TManche& manche) {
-        if (manche.Terminee)
-            manches.append(JsonReference(course, place));
-    });
+    ChaqueManche(course,
+                 [&](const TPlace& place, const TCategorie&, const TSerie&, const TManche& manche) {
+                     if (manche.Terminee)
+                         manches.append(JsonReference(course, place));
+                 });
     return manches;
 }
 

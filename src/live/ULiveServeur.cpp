@@ -134,8 +134,9 @@ TLiveServeur::TLiveServeur(TLiveContenu& contenu, const QString& dossierLangues,
     , dossierLangues_(dossierLangues)
 {
     for (const QString& langue : {u"fr"_s, u"en"_s, u"es"_s})
-        textes_.insert(langue, QJsonDocument(TextesPage(langue, dossierLangues_))
-                                   .toJson(QJsonDocument::Compact));
+        textes_.insert(
+            langue,
+            QJsonDocument(TextesPage(langue, dossierLangues_)).toJson(QJsonDocument::Compact));
     connect(&sonde_, &QTimer::timeout, this, &TLiveServeur::Sonde);
     horloge_.start();
 }
@@ -151,6 +152,8 @@ bool TLiveServeur::Demarre(const TLiveConfig& config)
     erreur_.clear();
     config_ = config;
     auto tcp = std::make_unique<TTcpBorne>(config);
+    // A hall of phones reconnecting at once after the Wi-Fi came back.
+    tcp->setListenBacklogSize(config.maxConnexions);
     if (!tcp->listen(config.adresse, config.port)) {
         erreur_ = tcp->errorString();
         return false;
@@ -204,13 +207,18 @@ void TLiveServeur::Diffuse(const QByteArray& etat)
 void TLiveServeur::Repond(const QHttpServerRequest& requete, QHttpServerResponder& reponse)
 {
     if (requete.method() != QHttpServerRequest::Method::Get) {
-        reponse.write("Only GET is answered here.\n",
-                      {{"Content-Type", TypeTexte}, {"Allow", "GET"}, {"Cache-Control", "no-store"}},
-                      TStatut::MethodNotAllowed);
+        reponse.write(
+            "Only GET is answered here.\n",
+            {{"Content-Type", TypeTexte}, {"Allow", "GET"}, {"Cache-Control", "no-store"}},
+            TStatut::MethodNotAllowed);
         return;
     }
     // Encoded as it came: "%2F" or "%2E%2E" never turns into a separator or a parent.
     const QString chemin = requete.url().path(QUrl::FullyEncoded);
+    // Left unanswered, the request becomes a live client (AccepteClients).
+    if (chemin == u"/ws"_s &&
+        requete.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
+        return;
     if (const std::optional<TFichierPage> fichier = FichierPage(chemin)) {
         Ecrit(reponse, TStatut::Ok, fichier->type, Ressource(fichier->ressource));
         return;

@@ -51,8 +51,7 @@ class TLiveServeur : public QObject
 
 public:
     // The page's texts come from the language files of dossierLangues.
-    TLiveServeur(TLiveContenu& contenu, const QString& dossierLangues,
-                 QObject* parent = nullptr);
+    TLiveServeur(TLiveContenu& contenu, const QString& dossierLangues, QObject* parent = nullptr);
     ~TLiveServeur() override;
     TLiveServeur(const TLiveServeur&) = delete;
     TLiveServeur& operator=(const TLiveServeur&) = delete;

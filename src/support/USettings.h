@@ -47,7 +47,7 @@ struct TLiveParam
 {
     bool Actif = false;
     int Port = 8080;
-    QString Adresse; // the address listened on; empty for every interface
+    QString Adresse;     // the address listened on; empty for every interface
     bool QrCode = false; // the public screen shows the page's address as a QR code
 
     bool operator==(const TLiveParam&) const = default;

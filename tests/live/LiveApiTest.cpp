@@ -36,7 +36,7 @@ protected:
             TSerie* serie = categorie->NouvelleSerie();
             for (int slot = 0; slot < 4; ++slot) {
                 auto pilote = std::make_unique<TPilote>();
-                pilote->NomPilote = u"Pilote \"%1\""_s.arg(slot + 1);
+                pilote->NomPilote = u"Pilote <%1>"_s.arg(slot + 1);
                 pilote->LapZIds = {QString::number(100 + slot)};
                 pilote->Frequences = {u"27.1%1"_s.arg(slot)};
                 serie->AjoutePilote(pilote->Id, 0);
@@ -52,9 +52,9 @@ protected:
                        "3100 lapz 100\n3500 lapz 101\n3900 lapz 102\n4000 lapz 103\n"
                        "5150 lapz 100\n5900 lapz 101\n");
         passages.close();
-        replay = RunCli({u"replay"_s, Path(u"race.run"_s), u"--category"_s, u"1"_s,
-                         u"--series"_s, u"1"_s, u"--round"_s, u"1"_s, u"--passages"_s,
-                         Path(u"passages.txt"_s), u"--out"_s, Path(u"run.run"_s)});
+        replay = RunCli({u"replay"_s, Path(u"race.run"_s), u"--category"_s, u"1"_s, u"--series"_s,
+                         u"1"_s, u"--round"_s, u"1"_s, u"--passages"_s, Path(u"passages.txt"_s),
+                         u"--out"_s, Path(u"run.run"_s)});
         EXPECT_EQ(replay.exitCode, 0) << replay.err.constData();
         ResetGlobals();
         LoadWholeFile(Path(u"run.run"_s),
@@ -134,8 +134,7 @@ TEST_F(LiveApi, RoundResultsEqualWhatReplayPrints)
 
 TEST_F(LiveApi, StandingsEqualWhatStandingsPrints)
 {
-    const TCliRun standings =
-        RunCli({u"standings"_s, Path(u"run.run"_s), u"--category"_s, u"1"_s});
+    const TCliRun standings = RunCli({u"standings"_s, Path(u"run.run"_s), u"--category"_s, u"1"_s});
     ASSERT_EQ(standings.exitCode, 0) << standings.err.constData();
     const QStringList lignes = QString::fromUtf8(standings.out).split(u'\n', Qt::SkipEmptyParts);
     const QJsonObject json = Api(u"/api/standings/1"_s);
@@ -153,7 +152,7 @@ TEST_F(LiveApi, SeriesNameTheNextRoundWithItsFrequencies)
     EXPECT_EQ(next[u"round"_s].toInt(), 2);
     const QJsonArray pilotes = next[u"pilots"_s].toArray();
     ASSERT_EQ(pilotes.size(), 4);
-    EXPECT_EQ(pilotes[2][u"pilot"_s].toString(), u"Pilote \"3\""_s);
+    EXPECT_EQ(pilotes[2][u"pilot"_s].toString(), u"Pilote <3>"_s);
     EXPECT_EQ(pilotes[2][u"frequency"_s].toString(), u"27.12"_s);
     EXPECT_EQ(pilotes[2][u"car"_s].toInt(), 3);
     const QJsonObject heat = Api(u"/api/heat"_s);
@@ -176,9 +175,8 @@ TEST_F(LiveApi, NumbersThatNameNothingAreNotFound)
 TEST_F(LiveApi, ServeAnswersTheSameOverHttp)
 {
     QProcess serve;
-    serve.start(QString::fromUtf8(KORV_CLI_PATH),
-                {u"serve"_s, Path(u"run.run"_s), u"--port"_s, u"0"_s, u"--address"_s,
-                 u"127.0.0.1"_s});
+    serve.start(QString::fromUtf8(KORV_CLI_PATH), {u"serve"_s, Path(u"run.run"_s), u"--port"_s,
+                                                   u"0"_s, u"--address"_s, u"127.0.0.1"_s});
     ASSERT_TRUE(serve.waitForStarted());
     QByteArray ligne;
     ASSERT_TRUE(WaitFor([&] {
@@ -213,11 +211,12 @@ TEST_F(LiveApi, ServeRefusesWrongOptionsAndABusyPort)
     }
     QTcpServer occupe;
     ASSERT_TRUE(occupe.listen(QHostAddress::LocalHost, 0));
-    const TCliRun run = RunCli({u"serve"_s, Path(u"run.run"_s), u"--port"_s,
-                                QString::number(occupe.serverPort()), u"--address"_s,
-                                u"127.0.0.1"_s});
+    const TCliRun run =
+        RunCli({u"serve"_s, Path(u"run.run"_s), u"--port"_s, QString::number(occupe.serverPort()),
+                u"--address"_s, u"127.0.0.1"_s});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.startsWith("korv-cli: cannot listen on 127.0.0.1 port")) << run.err.constData();
+    EXPECT_TRUE(run.err.startsWith("korv-cli: cannot listen on 127.0.0.1 port"))
+        << run.err.constData();
 }
 
 } // namespace

@@ -109,8 +109,8 @@ protected:
         script.write(passages.toUtf8());
         script.close();
         sim.setProgram(QString::fromUtf8(LAPZ_SIM));
-        sim.setArguments({u"--link"_s, dossier.filePath(u"lapz"_s), u"--script"_s,
-                          script.fileName()});
+        sim.setArguments(
+            {u"--link"_s, dossier.filePath(u"lapz"_s), u"--script"_s, script.fileName()});
         sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         sim.start();
         ASSERT_TRUE(sim.waitForStarted(TimeoutMs) && sim.waitForReadyRead(TimeoutMs));
@@ -131,8 +131,7 @@ protected:
         main->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main.get())) << "the LapZ link opens";
 
-        QObject::connect(&diffusion, &TLiveDiffusion::EtatChange, &serveur,
-                         &TLiveServeur::Diffuse);
+        QObject::connect(&diffusion, &TLiveDiffusion::EtatChange, &serveur, &TLiveServeur::Diffuse);
         TLiveConfig config;
         config.adresse = QHostAddress::LocalHost;
         config.port = 0;
@@ -168,7 +167,7 @@ protected:
 QStringList OrdreDeLaPage(const QByteArray& dom)
 {
     QStringList ordre;
-    static const QRegularExpression ligne(uR"(<tr data-car="(\d+)")"_s);
+    static const QRegularExpression ligne(uR"re(<tr data-car="(\d+)")re"_s);
     for (const QRegularExpressionMatch& trouve : ligne.globalMatch(QString::fromUtf8(dom)))
         ordre << trouve.captured(1);
     return ordre;
@@ -184,7 +183,8 @@ TEST_F(LiveBrowser, PageShowsTheHeatWindowsOrder)
     const QString ordreFenetre = fenetre->LblOrdre().text();
     ASSERT_EQ(ordreFenetre, u"3 1 4 2 "_s);
 
-    const QByteArray page = Chromium({u"--virtual-time-budget=5000"_s, u"--dump-dom"_s}, Url(u"/"_s));
+    const QByteArray page =
+        Chromium({u"--virtual-time-budget=5000"_s, u"--dump-dom"_s}, Url(u"/"_s));
     EXPECT_EQ(OrdreDeLaPage(page).join(u' ') + u' ', ordreFenetre);
     EXPECT_TRUE(page.contains("Pilote &lt;i&gt;3&lt;/i&gt;")) << "names shown as text";
     EXPECT_FALSE(page.contains("<i>3</i>"));
@@ -195,8 +195,8 @@ TEST_F(LiveBrowser, PageShowsTheHeatWindowsOrder)
 
     // A phone-sized picture of the page is drawn.
     const QString photo = dossier.filePath(u"phone.png"_s);
-    Chromium({u"--virtual-time-budget=5000"_s, u"--hide-scrollbars"_s,
-              u"--window-size=390,844"_s, u"--screenshot="_s + photo},
+    Chromium({u"--virtual-time-budget=5000"_s, u"--hide-scrollbars"_s, u"--window-size=390,844"_s,
+              u"--screenshot="_s + photo},
              Url(u"/"_s));
     const QImage image(photo);
     EXPECT_EQ(image.size(), QSize(390, 844));

@@ -17,7 +17,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSignalSpy>
 #include <QWebSocket>
 
 #include <gtest/gtest.h>
@@ -54,8 +53,7 @@ protected:
         manche = serie->NouvelleManche();
         manche->Duree = 5;
         serie->NouvelleManche();
-        QObject::connect(&diffusion, &TLiveDiffusion::EtatChange, &serveur,
-                         &TLiveServeur::Diffuse);
+        QObject::connect(&diffusion, &TLiveDiffusion::EtatChange, &serveur, &TLiveServeur::Diffuse);
         TLiveConfig config;
         config.adresse = QHostAddress::LocalHost;
         config.port = 0;
@@ -77,10 +75,12 @@ protected:
         ASSERT_TRUE(session.Running());
     }
 
+    // The receiver's clock runs with the heat's.
     void Passe(int transpondeur, int ms)
     {
         clock.Advance(ms);
-        lapZ.Envoie(QString::number(transpondeur));
+        recepteurMs += ms;
+        lapZ.Envoie(QString::number(transpondeur), recepteurMs);
     }
 
     void Connecte()
@@ -108,6 +108,7 @@ protected:
     TLiveServeur serveur{diffusion, Join(Chemin().DossierProgramme(), u"Language\\"_s)};
     QWebSocket client;
     std::vector<QJsonObject> etats;
+    int recepteurMs = 0;
     TCategorie* categorie = nullptr;
     TSerie* serie = nullptr;
     TManche* manche = nullptr;
@@ -124,12 +125,11 @@ TEST_F(LiveDiffusion, PassagesReachTheClientInTheHeatsOrder)
     ASSERT_TRUE(WaitFor([&] { return etats.back()[u"heat"_s][u"running"_s].toBool(); }));
     EXPECT_EQ(etats.back()[u"series"_s][u"next"_s][u"round"_s].toInt(), 2)
         << "the running round is not next any more";
-    for (const auto& [id, ms] : {std::pair{102, 1000}, {100, 200}, {102, 3000}, {101, 100},
-                                 {100, 400}, {102, 2500}})
+    for (const auto& [id, ms] :
+         {std::pair{102, 1000}, {100, 200}, {102, 3000}, {101, 100}, {100, 400}, {102, 2500}})
         Passe(id, ms);
-    ASSERT_TRUE(WaitFor([&] {
-        return etats.back()[u"heat"_s][u"cars"_s][0][u"laps"_s].toInt() == 3;
-    }));
+    ASSERT_TRUE(
+        WaitFor([&] { return etats.back()[u"heat"_s][u"cars"_s][0][u"laps"_s].toInt() == 3; }));
     EXPECT_EQ(Ordre(), (std::vector<int>{3, 1, 2, 4}));
     std::vector<int> fenetre;
     for (const int slot : session.View().ordre)
@@ -144,8 +144,7 @@ TEST_F(LiveDiffusion, PassagesReachTheClientInTheHeatsOrder)
     session.Arrete();
     ASSERT_TRUE(WaitFor([&] { return !etats.back()[u"heat"_s][u"running"_s].toBool(); }));
     EXPECT_EQ(etats.back()[u"rounds"_s].toArray().size(), 1) << "the round is finished";
-    EXPECT_EQ(etats.back()[u"standings"_s][0][u"table"_s][u"rows"_s][0][u"cells"_s][1]
-                  .toString(),
+    EXPECT_EQ(etats.back()[u"standings"_s][0][u"table"_s][u"rows"_s][0][u"cells"_s][1].toString(),
               u"Pilote 3"_s);
 }
 
@@ -153,18 +152,20 @@ TEST_F(LiveDiffusion, PassagesReachTheClientInTheHeatsOrder)
 // goes out.
 TEST_F(LiveDiffusion, ChangesAreCoalesced)
 {
-    QSignalSpy envois(&diffusion, &TLiveDiffusion::EtatChange);
+    std::vector<QByteArray> envois;
+    QObject::connect(&diffusion, &TLiveDiffusion::EtatChange,
+                     [&](const QByteArray& etat) { envois.push_back(etat); });
     Demarre();
     for (int i = 0; i < 40; ++i) {
         Passe(100 + i % 4, 700);
         QCoreApplication::processEvents();
     }
-    const auto premiers = envois.count();
+    const auto premiers = envois.size();
     EXPECT_GE(premiers, 1);
     EXPECT_LE(premiers, TLiveDiffusion::EnvoisParSeconde);
-    ASSERT_TRUE(WaitFor([&] { return envois.count() > premiers; }));
+    ASSERT_TRUE(WaitFor([&] { return envois.size() > premiers; }));
     ASSERT_TRUE(WaitFor([&] {
-        const QJsonObject etat = QJsonDocument::fromJson(envois.back().at(0).toByteArray()).object();
+        const QJsonObject etat = QJsonDocument::fromJson(envois.back()).object();
         return etat[u"heat"_s][u"cars"_s][0][u"laps"_s].toInt() == manche->Tours[0] &&
                manche->Tours[0] == 10;
     })) << "every passage is in the last state";

@@ -11,7 +11,7 @@
 struct TReponseHttp
 {
     int statut = 0;
-    QByteArray entetes; // lower case, one "name: value" per line
+    QByteArray entetes; // one "name: value" per line, names in lower case
     QByteArray corps;
 
     QByteArray Entete(const QByteArray& nom) const
@@ -40,8 +40,11 @@ inline TReponseHttp EchangeHttp(quint16 port, const QByteArray& requete, int del
         const QList<QByteArray> lignes = recu.left(fin).split('\n');
         reponse.statut = lignes.value(0).split(' ').value(1).toInt();
         reponse.entetes.clear();
-        for (qsizetype i = 1; i < lignes.size(); ++i)
-            reponse.entetes += lignes[i].trimmed().toLower() + '\n';
+        for (qsizetype i = 1; i < lignes.size(); ++i) {
+            const QByteArray ligne = lignes[i].trimmed();
+            const qsizetype deuxPoints = ligne.indexOf(':');
+            reponse.entetes += ligne.left(deuxPoints).toLower() + ligne.mid(deuxPoints) + '\n';
+        }
         const qsizetype longueur = reponse.Entete("content-length").toLongLong();
         reponse.corps = recu.mid(fin + 4);
         return reponse.corps.size() >= longueur ||
@@ -52,9 +55,8 @@ inline TReponseHttp EchangeHttp(quint16 port, const QByteArray& requete, int del
     return reponse;
 }
 
-inline TReponseHttp GetHttp(quint16 port, const QByteArray& chemin,
-                            const QByteArray& entetes = {})
+inline TReponseHttp GetHttp(quint16 port, const QByteArray& chemin, const QByteArray& entetes = {})
 {
-    return EchangeHttp(port, "GET " + chemin + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + entetes +
-                                 "\r\n");
+    return EchangeHttp(port,
+                       "GET " + chemin + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + entetes + "\r\n");
 }

@@ -66,9 +66,8 @@ TEST(LivePage, OnlyThePagesOwnFilesAreNamed)
             << "compiled in: " << fichier->ressource.toStdString();
     }
     for (const QString& chemin :
-         {u""_s, u"/index.html"_s, u"/live.js/"_s, u"//live.js"_s, u"/LIVE.JS"_s,
-          u"/../live.js"_s, u"/overlay/"_s, u"/%2e%2e/live.js"_s, u"/live%2Ejs"_s,
-          u"/:/live/live.js"_s})
+         {u""_s, u"/index.html"_s, u"/live.js/"_s, u"//live.js"_s, u"/LIVE.JS"_s, u"/../live.js"_s,
+          u"/overlay/"_s, u"/%2e%2e/live.js"_s, u"/live%2Ejs"_s, u"/:/live/live.js"_s})
         EXPECT_FALSE(FichierPage(chemin)) << chemin.toStdString();
 }
 
@@ -78,9 +77,8 @@ TEST(LivePage, ScriptSetsTextsAsText)
     QFile script(u":/live/live.js"_s);
     ASSERT_TRUE(script.open(QIODevice::ReadOnly));
     const QByteArray code = script.readAll();
-    for (const char* interdit :
-         {"innerHTML", "outerHTML", "insertAdjacentHTML", "document.write", "eval(", "http://",
-          "https://"})
+    for (const char* interdit : {"innerHTML", "outerHTML", "insertAdjacentHTML", "document.write",
+                                 "eval(", "http://", "https://"})
         EXPECT_FALSE(code.contains(interdit)) << interdit;
     EXPECT_TRUE(code.contains("textContent"));
 }
@@ -113,7 +111,8 @@ TEST(LivePage, ListenAddressAndPageAddress)
         if (!c.page.isEmpty())
             EXPECT_EQ(page, c.page);
         else
-            EXPECT_FALSE(page.contains(u"0.0.0.0"_s)) << "a phone cannot open " << page.toStdString();
+            EXPECT_FALSE(page.contains(u"0.0.0.0"_s))
+                << "a phone cannot open " << page.toStdString();
     }
 }
 

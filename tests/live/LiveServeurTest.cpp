@@ -117,7 +117,8 @@ TEST_F(LiveServeur, PageTextsFollowTheAcceptLanguageHeader)
 {
     Demarre();
     const auto langue = [&](const QByteArray& entete) {
-        const TReponseHttp reponse = GetHttp(port, "/api/texts", "Accept-Language: " + entete + "\r\n");
+        const TReponseHttp reponse =
+            GetHttp(port, "/api/texts", "Accept-Language: " + entete + "\r\n");
         return QJsonDocument::fromJson(reponse.corps).object()[u"lang"_s].toString();
     };
     EXPECT_EQ(langue("es-ES,es;q=0.9"), u"es"_s);
@@ -143,6 +144,9 @@ TEST_F(LiveServeur, ConnectionBeyondTheMaximumIsRefused)
     for (int i = 0; i < 200; ++i) {
         sockets.push_back(std::make_unique<QTcpSocket>());
         sockets.back()->connectToHost(QHostAddress::LocalHost, port);
+        if (i % 20 == 19) {
+            ASSERT_TRUE(Connectes(sockets, serveur)) << serveur.Connexions();
+        }
     }
     ASSERT_TRUE(Connectes(sockets, serveur)) << serveur.Connexions();
 

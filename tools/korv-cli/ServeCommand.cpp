@@ -63,8 +63,9 @@ int RunServe(const QStringList& arguments, QIODevice& out)
     config.adresse = *adresse;
     config.port = port;
     if (!serveur.Demarre(config))
-        throw ECli(u"cannot listen on %1 port %2: %3"_s.arg(adresse->toString()).arg(port).arg(
-            serveur.Erreur()));
+        throw ECli(u"cannot listen on %1 port %2: %3"_s.arg(adresse->toString())
+                       .arg(port)
+                       .arg(serveur.Erreur()));
     serveur.Diffuse(diffusion.Etat());
 
     if (pipe(finServeur) != 0)
