@@ -169,7 +169,8 @@ public:
                               u"--user-data-dir="_s + profil.path(),
                               u"--window-size=%1,%2"_s.arg(taille.width()).arg(taille.height()),
                               u"--screenshot="_s + QDir(dossier_).filePath(fichier),
-                              u"--lang="_s + langue_};
+                              u"--lang="_s + langue_,
+                              u"--accept-lang="_s + langue_};
         if (geteuid() == 0)
             arguments << u"--no-sandbox"_s;
         QProcess navigateur;

@@ -31,6 +31,13 @@ function applyTexts() {
     node.textContent = text(node.dataset.text);
 }
 
+// A heat's lap times on a phone: "00:01:234" reads "01:234", hours and minutes are kept when
+// they are not zero.
+function short(time) {
+  return typeof time === "string" && time.startsWith("00:") && time.length === 9
+    ? time.slice(3) : time;
+}
+
 // A cell whose value was typed in by hand carries a mark.
 function markedCell(value, corrected) {
   const td = el("td", value);
@@ -50,11 +57,11 @@ function renderHeat(heat) {
     tr.dataset.car = car.car;
     if (car.finished) tr.classList.add("finished");
     else if (car.justPassed) tr.classList.add("passed");
-    tr.append(el("td", car.place), el("td", car.car), el("td", car.pilot),
+    tr.append(el("td", car.place), el("td", car.car), el("td", car.pilot, "name"),
               markedCell(car.laps, car.correctedLaps));
     // The gap comes from the total time.
-    if (!overlay) tr.append(el("td", car.lastLap), el("td", car.bestLap));
-    tr.append(markedCell(car.gap, car.correctedTime));
+    if (!overlay) tr.append(el("td", short(car.lastLap)), el("td", short(car.bestLap)));
+    tr.append(markedCell(short(car.gap), car.correctedTime));
     rows.push(tr);
   }
   body.replaceChildren(...rows);
