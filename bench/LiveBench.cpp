@@ -37,21 +37,25 @@ public:
     void PlaySoundFile(const QString&) override {}
 };
 
-// A heat of the twenty cars of RoundOfTwentyCars, shown in its window, with the live results
-// served on the loopback to clients WebSocket clients (none: no server at all).
+// A heat of the twenty cars of RoundOfTwentyCars, shown in its window (or without one), with
+// the live results served on the loopback to clients WebSocket clients (none: no server at all).
 struct THeatEnDirect
 {
-    explicit THeatEnDirect(int clients)
+    explicit THeatEnDirect(int clients, bool avecFenetre = true)
     {
         Settings().QualifParam.TypeCourse = 2;
         Settings().QualifParam.TypeDepart = 1;
         clock.SetNow(46000.5);
         manche = &RoundOfTwentyCars(document.Course());
-        fenetre.resize(1024, 700);
-        fenetre.show();
+        if (avecFenetre) {
+            fenetre = std::make_unique<TFrmManche>(document, session, quiet, sortie);
+            fenetre->resize(1024, 700);
+            fenetre->show();
+        }
         TCategorie* categorie = document.Course().Categories[0];
         session.Ouvre(*categorie, *categorie->Series[0], *manche);
-        fenetre.MontrePour({});
+        if (fenetre)
+            fenetre->MontrePour({});
         if (clients > 0) {
             diffusion = std::make_unique<TLiveDiffusion>(document, session);
             serveur = std::make_unique<TLiveServeur>(
@@ -87,7 +91,7 @@ struct THeatEnDirect
     TSilence silence;
     THeatSession session{document, clock, silence, quiet};
     TQtSortieTables sortie;
-    TFrmManche fenetre{document, session, quiet, sortie};
+    std::unique_ptr<TFrmManche> fenetre;
     TManche* manche = nullptr;
     std::unique_ptr<TLiveDiffusion> diffusion;
     std::unique_ptr<TLiveServeur> serveur;
@@ -99,31 +103,36 @@ QChar Touche(int slot)
     return slot < 9 ? QChar(u'1' + slot) : QChar(56 + slot);
 }
 
-// One passage through the heat session and the shown heat window, with the live results served
-// to range(0) WebSocket clients (0: no server). Goal: with 100 clients, within 20 µs of the
-// same without the server (the "passage" counters). The states go out on the event loop, run
-// between the timed passages as the program runs it between two passages.
+// One passage through the heat session and, with range(1), the shown heat window, with the
+// live results served to range(0) WebSocket clients (0: no server). Goal: with 100 clients,
+// within 20 µs of the same without the server (the "passage" counters; the session alone shows
+// what the live results add, free of the window's repaint noise). The states go out on the
+// event loop, run between the timed passages as the program runs it between two passages.
 void BM_PassageEnDirect(benchmark::State& state)
 {
-    THeatEnDirect heat(static_cast<int>(state.range(0)));
+    THeatEnDirect heat(static_cast<int>(state.range(0)), state.range(1) != 0);
+    const auto repeint = [&heat] {
+        if (heat.fenetre)
+            heat.fenetre->repaint();
+    };
     for (int lap = 0; lap < 100; ++lap) {
         heat.clock.Advance(10000);
         for (int slot = 0; slot < 20; ++slot)
             heat.Passe(slot, slot * 37);
     }
-    heat.fenetre.repaint();
+    repeint();
     for (auto _ : state) {
         for (int slot = 0; slot < 20; ++slot) {
             heat.clock.Advance(500);
             heat.Passe(slot, 10000);
-            heat.fenetre.repaint();
+            repeint();
         }
         state.PauseTiming();
         for (int slot = 0; slot < 20; ++slot) {
             heat.session.Caractere(QChar(8));
             heat.session.Caractere(Touche(slot));
         }
-        heat.fenetre.repaint();
+        repeint();
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
@@ -132,7 +141,10 @@ void BM_PassageEnDirect(benchmark::State& state)
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK(BM_PassageEnDirect)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PassageEnDirect)
+    ->ArgsProduct({{0, 100}, {1, 0}})
+    ->ArgNames({"clients", "window"})
+    ->Unit(benchmark::kMillisecond);
 
 struct TPassagePrevu
 {
@@ -167,25 +179,20 @@ void BM_LatenceEnDirect(benchmark::State& state)
     const std::vector<TPassagePrevu> script = HeatScripte();
     std::vector<double> latences;
     for (auto _ : state) {
-        THeatEnDirect heat(100);
+        THeatEnDirect heat(100, false);
         heat.manche->NbTours = 1000000;
         QElapsedTimer horloge;
-        std::vector<std::deque<qint64>> attente(20); // instants of passages not yet seen
-        std::vector<int> tours(20, 0);
+        // Per car, the passages not yet seen: the lap count they made and their instant.
+        std::vector<std::deque<std::pair<int, qint64>>> attente(20);
         QWebSocket& mesure = *heat.sockets.front();
         QObject::connect(&mesure, &QWebSocket::textMessageReceived, [&](const QString& texte) {
             const qint64 maintenant = horloge.nsecsElapsed();
             const QJsonArray voitures =
                 QJsonDocument::fromJson(texte.toUtf8()).object()[u"heat"_s][u"cars"_s].toArray();
             for (const QJsonValue& voiture : voitures) {
-                const int slot = voiture[u"car"_s].toInt() - 1;
-                const int laps = voiture[u"laps"_s].toInt();
-                for (; tours[static_cast<std::size_t>(slot)] < laps;
-                     ++tours[static_cast<std::size_t>(slot)]) {
-                    auto& file = attente[static_cast<std::size_t>(slot)];
-                    if (file.empty())
-                        break;
-                    latences.push_back(static_cast<double>(maintenant - file.front()) / 1e6);
+                auto& file = attente[static_cast<std::size_t>(voiture[u"car"_s].toInt() - 1)];
+                while (!file.empty() && file.front().first <= voiture[u"laps"_s].toInt()) {
+                    latences.push_back(static_cast<double>(maintenant - file.front().second) / 1e6);
                     file.pop_front();
                 }
             }
@@ -200,8 +207,13 @@ void BM_LatenceEnDirect(benchmark::State& state)
             while (prochain < script.size() && script[prochain].ms <= ecoule) {
                 const TPassagePrevu& p = script[prochain++];
                 heat.clock.SetNow(depart + MillisecondsToDateTime(p.ms));
-                attente[static_cast<std::size_t>(p.slot)].push_back(horloge.nsecsElapsed());
+                const qint64 instant = horloge.nsecsElapsed();
+                const int avant = heat.manche->Tours[static_cast<std::size_t>(p.slot)];
                 heat.session.Bouton(p.slot);
+                // A crossing that counts no lap (the first one) changes nothing to be seen.
+                const int apres = heat.manche->Tours[static_cast<std::size_t>(p.slot)];
+                if (apres != avant)
+                    attente[static_cast<std::size_t>(p.slot)].push_back({apres, instant});
             }
         });
         pas.start();
