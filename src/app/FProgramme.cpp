@@ -250,14 +250,19 @@ void TProgramme::TParts::AppliqueLive()
 {
     const TLiveParam& param = Settings().Live;
     const std::optional<QHostAddress> adresse = AdresseEcoute(param);
-    if (!param.Actif || !adresse) {
+    // Port 0 listens where the system chooses.
+    const bool portValide = param.Port >= 0 && param.Port <= 65535;
+    if (!param.Actif || !adresse || !portValide) {
         liveServeur.Arrete();
         liveDiffusion.SetEnService(false);
         liveEssaye.reset();
-        liveEtat =
-            param.Actif
-                ? Lang().Texte(14043, u"Adresse d'écoute incorrecte : %1"_s).arg(param.Adresse)
-                : QString();
+        if (!param.Actif)
+            liveEtat.clear();
+        else if (!adresse)
+            liveEtat =
+                Lang().Texte(14043, u"Adresse d'écoute incorrecte : %1"_s).arg(param.Adresse);
+        else
+            liveEtat = Lang().Texte(14044, u"Port incorrect : %1"_s).arg(param.Port);
     } else if (!liveEssaye || liveEssaye->adresse != *adresse || liveEssaye->port != param.Port) {
         TLiveConfig config;
         config.adresse = *adresse;

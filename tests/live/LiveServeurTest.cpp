@@ -179,7 +179,9 @@ TEST_F(LiveServeur, SilentAndOversizedRequestsAreClosed)
     QTcpSocket bavard;
     bavard.connectToHost(QHostAddress::LocalHost, port);
     ASSERT_TRUE(WaitFor([&] { return bavard.state() == QAbstractSocket::ConnectedState; }));
-    bavard.write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Long: " + QByteArray(64 * 1024, 'a'));
+    // A whole request, larger than the bound: never answered.
+    bavard.write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Long: " + QByteArray(64 * 1024, 'a') +
+                 "\r\n\r\n");
     bool repondu = false;
     EXPECT_TRUE(WaitFor(
         [&] {

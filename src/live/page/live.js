@@ -74,19 +74,50 @@ function renderHeat(heat) {
   show("heat-empty", !heat.loaded);
 }
 
+function pilotRows(pilots) {
+  const rows = [];
+  for (const pilot of pilots) {
+    const tr = el("tr");
+    tr.append(el("td", pilot.car), el("td", pilot.pilot, "name"), el("td", pilot.frequency));
+    rows.push(tr);
+  }
+  return rows;
+}
+
 function renderNext(series) {
   const next = series.next;
   show("next-table", !!next);
   show("next-empty", !next);
   byId("next-title").textContent = next
     ? next.categoryName + " - " + next.seriesName + " - " + next.roundName : "";
-  const rows = [];
-  for (const pilot of next ? next.pilots : []) {
-    const tr = el("tr");
-    tr.append(el("td", pilot.car), el("td", pilot.pilot), el("td", pilot.frequency));
-    rows.push(tr);
+  byId("next-pilots").replaceChildren(...pilotRows(next ? next.pilots : []));
+}
+
+// Every series of every category, opened on demand; what is open stays open.
+function renderSeries(series) {
+  const list = byId("series-list");
+  const open = new Set();
+  for (const details of list.querySelectorAll("details[open]")) open.add(details.dataset.key);
+  const blocks = [];
+  for (const category of series.categories) {
+    blocks.push(el("h3", category.name));
+    for (const group of category.series) {
+      const details = el("details");
+      details.dataset.key = category.number + "/" + group.number;
+      details.open = open.has(details.dataset.key);
+      const table = el("table");
+      const head = el("tr");
+      head.append(el("th", text("car")), el("th", text("pilot")), el("th", text("frequency")));
+      const thead = el("thead");
+      thead.append(head);
+      const tbody = el("tbody");
+      tbody.append(...pilotRows(group.pilots));
+      table.append(thead, tbody);
+      details.append(el("summary", group.name), table);
+      blocks.push(details);
+    }
   }
-  byId("next-pilots").replaceChildren(...rows);
+  list.replaceChildren(...blocks);
 }
 
 function tableOf(table) {
@@ -155,6 +186,7 @@ function render(state) {
   if (overlay) return;
   byId("race").textContent = state.race ? "Korv - " + state.race : "Korv";
   renderNext(state.series);
+  renderSeries(state.series);
   renderStandings(state.standings);
   renderRounds(state.rounds);
 }
