@@ -223,6 +223,23 @@ TEST_F(LiveServeur, LiveClientGetsTheStateAtOnceAndEveryChange)
     EXPECT_TRUE(WaitFor([&] { return serveur.ClientsDirect() == 0; }));
 }
 
+// A live client says nothing but answers the pings: it stays while silent connections go.
+TEST_F(LiveServeur, LiveClientsOutlastTheSilenceOfPlainConnections)
+{
+    TLiveConfig config;
+    config.inactiviteMs = 300;
+    Demarre(config);
+    QWebSocket client;
+    client.open(QUrl(u"ws://127.0.0.1:%1/ws"_s.arg(port)));
+    ASSERT_TRUE(WaitFor([&] { return serveur.ClientsDirect() == 1; }));
+    QTcpSocket muet;
+    muet.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(WaitFor([&] { return muet.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_FALSE(WaitFor([&] { return client.state() != QAbstractSocket::ConnectedState; }, 1500))
+        << "five silences long";
+    EXPECT_EQ(serveur.ClientsDirect(), 1);
+}
+
 TEST_F(LiveServeur, StoppingClosesEveryConnection)
 {
     Demarre();
