@@ -117,6 +117,19 @@ void TLiveDiffusion::Planifie()
     envoi_.start(static_cast<int>(attente));
 }
 
+QJsonObject TLiveDiffusion::Parties() const
+{
+    return {
+        {u"version"_s, 1},
+        {u"race"_s,
+         QFileInfo(fichier_.isEmpty() ? Course().NomFichier() : fichier_).completeBaseName()},
+        {u"heat"_s, heat_},
+        {u"series"_s, series_},
+        {u"standings"_s, standings_},
+        {u"rounds"_s, rounds_},
+    };
+}
+
 void TLiveDiffusion::MetAJour()
 {
     if (courseSale_) {
@@ -128,32 +141,34 @@ void TLiveDiffusion::MetAJour()
     if (heatSale_)
         heat_ = JsonHeat(session_);
     if (courseSale_ || heatSale_)
-        etat_ = Compact(QJsonObject{
-            {u"version"_s, 1},
-            {u"race"_s,
-             QFileInfo(fichier_.isEmpty() ? Course().NomFichier() : fichier_).completeBaseName()},
-            {u"heat"_s, heat_},
-            {u"series"_s, series_},
-            {u"standings"_s, standings_},
-            {u"rounds"_s, rounds_},
-        });
+        etat_ = Compact(Parties());
     courseSale_ = false;
     heatSale_ = false;
 }
 
 void TLiveDiffusion::Publie()
 {
-    const QByteArray avant = etat_;
     MetAJour();
-    if (etat_ == avant)
+    // What went out last, not what a request of a page had built meanwhile.
+    if (etat_ == etatPublie_)
         return;
+    etatPublie_ = etat_;
+    QJsonObject changement{{u"version"_s, 1}};
+    const QJsonObject parties = Parties();
+    for (auto partie = parties.constBegin(); partie != parties.constEnd(); ++partie) {
+        const QByteArray octets = Compact(QJsonArray{partie.value()});
+        if (partiesPubliees_.value(partie.key()) != octets) {
+            partiesPubliees_.insert(partie.key(), octets);
+            changement.insert(partie.key(), partie.value());
+        }
+    }
     const qint64 maintenant = horloge_.elapsed();
     while (!envois_.empty() && envois_.front() + 1000 <= maintenant)
         envois_.pop_front();
     envois_.push_back(maintenant);
     while (static_cast<int>(envois_.size()) > EnvoisParSeconde)
         envois_.pop_front();
-    emit EtatChange(etat_);
+    emit EtatChange(etat_, Compact(changement));
 }
 
 QByteArray TLiveDiffusion::Etat()

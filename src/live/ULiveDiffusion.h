@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMap>
 #include <QObject>
 #include <QTimer>
 
@@ -18,8 +19,10 @@ class THeatSession;
 
 // The results of a race, and of its heat in the program, as the server hands them out. A change
 // only marks what it touched: the documents are rebuilt later, on the event loop, so that a
-// passage costs the heat a flag and a timer. The whole state goes out at most five times in
-// any second; a change that comes when the last second had fewer goes out at once.
+// passage costs the heat a flag and a timer. A new state goes out at most five times in any
+// second; a change that comes when the last second had fewer goes out at once. What goes out
+// to the pages already there is the parts of the state that changed (during a heat, mostly
+// the heat alone).
 class TLiveDiffusion : public QObject, public TLiveContenu
 {
     Q_OBJECT
@@ -44,14 +47,16 @@ public:
     void MarqueCourse();
 
 signals:
-    // The whole state, at most EnvoisParSeconde times a second.
-    void EtatChange(const QByteArray& etat);
+    // The whole state and, with "version", its parts that changed since the last time, at
+    // most EnvoisParSeconde times a second.
+    void EtatChange(const QByteArray& etat, const QByteArray& changement);
 
 private:
     TCourse& Course() const { return course_(); }
     void Planifie();
     void Publie();
     void MetAJour();
+    QJsonObject Parties() const;
 
     std::function<TCourse&()> course_;
     QString fichier_; // empty: the race's own file name
@@ -64,6 +69,8 @@ private:
     QJsonArray standings_;
     QJsonArray rounds_;
     QByteArray etat_;
+    QByteArray etatPublie_;
+    QMap<QString, QByteArray> partiesPubliees_; // each part as it last went out
     QTimer envoi_;
     QElapsedTimer horloge_;
     std::deque<qint64> envois_; // when the last sends went, oldest first

@@ -194,12 +194,12 @@ int TLiveServeur::Connexions() const
     return tcp_ != nullptr ? tcp_->Ouvertes() : 0;
 }
 
-void TLiveServeur::Diffuse(const QByteArray& etat)
+void TLiveServeur::Diffuse(const QByteArray& etat, const QByteArray& changement)
 {
     if (etat == etat_)
         return;
     etat_ = etat;
-    const QString texte = QString::fromUtf8(etat_);
+    const QString texte = QString::fromUtf8(changement.isEmpty() ? etat_ : changement);
     for (const TClient& client : clients_)
         client.socket->sendTextMessage(texte);
 }

@@ -69,8 +69,9 @@ public:
     int Connexions() const;
     int ClientsDirect() const { return static_cast<int>(clients_.size()); }
 
-    // The whole state, sent to every live client and kept for each that connects later.
-    void Diffuse(const QByteArray& etat);
+    // The whole state, kept for each live client that connects later; changement (the whole
+    // state when empty) goes to every live client there now.
+    void Diffuse(const QByteArray& etat, const QByteArray& changement = {});
 
 signals:
     void ClientsDirectChange(int clients);

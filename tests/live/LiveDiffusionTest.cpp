@@ -58,8 +58,14 @@ protected:
         config.adresse = QHostAddress::LocalHost;
         config.port = 0;
         EXPECT_TRUE(serveur.Demarre(config));
+        // The state as the page holds it: the whole one first, then the parts that changed.
         QObject::connect(&client, &QWebSocket::textMessageReceived, [this](const QString& texte) {
-            etats.push_back(QJsonDocument::fromJson(texte.toUtf8()).object());
+            const QJsonObject message = QJsonDocument::fromJson(texte.toUtf8()).object();
+            messages.push_back(message);
+            QJsonObject etat = etats.empty() ? QJsonObject() : etats.back();
+            for (auto partie = message.constBegin(); partie != message.constEnd(); ++partie)
+                etat.insert(partie.key(), partie.value());
+            etats.push_back(etat);
         });
     }
     ~LiveDiffusion() override { ResetGlobals(); }
@@ -107,6 +113,7 @@ protected:
     TLiveDiffusion diffusion{document, session};
     TLiveServeur serveur{diffusion, Join(Chemin().DossierProgramme(), u"Language\\"_s)};
     QWebSocket client;
+    std::vector<QJsonObject> messages;
     std::vector<QJsonObject> etats;
     int recepteurMs = 0;
     TCategorie* categorie = nullptr;
@@ -131,6 +138,9 @@ TEST_F(LiveDiffusion, PassagesReachTheClientInTheHeatsOrder)
     ASSERT_TRUE(
         WaitFor([&] { return etats.back()[u"heat"_s][u"cars"_s][0][u"laps"_s].toInt() == 3; }));
     EXPECT_EQ(Ordre(), (std::vector<int>{3, 1, 2, 4}));
+    EXPECT_EQ(messages.back().keys(), (QStringList{u"heat"_s, u"version"_s}))
+        << "a passage sends the heat alone";
+    EXPECT_EQ(messages.front().keys().size(), 6) << "the whole state first";
     std::vector<int> fenetre;
     for (const int slot : session.View().ordre)
         fenetre.push_back(slot + 1);

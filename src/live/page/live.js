@@ -203,9 +203,10 @@ function connect() {
   const socket = new WebSocket((location.protocol === "https:" ? "wss://" : "ws://") +
                                location.host + "/ws");
   socket.onopen = () => { retry = 1000; setOffline(false); };
+  // The first message is the whole state, the next ones the parts that changed.
   socket.onmessage = (event) => {
     try {
-      render(JSON.parse(event.data));
+      render(Object.assign({}, lastState, JSON.parse(event.data)));
     } catch (error) {
       // A message that is not a state changes nothing on the page.
     }
