@@ -322,6 +322,22 @@ TEST_F(SerieWindowTest, ASeriesShownIsPushedToThePublicScreenShownOrNot)
     EXPECT_EQ(ecran.Grille().Cell(ColNom, 1), u"Bruno"_s);
 }
 
+TEST_F(SerieWindowTest, AHiddenSeriesWindowPushesNothingWhenItsSeriesChanges)
+{
+    const TDoubleEcran& ecran = main->DoubleEcran();
+    Montre(Serie(0, 0));
+    // Another page is shown: the public screen keeps what that page pushed.
+    main->Tree().setCurrentItem(main->Tree().ItemFixe(&Categorie(0), TNoeud::Pilotes));
+    ASSERT_NE(main->Dock().PageVisible(), serie);
+    const QString titre = ecran.Titre();
+    document->RenommerSerie(Categorie(0), Serie(0, 0), u"Demi-finale"_s);
+    document->EchangePilotesSerie(Categorie(0), Serie(0, 0), 0, 1);
+    EXPECT_EQ(ecran.Titre(), titre);
+    // Shown again, the series goes to the screen as it is now.
+    Montre(Serie(0, 0));
+    EXPECT_EQ(ecran.Titre(), u"Mini-Z - Demi-finale"_s);
+}
+
 TEST_F(SerieWindowTest, SameFrequencyIsRedButNot24GHz)
 {
     Montre(Serie(0, 0));

@@ -21,7 +21,7 @@
 #include "practice/ULapRecord.h"
 #include "reports/FSortie.h"
 #include "shell/FSplashScreen.h"
-#include "support/Notifier_.h"
+#include "support/FNotifier.h"
 #include "support/Time_.h"
 #include "support/ULang.h"
 #include "support/USettings.h"
@@ -44,6 +44,10 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -64,16 +68,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Answers every question yes without a box, but the one the tour pictures: that one is the
+// program's real box, photographed, then closed, which answers no.
 class TNotifierTour : public TNotifier
 {
 public:
     void Message(const QString& texte) override { Ecrit(u"message"_s, texte); }
     void Erreur(const QString& texte) override { Ecrit(u"error"_s, texte); }
-    TReponse Question(const QString& texte, TBoutons) override
-    {
-        Ecrit(u"question (yes)"_s, texte);
-        return TReponse::Oui;
-    }
+    TReponse Question(const QString& texte, TBoutons boutons) override;
+
+    std::function<void(QWidget&)> photoQuestion;
 
 private:
     static void Ecrit(const QString& genre, const QString& texte)
@@ -135,13 +139,19 @@ public:
     void Photo(QWidget& widget, const QString& nom, const QString& legende)
     {
         Attend(150);
-        const QString fichier =
-            u"%1-%2-%3.png"_s.arg(langue_).arg(++numero_, 2, 10, QChar(u'0')).arg(nom);
-        if (!widget.grab().save(QDir(dossier_).filePath(fichier)))
-            qFatal("korv-tour: cannot write %s", qPrintable(fichier));
-        index_.write((fichier + u'\t' + legende + u'\n').toUtf8());
-        index_.flush();
-        std::fprintf(stderr, "korv-tour: %s\n", qPrintable(fichier));
+        Enregistre(widget.grab(), nom, legende);
+    }
+
+    // The window with a menu or a box drawn over it at place, as the user sees them together.
+    void PhotoPar(QWidget& fenetre, QWidget& dessus, QPoint place, const QString& nom,
+                  const QString& legende)
+    {
+        Attend(150);
+        QPixmap image = fenetre.grab();
+        QPainter peintre(&image);
+        peintre.drawPixmap(place, dessus.grab());
+        peintre.end();
+        Enregistre(image, nom, legende);
     }
 
     // The page at url as Debian's chromium draws it headless in a window of taille; the event
@@ -154,8 +164,7 @@ public:
             std::fprintf(stderr, "korv-tour: no chromium, no picture of %s\n", qPrintable(url));
             return;
         }
-        const QString fichier =
-            u"%1-%2-%3.png"_s.arg(langue_).arg(++numero_, 2, 10, QChar(u'0')).arg(nom);
+        const QString fichier = Fichier(nom);
         QTemporaryDir profil;
         QStringList arguments{u"--headless"_s,
                               u"--disable-gpu"_s,
@@ -180,11 +189,30 @@ public:
         if (navigateur.state() != QProcess::NotRunning ||
             !QFile::exists(QDir(dossier_).filePath(fichier)))
             qFatal("korv-tour: chromium drew no %s", qPrintable(fichier));
+        Indexe(fichier, legende);
+    }
+
+private:
+    // The next picture's file name.
+    QString Fichier(const QString& nom)
+    {
+        return u"%1-%2-%3.png"_s.arg(langue_).arg(++numero_, 2, 10, QChar(u'0')).arg(nom);
+    }
+    void Indexe(const QString& fichier, const QString& legende)
+    {
         index_.write((fichier + u'\t' + legende + u'\n').toUtf8());
         index_.flush();
         std::fprintf(stderr, "korv-tour: %s\n", qPrintable(fichier));
     }
+    void Enregistre(const QPixmap& image, const QString& nom, const QString& legende)
+    {
+        const QString fichier = Fichier(nom);
+        if (!image.save(QDir(dossier_).filePath(fichier)))
+            qFatal("korv-tour: cannot write %s", qPrintable(fichier));
+        Indexe(fichier, legende);
+    }
 
+public:
     // Runs ouvre, which opens a modal window; while the window runs, dedans takes its pictures,
     // then the window is closed.
     static void Modale(const std::function<void()>& ouvre,
@@ -210,6 +238,19 @@ private:
     QFile index_;
     int numero_ = 0;
 };
+
+TReponse TNotifierTour::Question(const QString& texte, TBoutons boutons)
+{
+    if (!photoQuestion) {
+        Ecrit(u"question (yes)"_s, texte);
+        return TReponse::Oui;
+    }
+    Ecrit(u"question (pictured, no)"_s, texte);
+    TReponse reponse = TReponse::Non;
+    TTour::Modale([&] { reponse = TMessageBoxNotifier().Question(texte, boutons); },
+                  std::exchange(photoQuestion, {}));
+    return reponse;
+}
 
 template <typename T> T& Enfant(QWidget& parent, const QString& nom)
 {
@@ -237,7 +278,7 @@ void Onglets(TTour& tour, QTabWidget& onglets, QWidget& photo, const QString& no
     }
 }
 
-void Visite(TTour& tour, TProgramme& programme, TCourse& course)
+void Visite(TTour& tour, TProgramme& programme, TCourse& course, TNotifierTour& notifier)
 {
     TFMain& window = programme.Window();
     TCategorie& miniZ = *course.Categories[0];
@@ -336,6 +377,10 @@ void Visite(TTour& tour, TProgramme& programme, TCourse& course)
     tour.Photo(window, u"heat-corrected"_s,
                u"Heat results after the heat: car 1's laps and total marked corrected"_s);
     Onglets(tour, manche.PageControl(), window, u"heat-after"_s, u"Heat window after the heat"_s);
+    Selectionne(window, window.Tree().ItemManche(miniZ.Series[0]->Manches[0]));
+    manche.PageControl().setCurrentIndex(0);
+    tour.Photo(window, u"heat-audit"_s,
+               u"A finished round whose lap times hide a missed crossing, listed beside them"_s);
 
     if (window.FrmDoubleEcran().Disponible()) {
         Selectionne(window, window.Tree().ItemSerie(miniZ.Series[1]));
@@ -356,6 +401,22 @@ void Visite(TTour& tour, TProgramme& programme, TCourse& course)
     TCategorie& finale = *course.Categories[course.Categories.Count() - 1];
     Selectionne(window, window.Tree().ItemSerie(finale.Series[0]));
     tour.Photo(window, u"finals-series"_s, u"Series window: the first final series"_s);
+
+    // The Edit menu names what it would take back; deleting results is asked first.
+    QMenu& edition = window.MenuEdition();
+    const QPoint sousMenu(window.menuBar()->actionGeometry(edition.menuAction()).bottomLeft());
+    edition.popup(window.mapToGlobal(sousMenu));
+    tour.PhotoPar(window, edition, sousMenu, u"edit-menu"_s,
+                  u"Edit menu after the finals were generated"_s);
+    edition.hide();
+    Selectionne(window, window.Tree().ItemSerie(miniZ.Series[0]));
+    notifier.photoQuestion = [&tour, &window](QWidget& question) {
+        const QPoint milieu((window.width() - question.width()) / 2,
+                            (window.height() - question.height()) / 2);
+        tour.PhotoPar(window, question, milieu, u"delete-question"_s,
+                      u"Question before a series with finished rounds is deleted (answered No)"_s);
+    };
+    window.Action(TActionId::SupprimerSerie).trigger();
 
     Selectionne(window, window.Tree().ItemFixe(&miniZ, TNoeud::Piste));
     auto& piste = static_cast<TFrmPiste&>(*window.Dock().PageVisible());
@@ -478,6 +539,6 @@ int main(int argc, char* argv[])
     }
     programme.Demarre(fichier);
     Attend(300);
-    Visite(tour, programme, programme.Document().Course());
+    Visite(tour, programme, programme.Document().Course(), notifier);
     return 0;
 }
