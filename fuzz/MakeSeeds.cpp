@@ -118,6 +118,14 @@ void JournalSeeds()
     WriteSeed(u"journal"_s, u"closed.journal"_s, texte + FormatFin(u"stop"_s));
 }
 
+// Requests to the live results server: a path, then an Accept-Language header.
+void LiveSeeds()
+{
+    WriteSeed(u"live"_s, u"standings.txt"_s, "/api/standings/1\nfr-FR,fr;q=0.9,en;q=0.8");
+    WriteSeed(u"live"_s, u"round.txt"_s, "/api/rounds/1/1/1\nes-ES,es;q=0.9");
+    WriteSeed(u"live"_s, u"traversal.txt"_s, "/%2e%2e/api/state\n*;q=0.1");
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -136,6 +144,7 @@ int main(int argc, char* argv[])
         LapZSeeds();
         ListSeeds();
         JournalSeeds();
+        LiveSeeds();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "korv_fuzz_seeds: %s\n", error.what());
         return 1;

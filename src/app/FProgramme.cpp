@@ -14,8 +14,12 @@
 #include "devices/U_Wiimote_constantes.h"
 #include "document/UDocument.h"
 #include "heat/FManche.h"
+#include "heat/UDoubleEcran.h"
 #include "heat/UHeatSession.h"
 #include "heat/UJournalFichier.h"
+#include "live/ULiveDiffusion.h"
+#include "live/ULiveReseau.h"
+#include "live/ULiveServeur.h"
 #include "model/UFichier.h"
 #include "model/UFrequences.h"
 #include "model/UPilote.h"
@@ -45,7 +49,9 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLocale>
+#include <QStatusBar>
 #include <QThread>
 
 #include <functional>
@@ -90,6 +96,9 @@ struct TProgramme::TParts
     ~TParts();
     void BrancheFenetres();
     TOptionsServices ServicesOptions();
+    void BrancheLive();
+    // The server follows the setting; a configuration that cannot listen is told once.
+    void AppliqueLive();
     TUpdateConfig UpdateConfig() const { return {anchor.Server, anchor.SigningKey, QString()}; }
 
     TProgrammeSeams seams;
@@ -128,6 +137,12 @@ struct TProgramme::TParts
     std::unique_ptr<TVerifiedInstaller> installer;
     // Creating the options establishes the settings; destroying them stores them.
     std::unique_ptr<TFrmOptions> options;
+    // The results for the phones of the hall; stopped before anything it reads goes.
+    TLiveDiffusion liveDiffusion{document, session};
+    TLiveServeur liveServeur{liveDiffusion, Join(Chemin().DossierProgramme(), u"Language\\"_s)};
+    QLabel* statusLive = nullptr;
+    std::optional<TLiveConfig> liveEssaye; // what the server last tried to listen on
+    QString liveEtat;                      // the page's address, or why there is none
 };
 
 TProgramme::TParts::TParts(const TProgrammeSeams& seams, const TUpdateAnchor& anchor)
@@ -161,6 +176,7 @@ TProgramme::TParts::TParts(const TProgrammeSeams& seams, const TUpdateAnchor& an
     ChargeOuSignale(seams.Notifier, [this] { frequences.Charge(); });
     ChargeOuSignale(seams.Notifier, [this] { photos.Charge(); });
     BrancheFenetres();
+    BrancheLive();
     options =
         std::make_unique<TFrmOptions>(document, reg, seams.Notifier, ServicesOptions(), &window);
     window.SetOutil(TFMain::TOutil::Options, [this] {
@@ -224,6 +240,64 @@ void TProgramme::TParts::BrancheFenetres()
     };
 }
 
+void TProgramme::TParts::BrancheLive()
+{
+    liveDiffusion.SetEnService(false);
+    QObject::connect(&liveDiffusion, &TLiveDiffusion::EtatChange, &liveServeur,
+                     &TLiveServeur::Diffuse);
+    statusLive = new QLabel(&window);
+    statusLive->setObjectName(u"StatusLive"_s);
+    window.statusBar()->addPermanentWidget(statusLive);
+    statusLive->hide();
+    QObject::connect(&SettingsEvents(), &TSettingsEvents::Changed, statusLive,
+                     [this] { AppliqueLive(); });
+}
+
+void TProgramme::TParts::AppliqueLive()
+{
+    const TLiveParam& param = Settings().Live;
+    const std::optional<QHostAddress> adresse = AdresseEcoute(param);
+    // Port 0 listens where the system chooses.
+    const bool portValide = param.Port >= 0 && param.Port <= 65535;
+    if (!param.Actif || !adresse || !portValide) {
+        liveServeur.Arrete();
+        liveDiffusion.SetEnService(false);
+        liveEssaye.reset();
+        if (!param.Actif)
+            liveEtat.clear();
+        else if (!adresse)
+            liveEtat =
+                Lang().Texte(14043, u"Adresse d'écoute incorrecte : %1"_s).arg(param.Adresse);
+        else
+            liveEtat = Lang().Texte(14044, u"Port incorrect : %1"_s).arg(param.Port);
+    } else if (!liveEssaye || liveEssaye->adresse != *adresse || liveEssaye->port != param.Port) {
+        TLiveConfig config;
+        config.adresse = *adresse;
+        config.port = static_cast<quint16>(param.Port);
+        liveEssaye = config;
+        if (liveServeur.Demarre(config)) {
+            liveDiffusion.SetEnService(true);
+            liveServeur.Diffuse(liveDiffusion.Etat());
+            liveEtat = Lang()
+                           .Texte(14041, u"En direct : %1"_s)
+                           .arg(AdressePage(param, liveServeur.Port()));
+        } else {
+            liveDiffusion.SetEnService(false);
+            liveEtat = Lang()
+                           .Texte(14040, u"Les résultats en direct ne peuvent pas écouter sur le "
+                                         u"port %1 : %2"_s)
+                           .arg(param.Port)
+                           .arg(liveServeur.Erreur());
+            seams.Notifier.Erreur(liveEtat);
+        }
+    }
+    statusLive->setText(liveEtat);
+    statusLive->setVisible(!liveEtat.isEmpty());
+    window.DoubleEcran().SetCoin(param.QrCode && liveServeur.Actif()
+                                     ? QrCode(AdressePage(param, liveServeur.Port()), 6)
+                                     : QImage());
+}
+
 TOptionsServices TProgramme::TParts::ServicesOptions()
 {
     TOptionsServices services;
@@ -235,6 +309,7 @@ TOptionsServices TProgramme::TParts::ServicesOptions()
     services.PremiersRaccourcis = &CreateProgramShortcuts;
     services.Raccourcis = &CreateMissingProgramShortcuts;
     services.Webcams = [this] { return webcam.DeviceList(); };
+    services.EtatLive = [this] { return liveEtat; };
     return services;
 }
 
@@ -312,6 +387,11 @@ TFrmPilote& TProgramme::Editeur()
 TFrmOptions& TProgramme::Options()
 {
     return *parts_->options;
+}
+
+TLiveServeur& TProgramme::Live()
+{
+    return parts_->liveServeur;
 }
 
 std::unique_ptr<TVerifiedInstaller> TProgramme::PrendInstallateur()

@@ -17,6 +17,7 @@ class TFrmPilote;
 class TFrmSerie;
 class THeatSession;
 class TLapZ;
+class TLiveServeur;
 class TNotifier;
 class TSortieTables;
 class TSoundOut;
@@ -63,6 +64,8 @@ public:
     TFrmSerie& Serie();
     TFrmPilote& Editeur();
     TFrmOptions& Options();
+    // The live results server, listening while its setting is on.
+    TLiveServeur& Live();
 
     // The verified installer the user chose to start from the About window, if any: it is
     // started once the program has ended.

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QPixmap>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -104,6 +106,7 @@ TFrmDoubleEcran::TFrmDoubleEcran(TDoubleEcran& etat)
     connect(&etat_, &TDoubleEcran::TempsChange, this,
             [this] { lblTemps_->setText(etat_.Temps()); });
     connect(&etat_, &TDoubleEcran::PageChange, pageControl_, &QTabWidget::setCurrentIndex);
+    connect(&etat_, &TDoubleEcran::CoinChange, this, &TFrmDoubleEcran::MontreCoin);
     connect(qApp, &QGuiApplication::screenAdded, this, [this] { SuitEcrans(nullptr); });
     connect(qApp, &QGuiApplication::screenRemoved, this, &TFrmDoubleEcran::SuitEcrans);
     pageControl_->setCurrentIndex(etat_.Page());
@@ -112,6 +115,7 @@ TFrmDoubleEcran::TFrmDoubleEcran(TDoubleEcran& etat)
     ApplyLanguage();
     AppliqueCouleurs();
     RemplitOrdre();
+    MontreCoin();
 }
 
 TFrmDoubleEcran::~TFrmDoubleEcran()
@@ -176,6 +180,28 @@ void TFrmDoubleEcran::CreeZones()
     lbOrdre_->installEventFilter(this);
     pageControl_->addTab(lbOrdre_, QString());
     principal->addWidget(pageControl_, 1);
+
+    // Outside the layout, over the pages.
+    lblCoin_ = new QLabel(this);
+    lblCoin_->setObjectName(u"LblCoin"_s);
+    lblCoin_->hide();
+}
+
+void TFrmDoubleEcran::MontreCoin()
+{
+    const QImage& coin = etat_.Coin();
+    lblCoin_->setPixmap(QPixmap::fromImage(coin));
+    lblCoin_->setVisible(!coin.isNull());
+    lblCoin_->adjustSize();
+    constexpr int Marge = 12;
+    lblCoin_->move(width() - lblCoin_->width() - Marge, height() - lblCoin_->height() - Marge);
+    lblCoin_->raise();
+}
+
+void TFrmDoubleEcran::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    MontreCoin();
 }
 
 void TFrmDoubleEcran::ApplyLanguage()

@@ -37,6 +37,7 @@ public:
     QTabWidget& PageControl() const { return *pageControl_; }
     QTableView& Grid1() const { return *grid1_; }
     QListWidget& LbOrdre() const { return *lbOrdre_; }
+    QLabel& LblCoin() const { return *lblCoin_; }
 
 signals:
     // A public monitor came or went; the window hid when its monitor went.
@@ -46,6 +47,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -57,6 +59,7 @@ private:
     void MetEnPage();
     void AppliqueCouleurs();
     void RemplitOrdre();
+    void MontreCoin();
 
     TDoubleEcran& etat_;
     QScreen* ecran_ = nullptr;
@@ -67,5 +70,6 @@ private:
     QTableView* grid1_ = nullptr;
     TGridModel* modele1_ = nullptr;
     QListWidget* lbOrdre_ = nullptr;
+    QLabel* lblCoin_ = nullptr;
     bool filtreInstalle_ = false;
 };

@@ -130,3 +130,11 @@ void TDoubleEcran::SetAffiche(bool affiche)
     affiche_ = affiche;
     emit AfficheChange(affiche);
 }
+
+void TDoubleEcran::SetCoin(const QImage& coin)
+{
+    if (coin_ == coin)
+        return;
+    coin_ = coin;
+    emit CoinChange();
+}

@@ -3,6 +3,7 @@
 #include "reports/UGrid.h"
 
 #include <QColor>
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -105,6 +106,10 @@ public:
     // The heat and the standings push only while the screen is shown.
     bool Affiche() const { return affiche_; }
     void SetAffiche(bool affiche);
+    // A picture kept in the bottom right corner over every page (the QR code of the live
+    // results page); null for none.
+    const QImage& Coin() const { return coin_; }
+    void SetCoin(const QImage& coin);
 
 signals:
     void GrilleChange();
@@ -113,6 +118,7 @@ signals:
     void TempsChange();
     void PageChange(int page);
     void AfficheChange(bool affiche);
+    void CoinChange();
 
 private:
     QString titre_;
@@ -124,4 +130,5 @@ private:
     bool noirEtBlanc_ = false;
     int page_ = PageCourse;
     bool affiche_ = false;
+    QImage coin_;
 };

@@ -17,6 +17,7 @@ template <class Settings, class Visit> void VisitStoredSettings(Settings& settin
     const QString wiimote = u"Options\\Wiimote"_s;
     const QString update = u"Options\\Update"_s;
     const QString audit = u"Options\\Audit"_s;
+    const QString live = u"Options\\Live"_s;
     const auto visitRaceParam = [&](const QString& key, auto& param) {
         visit(key, u"TypeDepart"_s, param.TypeDepart);
         visit(key, u"TypeCourse"_s, param.TypeCourse);
@@ -57,6 +58,10 @@ template <class Settings, class Visit> void VisitStoredSettings(Settings& settin
     visit(audit, u"ToleranceMultiple"_s, settings.Audit.ToleranceMultiple);
     visit(audit, u"Double"_s, settings.Audit.Double);
     visit(audit, u"EcartSources"_s, settings.Audit.EcartSources);
+    visit(live, u"Actif"_s, settings.Live.Actif);
+    visit(live, u"Port"_s, settings.Live.Port);
+    visit(live, u"Adresse"_s, settings.Live.Adresse);
+    visit(live, u"QrCode"_s, settings.Live.QrCode);
 }
 
 // Values older builds stored and no build reads any more: the update server and signing key,

@@ -42,6 +42,17 @@ struct TSeuilsAudit
     bool operator==(const TSeuilsAudit&) const = default;
 };
 
+// The results server that phones on the club network read.
+struct TLiveParam
+{
+    bool Actif = false;
+    int Port = 8080;
+    QString Adresse;     // the address listened on; empty for every interface
+    bool QrCode = false; // the public screen shows the page's address as a QR code
+
+    bool operator==(const TLiveParam&) const = default;
+};
+
 // Every user option of the program, with its default. The registry store keeps them between
 // runs; the options window edits them; everything else reads them.
 struct TSettings
@@ -77,6 +88,7 @@ struct TSettings
     QString WebSite = QStringLiteral("https://korv.example.net/");
     QString ContactEmail = QStringLiteral("contact@korv.example.net");
     TSeuilsAudit Audit;
+    TLiveParam Live;
 
     TDateTime MinLapTime = 7.0 / 86400.0;
 

@@ -79,6 +79,7 @@ TFrmOptions::TFrmOptions(TDocument& document, TRegKey& reg, TNotifier& notifier,
     pages_->addTab(CreePageDoubleEcran(), u"DoubleEcran"_s);
     pages_->addTab(CreePageSons(), u"Sons"_s);
     pages_->addTab(CreePageWebcam(), u"Webcam"_s);
+    pages_->addTab(CreePageDirect(), u"En direct"_s);
     connect(pages_, &QTabWidget::currentChanged, this, [this](int page) {
         if (page == Webcam)
             RemplitWebcams();
@@ -373,6 +374,40 @@ QWidget* TFrmOptions::CreePageWebcam()
     return page;
 }
 
+QWidget* TFrmOptions::CreePageDirect()
+{
+    auto* page = new QWidget;
+    auto* form = new QFormLayout(page);
+    ckLive_ = new QCheckBox(u"Résultats en direct sur le réseau"_s, page);
+    form->addRow(ckLive_);
+    lblLivePort_ = new QLabel(u"Port"_s, page);
+    seLivePort_ = new QSpinBox(page);
+    seLivePort_->setObjectName(u"SeLivePort"_s);
+    seLivePort_->setRange(1, 65535);
+    form->addRow(lblLivePort_, seLivePort_);
+    lblLiveAdresse_ = new QLabel(u"Adresse d'écoute"_s, page);
+    cbLiveAdresse_ = new QComboBox(page);
+    cbLiveAdresse_->setObjectName(u"CbLiveAdresse"_s);
+    form->addRow(lblLiveAdresse_, cbLiveAdresse_);
+    ckLiveQr_ = new QCheckBox(u"Afficher l'adresse en QR code sur le double écran"_s, page);
+    form->addRow(ckLiveQr_);
+    lblLiveEtat_ = new QLabel(page);
+    lblLiveEtat_->setObjectName(u"LblLiveEtat"_s);
+    lblLiveEtat_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblLiveEtat_->setWordWrap(true);
+    form->addRow(lblLiveEtat_);
+    return page;
+}
+
+void TFrmOptions::RemplitAdressesLive(const QString& courante)
+{
+    cbLiveAdresse_->clear();
+    cbLiveAdresse_->addItem(Lang().Texte(14033, u"Toutes les interfaces"_s), QString());
+    for (const QString& adresse : ChoixAdressesLive(courante))
+        cbLiveAdresse_->addItem(adresse, adresse);
+    cbLiveAdresse_->setCurrentIndex(std::max(0, cbLiveAdresse_->findData(courante)));
+}
+
 QRadioButton& TFrmOptions::RbDepart(bool finale, int type) const
 {
     return *manches_[finale ? 1 : 0].depart.at(static_cast<std::size_t>(type - 1));
@@ -470,6 +505,11 @@ void TFrmOptions::Montre(const TOptionsControles& c, const QStringList& langues)
     seToleranceMultiple_->setValue(c.Audit.ToleranceMultiple);
     seDouble_->setValue(c.Audit.Double);
     seEcartSources_->setValue(c.Audit.EcartSources);
+    ckLive_->setChecked(c.Live.Actif);
+    seLivePort_->setValue(c.Live.Port);
+    RemplitAdressesLive(c.Live.Adresse);
+    ckLiveQr_->setChecked(c.Live.QrCode);
+    lblLiveEtat_->setText(services_.EtatLive ? services_.EtatLive() : QString());
 }
 
 TOptionsControles TFrmOptions::Controles() const
@@ -503,6 +543,8 @@ TOptionsControles TFrmOptions::Controles() const
               ckSons_[3]->isChecked()};
     c.WebcamIndex = lbLstWebcam_->currentRow();
     c.Audit = {seToleranceMultiple_->value(), seDouble_->value(), seEcartSources_->value()};
+    c.Live = {ckLive_->isChecked(), seLivePort_->value(), cbLiveAdresse_->currentData().toString(),
+              ckLiveQr_->isChecked()};
     return c;
 }
 
@@ -684,6 +726,12 @@ void TFrmOptions::ApplyLanguage()
     onglet(pages_, Interface, 13501);
     onglet(pages_, Manches, 13502);
     onglet(pages_, Webcam, 13503);
+    onglet(pages_, Direct, 14036);
+    texte(ckLive_, 14030);
+    label(lblLivePort_, 14031);
+    label(lblLiveAdresse_, 14032);
+    cbLiveAdresse_->setItemText(0, l.Texte(14033, u"Toutes les interfaces"_s));
+    texte(ckLiveQr_, 14034);
     label(lblPortGz_, 8006);
     titre(groupePrincipe_, 13504);
     label(lblPrincipe_, 13505);

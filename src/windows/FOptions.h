@@ -39,6 +39,8 @@ struct TOptionsServices
     std::function<TRaccourcisCrees()> Raccourcis;
     // The names of the capture devices, in the order of their indexes.
     std::function<QStringList()> Webcams;
+    // What the live results server does now: the page's address, or why it does not listen.
+    std::function<QString()> EtatLive;
 };
 
 // The options window. Creating it establishes the settings (defaults, then the store, then the
@@ -51,7 +53,7 @@ class TFrmOptions : public QDialog
 {
 public:
     // Pages, in order.
-    enum TPage { Divers, Interface, Manches, Frequences, DoubleEcran, Sons, Webcam };
+    enum TPage { Divers, Interface, Manches, Frequences, DoubleEcran, Sons, Webcam, Direct };
 
     TFrmOptions(TDocument& document, TRegKey& reg, TNotifier& notifier, TOptionsServices services,
                 QWidget* parent = nullptr);
@@ -85,6 +87,12 @@ public:
     QSpinBox& SeToleranceMultiple() const { return *seToleranceMultiple_; }
     QSpinBox& SeDouble() const { return *seDouble_; }
     QSpinBox& SeEcartSources() const { return *seEcartSources_; }
+    QCheckBox& CkLive() const { return *ckLive_; }
+    QSpinBox& SeLivePort() const { return *seLivePort_; }
+    // Entry 0 is every interface.
+    QComboBox& CbLiveAdresse() const { return *cbLiveAdresse_; }
+    QCheckBox& CkLiveQr() const { return *ckLiveQr_; }
+    QLabel& LblLiveEtat() const { return *lblLiveEtat_; }
     QPushButton& BtShortcut() const { return *btShortcut_; }
     QPushButton& BtOk() const { return *btOk_; }
     QPushButton& BtAnnuler() const { return *btAnnuler_; }
@@ -119,12 +127,14 @@ private:
     QWidget* CreePageDoubleEcran();
     QWidget* CreePageSons();
     QWidget* CreePageWebcam();
+    QWidget* CreePageDirect();
 
     // Every control from the settings; never says anything.
     void Remplit();
     TOptionsControles Controles() const;
     void Montre(const TOptionsControles& controles, const QStringList& langues);
     void RemplitWebcams();
+    void RemplitAdressesLive(const QString& courante);
     void ApplyLanguage();
     void BtOkClick();
     void BtShortcutClick();
@@ -180,6 +190,13 @@ private:
     QCheckBox* ckBw_ = nullptr;
     std::array<QCheckBox*, 4> ckSons_{};
     QListWidget* lbLstWebcam_ = nullptr;
+    QCheckBox* ckLive_ = nullptr;
+    QLabel* lblLivePort_ = nullptr;
+    QSpinBox* seLivePort_ = nullptr;
+    QLabel* lblLiveAdresse_ = nullptr;
+    QComboBox* cbLiveAdresse_ = nullptr;
+    QCheckBox* ckLiveQr_ = nullptr;
+    QLabel* lblLiveEtat_ = nullptr;
     QPushButton* btShortcut_ = nullptr;
     QPushButton* btOk_ = nullptr;
     QPushButton* btAnnuler_ = nullptr;

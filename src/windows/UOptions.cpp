@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QNetworkInterface>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -172,6 +173,9 @@ std::optional<TErreurOption> Lit(const TOptionsControles& controles, TSettings& 
         std::clamp(controles.Audit.ToleranceMultiple, AuditToleranceMin, AuditToleranceMax),
         std::clamp(controles.Audit.Double, AuditDoubleMin, AuditDoubleMax),
         std::clamp(controles.Audit.EcartSources, AuditEcartSourcesMin, AuditEcartSourcesMax)};
+    settings.Live = controles.Live;
+    settings.Live.Port = std::clamp(controles.Live.Port, 1, 65535);
+    settings.Live.Adresse = controles.Live.Adresse.trimmed();
     return std::nullopt;
 }
 
@@ -241,6 +245,7 @@ TOptionsControles ControlesDepuis(const TSettings& settings, const QList<TSerial
     controles.Sons = settings.Sons;
     controles.WebcamIndex = settings.WebcamIndex;
     controles.Audit = settings.Audit;
+    controles.Live = settings.Live;
     return controles;
 }
 
@@ -251,6 +256,18 @@ TLectureOptions LitControles(const TOptionsControles& controles, const TSettings
     if (lecture.Erreur)
         lecture.Settings = courants;
     return lecture;
+}
+
+QStringList ChoixAdressesLive(const QString& courante)
+{
+    QStringList adresses;
+    for (const QHostAddress& adresse : QNetworkInterface::allAddresses())
+        // A link-local IPv6 address needs its interface named: no phone types it.
+        if (!adresse.isLinkLocal())
+            adresses.append(adresse.toString());
+    if (!courante.isEmpty() && !adresses.contains(courante))
+        adresses.append(courante);
+    return adresses;
 }
 
 QStringList ChoixTempsAffichage(int courant)

@@ -49,6 +49,7 @@ struct TOptionsControles
     TSons Sons;
     int WebcamIndex = -1; // -1: no device selected
     TSeuilsAudit Audit;
+    TLiveParam Live;
 
     bool operator==(const TOptionsControles&) const = default;
 };
@@ -118,6 +119,10 @@ QStringList ChoixTempsAffichage(int courant);
 QStringList ListeLangues(const QString& dossier);
 // The entry naming langage, ignoring case; 0 ("Francais") when none does.
 int IndexLangue(const QStringList& langues, const QString& langage);
+
+// The addresses the live results can listen on besides every interface: those of this
+// machine, then courante when it is none of them (an address kept from another network).
+QStringList ChoixAdressesLive(const QString& courante);
 
 // The lines of the frequency memo as a frequency list: each line trimmed, blank lines dropped.
 QStringList FrequencesDuMemo(const QString& texte);

@@ -9,11 +9,14 @@
 #include "fakes/ScriptedFileDialogs.h"
 #include "fakes/TestGlobals.h"
 #include "heat/FManche.h"
+#include "heat/UDoubleEcran.h"
 #include "heat/UHeatSession.h"
+#include "live/ULiveServeur.h"
 #include "model/UCourse.h"
 #include "model/UPilote.h"
 #include "shell/UUpdateCheck.h"
 #include "support/RegFile_.h"
+#include "support/USettings.h"
 #include "track/UTrack.h"
 #include "widgets/FDockPanel.h"
 #include "windows/Main.h"
@@ -24,6 +27,8 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -147,6 +152,48 @@ TEST_F(ProgrammeTest, SpeedsUseTheTrackOfTheCategoryRaced)
     EXPECT_EQ(programme.Session().View().params.LongueurPiste, piste.TrackLength() / 100);
     programme.Window().SelectionneManche(course.Categories[1]->Series[0]->Manches[0]);
     EXPECT_EQ(ColumnCount(grille), 8) << "Buggy has no track: no speed";
+}
+
+// The live results follow their setting: the address in the status bar, the QR code on the
+// public screen, a port another program holds told once while the program goes on.
+TEST_F(ProgrammeTest, TheLiveResultsFollowTheirSetting)
+{
+    TProgramme programme(Seams());
+    QLabel* status = programme.Window().findChild<QLabel*>(u"StatusLive"_s);
+    ASSERT_NE(status, nullptr);
+    EXPECT_FALSE(programme.Live().Actif()) << "off by default";
+    EXPECT_TRUE(status->isHidden());
+
+    QTcpServer autre;
+    ASSERT_TRUE(autre.listen(QHostAddress::LocalHost, 0));
+    Settings().Live = {true, autre.serverPort(), u"127.0.0.1"_s, true};
+    SettingsEvents().Notify();
+    EXPECT_FALSE(programme.Live().Actif());
+    ASSERT_EQ(notifier.Textes().size(), 1);
+    EXPECT_TRUE(notifier.Textes().front().contains(QString::number(autre.serverPort())));
+    SettingsEvents().Notify();
+    EXPECT_EQ(notifier.Textes().size(), 1) << "told once";
+    EXPECT_TRUE(programme.Window().DoubleEcran().Coin().isNull());
+
+    autre.close();
+    Settings().Live.Port = 0; // a port of the system's choice
+    SettingsEvents().Notify();
+    ASSERT_TRUE(programme.Live().Actif());
+    const QString adresse = u"http://127.0.0.1:%1/"_s.arg(programme.Live().Port());
+    EXPECT_TRUE(status->text().endsWith(adresse)) << status->text().toStdString();
+    EXPECT_FALSE(status->isHidden());
+    EXPECT_FALSE(programme.Window().DoubleEcran().Coin().isNull());
+
+    Settings().Live.QrCode = false;
+    SettingsEvents().Notify();
+    EXPECT_TRUE(programme.Live().Actif());
+    EXPECT_TRUE(programme.Window().DoubleEcran().Coin().isNull());
+
+    Settings().Live.Actif = false;
+    SettingsEvents().Notify();
+    EXPECT_FALSE(programme.Live().Actif());
+    EXPECT_TRUE(status->isHidden());
+    EXPECT_EQ(notifier.Textes().size(), 1);
 }
 
 } // namespace

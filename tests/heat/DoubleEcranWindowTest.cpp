@@ -200,6 +200,32 @@ TEST_F(DoubleEcranWindow, TheEntriesShowItFullScreenOnTheOtherMonitorWithoutTheF
     EXPECT_FALSE(Ecran().isVisible());
 }
 
+// The QR code of the live results sits in the bottom right corner over every page.
+TEST_F(DoubleEcranWindow, TheCornerPictureStaysInTheBottomRightCornerOverEveryPage)
+{
+    Open({1});
+    Action(TActionId::CheckCourse).trigger();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Ecran().isVisible());
+    EXPECT_FALSE(Ecran().LblCoin().isVisible()) << "nothing to show";
+
+    QImage coin(120, 120, QImage::Format_RGB32);
+    coin.fill(Qt::white);
+    main->DoubleEcran().SetCoin(coin);
+    ASSERT_TRUE(Ecran().LblCoin().isVisible());
+    const QRect rect = Ecran().LblCoin().geometry();
+    EXPECT_EQ(rect.size(), QSize(120, 120));
+    EXPECT_EQ(rect.right(), Ecran().width() - 1 - 12);
+    EXPECT_EQ(rect.bottom(), Ecran().height() - 1 - 12);
+    const QImage vu = Ecran().grab().toImage();
+    EXPECT_EQ(vu.pixelColor(rect.center()), QColor(Qt::white)) << "drawn over the black page";
+    Action(TActionId::CheckSerie).trigger();
+    EXPECT_TRUE(Ecran().LblCoin().isVisible());
+
+    main->DoubleEcran().SetCoin(QImage());
+    EXPECT_FALSE(Ecran().LblCoin().isVisible());
+}
+
 TEST_F(DoubleEcranWindow, TheHeatTableIsScaledToTheScreenWidth)
 {
     Open({1});

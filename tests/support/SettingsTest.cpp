@@ -38,6 +38,7 @@ std::vector<TExpectedSetting> DefaultStoredSettings(const QString& langage)
     const QString wiimote = base + u"Options\\Wiimote"_s;
     const QString update = base + u"Options\\Update"_s;
     const QString audit = base + u"Options\\Audit"_s;
+    const QString live = base + u"Options\\Live"_s;
     return {
         {u"Software\\Korv"_s, u"FirstRun"_s, 0u},
         {qualif, u"TypeDepart"_s, 1u},
@@ -79,6 +80,10 @@ std::vector<TExpectedSetting> DefaultStoredSettings(const QString& langage)
         {audit, u"ToleranceMultiple"_s, 15u},
         {audit, u"Double"_s, 50u},
         {audit, u"EcartSources"_s, 1000u},
+        {live, u"Actif"_s, 0u},
+        {live, u"Port"_s, 8080u},
+        {live, u"Adresse"_s, QString()},
+        {live, u"QrCode"_s, 0u},
     };
 }
 

@@ -245,6 +245,42 @@ TEST_F(OptionsWindowTest, TheLapCheckThresholdsLandInTheSettingsAndTheStore)
     EXPECT_EQ(ecart, 1500);
 }
 
+// Off by default on 8080 and every interface; what is chosen lands in the settings and the
+// store, and the page says what the server does.
+TEST_F(OptionsWindowTest, TheLiveResultsPageTakesItsSettings)
+{
+    Ouvre();
+    options->show();
+    options->PageControl().setCurrentIndex(TFrmOptions::Direct);
+    EXPECT_EQ(options->PageControl().tabText(TFrmOptions::Direct), u"En direct"_s);
+    EXPECT_FALSE(options->CkLive().isChecked());
+    EXPECT_EQ(options->SeLivePort().value(), 8080);
+    EXPECT_EQ(options->CbLiveAdresse().currentIndex(), 0);
+    EXPECT_EQ(options->CbLiveAdresse().currentText(), u"Toutes les interfaces"_s);
+    const int boucle = options->CbLiveAdresse().findText(u"127.0.0.1"_s);
+    ASSERT_GT(boucle, 0) << "the loopback is one of the machine's addresses";
+
+    Coche(options->CkLive());
+    Coche(options->CkLiveQr());
+    options->SeLivePort().selectAll();
+    QTest::keyClicks(&options->SeLivePort(), u"8181"_s);
+    options->CbLiveAdresse().setCurrentIndex(boucle);
+    QTest::mouseClick(&options->BtOk(), Qt::LeftButton);
+
+    EXPECT_EQ(Settings().Live, (TLiveParam{true, 8181, u"127.0.0.1"_s, true}));
+    const TRegKey relu(u"Software\\Korv\\"_s, std::make_unique<TRegFileStore>(Store()));
+    int port = 0;
+    EXPECT_TRUE(relu.ReadIntValue(u"Options\\Live"_s, u"Port"_s, port));
+    EXPECT_EQ(port, 8181);
+
+    // An address kept from another network is shown and kept.
+    Settings().Live.Adresse = u"192.0.2.7"_s;
+    options->show();
+    EXPECT_EQ(options->CbLiveAdresse().currentText(), u"192.0.2.7"_s);
+    QTest::mouseClick(&options->BtOk(), Qt::LeftButton);
+    EXPECT_EQ(Settings().Live.Adresse, u"192.0.2.7"_s);
+}
+
 TEST_F(OptionsWindowTest, EachShowingRefillsTheControlsFromTheSettings)
 {
     Ouvre();
@@ -309,7 +345,7 @@ TEST_F(OptionsWindowTest, ChoosingEnglishThroughTheMainWindowChangesItsCaptionsA
     for (int page = 0; page < options->PageControl().count(); ++page)
         onglets << options->PageControl().tabText(page);
     EXPECT_EQ(onglets, (QStringList{u"Misc."_s, u"Interface"_s, u"Heats"_s, u"Frequencies"_s,
-                                    u"Second screen"_s, u"Sounds"_s, u"Webcam"_s}));
+                                    u"Second screen"_s, u"Sounds"_s, u"Webcam"_s, u"Live"_s}));
     QStringList titres;
     for (const QGroupBox* groupe : options->findChildren<QGroupBox*>())
         titres << groupe->title();

@@ -62,6 +62,11 @@ const std::vector<TCliCommand>& CliCommands()
          u"double, suggestion split:K (the lap holds K laps) or merge (with the next lap); exit "
          u"code 0 when no lap is suspect, 1 when one is, 2 when the race cannot be read"_s,
          1, 7, &RunAudit, 2},
+        {u"serve"_s, u"RACE.run [--port N] [--address A]"_s,
+         u"serves the live results page and its read-only JSON API for the race (standings, "
+         u"series, finished rounds) until Ctrl+C; the port defaults to the setting (8080), the "
+         u"address to every interface"_s,
+         1, 5, &RunServe},
     };
     return commands;
 }

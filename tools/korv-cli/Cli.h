@@ -44,5 +44,7 @@ void RunStandings(const QStringList& arguments, QIODevice& out);
 void RunExport(const QStringList& arguments, QIODevice& out);
 void RunFinals(const QStringList& arguments, QIODevice& out);
 void RunReplay(const QStringList& arguments, QIODevice& out);
+// Serves the live results page of a race until Ctrl+C or SIGTERM.
+int RunServe(const QStringList& arguments, QIODevice& out);
 // Exit code 1 when a lap is suspect.
 int RunAudit(const QStringList& arguments, QIODevice& out);

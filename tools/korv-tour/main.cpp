@@ -15,6 +15,7 @@
 #include "document/UDocument.h"
 #include "heat/FDoubleEcran.h"
 #include "heat/FManche.h"
+#include "live/ULiveServeur.h"
 #include "model/UCourse.h"
 #include "practice/FEntrainement.h"
 #include "practice/ULapRecord.h"
@@ -48,9 +49,11 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -59,6 +62,8 @@
 
 #include <cstdio>
 #include <functional>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -150,16 +155,62 @@ public:
         Enregistre(image, nom, legende);
     }
 
-private:
-    void Enregistre(const QPixmap& image, const QString& nom, const QString& legende)
+    // The page at url as Debian's chromium draws it headless in a window of taille; the event
+    // loop turns meanwhile, since the page's server lives in this program.
+    void PhotoNavigateur(const QString& url, const QSize& taille, const QString& nom,
+                         const QString& legende)
     {
-        const QString fichier =
-            u"%1-%2-%3.png"_s.arg(langue_).arg(++numero_, 2, 10, QChar(u'0')).arg(nom);
-        if (!image.save(QDir(dossier_).filePath(fichier)))
-            qFatal("korv-tour: cannot write %s", qPrintable(fichier));
+        const QString chromium = QStandardPaths::findExecutable(u"chromium"_s);
+        if (chromium.isEmpty()) {
+            std::fprintf(stderr, "korv-tour: no chromium, no picture of %s\n", qPrintable(url));
+            return;
+        }
+        const QString fichier = Fichier(nom);
+        QTemporaryDir profil;
+        QStringList arguments{u"--headless"_s,
+                              u"--disable-gpu"_s,
+                              u"--disable-background-networking"_s,
+                              u"--disable-component-update"_s,
+                              u"--disable-sync"_s,
+                              u"--no-first-run"_s,
+                              u"--hide-scrollbars"_s,
+                              u"--default-background-color=00000000"_s,
+                              u"--virtual-time-budget=4000"_s,
+                              u"--user-data-dir="_s + profil.path(),
+                              u"--window-size=%1,%2"_s.arg(taille.width()).arg(taille.height()),
+                              u"--screenshot="_s + QDir(dossier_).filePath(fichier),
+                              u"--lang="_s + langue_,
+                              u"--accept-lang="_s + langue_};
+        if (geteuid() == 0)
+            arguments << u"--no-sandbox"_s;
+        QProcess navigateur;
+        navigateur.start(chromium, arguments + QStringList{url});
+        for (int i = 0; i < 1200 && navigateur.state() != QProcess::NotRunning; ++i)
+            Attend(50);
+        if (navigateur.state() != QProcess::NotRunning ||
+            !QFile::exists(QDir(dossier_).filePath(fichier)))
+            qFatal("korv-tour: chromium drew no %s", qPrintable(fichier));
+        Indexe(fichier, legende);
+    }
+
+private:
+    // The next picture's file name.
+    QString Fichier(const QString& nom)
+    {
+        return u"%1-%2-%3.png"_s.arg(langue_).arg(++numero_, 2, 10, QChar(u'0')).arg(nom);
+    }
+    void Indexe(const QString& fichier, const QString& legende)
+    {
         index_.write((fichier + u'\t' + legende + u'\n').toUtf8());
         index_.flush();
         std::fprintf(stderr, "korv-tour: %s\n", qPrintable(fichier));
+    }
+    void Enregistre(const QPixmap& image, const QString& nom, const QString& legende)
+    {
+        const QString fichier = Fichier(nom);
+        if (!image.save(QDir(dossier_).filePath(fichier)))
+            qFatal("korv-tour: cannot write %s", qPrintable(fichier));
+        Indexe(fichier, legende);
     }
 
 public:
@@ -298,11 +349,28 @@ void Visite(TTour& tour, TProgramme& programme, TCourse& course, TNotifierTour& 
     manche.PageControl().setCurrentIndex(0);
     tour.Photo(window, u"heat-during"_s,
                u"Heat window during the heat, car 1's lap taken away marked corrected"_s);
+    // The live results switched on for the phones of the hall, on the loopback and a port the
+    // system chooses: a phone-sized page and the video overlay.
+    Settings().Live = {true, 0, u"127.0.0.1"_s, true};
+    SettingsEvents().Notify();
+    if (programme.Live().Actif()) {
+        const QString adresse = u"http://127.0.0.1:%1"_s.arg(programme.Live().Port());
+        Attend(300);
+        tour.Photo(window, u"live-status"_s,
+                   u"Main window with the live results' address in the status bar"_s);
+        tour.PhotoNavigateur(adresse + u"/"_s, QSize(390, 844), u"live-phone"_s,
+                             u"Live results page on a 390 x 844 phone during the heat"_s);
+        tour.PhotoNavigateur(adresse + u"/overlay"_s, QSize(640, 360), u"live-overlay"_s,
+                             u"Live running order for a video stream (transparent)"_s);
+    } else {
+        std::fprintf(stderr, "korv-tour: the live results did not start: %s\n",
+                     qPrintable(programme.Live().Erreur()));
+    }
     if (window.FrmDoubleEcran().Disponible()) {
         window.Action(TActionId::CheckCourse).trigger();
         Attend(300);
         tour.Photo(window.FrmDoubleEcran(), u"second-screen-heat"_s,
-                   u"Second screen during the heat"_s);
+                   u"Second screen during the heat, the live results' QR code in its corner"_s);
     }
     manche.BtArrivee().click();
     Attend(300);

@@ -1,0 +1,222 @@
+#include "../tools/CliRun.h"
+#include "LiveHttp.h"
+#include "fakes/TestGlobals.h"
+#include "fakes/WaitFor.h"
+#include "live/ULiveDiffusion.h"
+#include "model/UCourse.h"
+#include "model/UFichier.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A race of one category, one series of four pilots and two rounds; the first round is run
+// through korv-cli replay (one lap of car 2 then corrected by hand), the second is not run.
+class LiveApi : public testing::Test
+{
+protected:
+    LiveApi()
+    {
+        ResetGlobals();
+        {
+            TCourse course;
+            course.TempsMiniParTour = 1;
+            TCategorie* categorie = course.Categories.NouvelleCategorie();
+            categorie->Libelle = u"Mini-Z <b>&amp;</b>"_s;
+            TSerie* serie = categorie->NouvelleSerie();
+            for (int slot = 0; slot < 4; ++slot) {
+                auto pilote = std::make_unique<TPilote>();
+                pilote->NomPilote = u"Pilote <%1>"_s.arg(slot + 1);
+                pilote->LapZIds = {QString::number(100 + slot)};
+                pilote->Frequences = {u"27.1%1"_s.arg(slot)};
+                serie->AjoutePilote(pilote->Id, 0);
+                categorie->Pilotes.Add(std::move(pilote));
+            }
+            serie->NouvelleManche()->Duree = 1;
+            serie->NouvelleManche()->Duree = 1;
+            course.SaveToFile(Path(u"race.run"_s));
+        }
+        QFile passages(Path(u"passages.txt"_s));
+        EXPECT_TRUE(passages.open(QIODevice::WriteOnly));
+        passages.write("1000 lapz 100\n1200 lapz 101\n1300 lapz 102\n"
+                       "3100 lapz 100\n3500 lapz 101\n3900 lapz 102\n4000 lapz 103\n"
+                       "5150 lapz 100\n5900 lapz 101\n");
+        passages.close();
+        replay = RunCli({u"replay"_s, Path(u"race.run"_s), u"--category"_s, u"1"_s, u"--series"_s,
+                         u"1"_s, u"--round"_s, u"1"_s, u"--passages"_s, Path(u"passages.txt"_s),
+                         u"--out"_s, Path(u"run.run"_s)});
+        EXPECT_EQ(replay.exitCode, 0) << replay.err.constData();
+        ResetGlobals();
+        LoadWholeFile(Path(u"run.run"_s),
+                      [this](QIODevice& stream) { course.LoadFromStream(stream); });
+    }
+    ~LiveApi() override { ResetGlobals(); }
+
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+
+    QJsonObject Api(const QString& chemin)
+    {
+        const std::optional<QByteArray> document = diffusion.Api(chemin);
+        EXPECT_TRUE(document) << chemin.toStdString();
+        return document ? QJsonDocument::fromJson(*document).object() : QJsonObject();
+    }
+
+    QTemporaryDir dir_;
+    TCliRun replay;
+    TCourse course;
+    TLiveDiffusion diffusion{course, Path(u"run.run"_s)};
+};
+
+QStringList Textes(const QJsonValue& tableau)
+{
+    QStringList textes;
+    for (const QJsonValue& valeur : tableau.toArray())
+        textes.append(valeur.toString());
+    return textes;
+}
+
+// Lines as korv-cli replay writes a grid: every cell followed by ";".
+QStringList LignesCsv(const QJsonObject& table)
+{
+    QStringList lignes{Textes(table[u"columns"_s]).join(u';') + u';'};
+    for (const QJsonValue& ligne : table[u"rows"_s].toArray())
+        lignes.append(Textes(ligne[u"cells"_s]).join(u';') + u';');
+    return lignes;
+}
+
+// Lines as korv-cli standings writes a grid in text: columns as wide as their longest text.
+QStringList LignesTexte(const QJsonObject& table)
+{
+    std::vector<QStringList> lignes{Textes(table[u"columns"_s])};
+    for (const QJsonValue& ligne : table[u"rows"_s].toArray())
+        lignes.push_back(Textes(ligne[u"cells"_s]));
+    std::vector<qsizetype> largeurs(static_cast<std::size_t>(lignes.front().size()), 0);
+    for (const QStringList& ligne : lignes)
+        for (qsizetype col = 0; col < ligne.size(); ++col)
+            largeurs[static_cast<std::size_t>(col)] =
+                std::max(largeurs[static_cast<std::size_t>(col)], ligne[col].size());
+    QStringList textes;
+    for (const QStringList& ligne : lignes) {
+        QString texte;
+        for (qsizetype col = 0; col < ligne.size(); ++col)
+            texte += (col > 0 ? u"  "_s : QString()) +
+                     ligne[col].leftJustified(largeurs[static_cast<std::size_t>(col)]);
+        while (texte.endsWith(u' '))
+            texte.chop(1);
+        textes.append(texte);
+    }
+    return textes;
+}
+
+TEST_F(LiveApi, RoundResultsEqualWhatReplayPrints)
+{
+    const QJsonObject round = Api(u"/api/rounds/1/1/1"_s);
+    EXPECT_TRUE(round[u"finished"_s].toBool());
+    EXPECT_EQ(round[u"categoryName"_s].toString(), u"Mini-Z <b>&amp;</b>"_s) << "kept as text";
+    QStringList attendu = QString::fromUtf8(replay.out).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(LignesCsv(round[u"results"_s].toObject()), attendu);
+
+    const QJsonArray rounds = Api(u"/api/state"_s)[u"rounds"_s].toArray();
+    ASSERT_EQ(rounds.size(), 1) << "only the finished round";
+    EXPECT_EQ(rounds[0][u"round"_s].toInt(), 1);
+    EXPECT_FALSE(Api(u"/api/rounds/1/1/2"_s)[u"finished"_s].toBool());
+}
+
+TEST_F(LiveApi, StandingsEqualWhatStandingsPrints)
+{
+    const TCliRun standings = RunCli({u"standings"_s, Path(u"run.run"_s), u"--category"_s, u"1"_s});
+    ASSERT_EQ(standings.exitCode, 0) << standings.err.constData();
+    const QStringList lignes = QString::fromUtf8(standings.out).split(u'\n', Qt::SkipEmptyParts);
+    const QJsonObject json = Api(u"/api/standings/1"_s);
+    ASSERT_GE(lignes.size(), 3);
+    EXPECT_EQ(json[u"title"_s].toString(), lignes[0]);
+    EXPECT_EQ(LignesTexte(json[u"table"_s].toObject()), lignes.mid(3));
+    EXPECT_EQ(json[u"method"_s].toString(), u"laps"_s);
+    EXPECT_EQ(Api(u"/api/state"_s)[u"standings"_s][0].toObject(), json);
+}
+
+TEST_F(LiveApi, SeriesNameTheNextRoundWithItsFrequencies)
+{
+    const QJsonObject series = Api(u"/api/series"_s);
+    const QJsonObject next = series[u"next"_s].toObject();
+    EXPECT_EQ(next[u"round"_s].toInt(), 2);
+    const QJsonArray pilotes = next[u"pilots"_s].toArray();
+    ASSERT_EQ(pilotes.size(), 4);
+    EXPECT_EQ(pilotes[2][u"pilot"_s].toString(), u"Pilote <3>"_s);
+    EXPECT_EQ(pilotes[2][u"frequency"_s].toString(), u"27.12"_s);
+    EXPECT_EQ(pilotes[2][u"car"_s].toInt(), 3);
+    const QJsonObject heat = Api(u"/api/heat"_s);
+    EXPECT_FALSE(heat[u"loaded"_s].toBool()) << "a race file has no running heat";
+    EXPECT_TRUE(heat[u"cars"_s].toArray().isEmpty());
+}
+
+TEST_F(LiveApi, NumbersThatNameNothingAreNotFound)
+{
+    for (const QString& chemin :
+         {u"/api/standings/0"_s, u"/api/standings/2"_s, u"/api/standings/01"_s,
+          u"/api/standings/-1"_s, u"/api/standings/1/"_s, u"/api/standings/99999"_s,
+          u"/api/rounds/1/1/3"_s, u"/api/rounds/1/2/1"_s, u"/api/rounds/2/1/1"_s,
+          u"/api/rounds/1/1"_s, u"/api/rounds/1/1/1/1"_s, u"/api/rounds/a/b/c"_s,
+          u"/api/rounds/1%2F1%2F1"_s, u"/api/state/"_s, u"/api"_s})
+        EXPECT_FALSE(diffusion.Api(chemin)) << chemin.toStdString();
+}
+
+// The same answers from korv-cli serve, over the loopback.
+TEST_F(LiveApi, ServeAnswersTheSameOverHttp)
+{
+    QProcess serve;
+    serve.start(QString::fromUtf8(KORV_CLI_PATH), {u"serve"_s, Path(u"run.run"_s), u"--port"_s,
+                                                   u"0"_s, u"--address"_s, u"127.0.0.1"_s});
+    ASSERT_TRUE(serve.waitForStarted());
+    QByteArray ligne;
+    ASSERT_TRUE(WaitFor([&] {
+        ligne += serve.readAllStandardOutput();
+        return ligne.contains('\n') || serve.state() == QProcess::NotRunning;
+    })) << serve.readAllStandardError().constData();
+    const QRegularExpression url(u"http://127\\.0\\.0\\.1:(\\d+)/"_s);
+    const QRegularExpressionMatch trouve = url.match(QString::fromUtf8(ligne));
+    ASSERT_TRUE(trouve.hasMatch()) << ligne.constData();
+    const quint16 port = static_cast<quint16>(trouve.captured(1).toUInt());
+
+    for (const QString& chemin : {u"/api/standings/1"_s, u"/api/rounds/1/1/1"_s, u"/api/series"_s})
+        EXPECT_EQ(QJsonDocument::fromJson(GetHttp(port, chemin.toUtf8()).corps).object(),
+                  Api(chemin))
+            << chemin.toStdString();
+    EXPECT_EQ(GetHttp(port, "/").statut, 200);
+    EXPECT_EQ(EchangeHttp(port, "DELETE /api/state HTTP/1.1\r\nHost: x\r\n\r\n").statut, 405);
+
+    serve.terminate();
+    ASSERT_TRUE(serve.waitForFinished(10000));
+    EXPECT_EQ(serve.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(serve.exitCode(), 0) << "SIGTERM ends the serving cleanly";
+}
+
+TEST_F(LiveApi, ServeRefusesWrongOptionsAndABusyPort)
+{
+    for (const QStringList& options :
+         {QStringList{u"--port"_s, u"70000"_s}, QStringList{u"--port"_s, u"-1"_s},
+          QStringList{u"--address"_s, u"hall.local"_s}, QStringList{u"--host"_s, u"x"_s}}) {
+        const TCliRun run = RunCli(QStringList{u"serve"_s, Path(u"run.run"_s)} + options);
+        EXPECT_EQ(run.exitCode, 2) << options.join(u' ').toStdString();
+    }
+    QTcpServer occupe;
+    ASSERT_TRUE(occupe.listen(QHostAddress::LocalHost, 0));
+    const TCliRun run =
+        RunCli({u"serve"_s, Path(u"run.run"_s), u"--port"_s, QString::number(occupe.serverPort()),
+                u"--address"_s, u"127.0.0.1"_s});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.startsWith("korv-cli: cannot listen on 127.0.0.1 port"))
+        << run.err.constData();
+}
+
+} // namespace

@@ -1,0 +1,90 @@
+#include "Cli.h"
+#include "CliOptions.h"
+
+#include "live/ULiveDiffusion.h"
+#include "live/ULiveReseau.h"
+#include "live/ULiveServeur.h"
+#include "model/UCourse.h"
+#include "model/UFichier.h"
+#include "support/UChemin.h"
+#include "support/USettings.h"
+
+#include <QCoreApplication>
+#include <QFileDevice>
+#include <QFileInfo>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Ctrl+C and a polite kill end the serving through the event loop: the handler only writes a
+// byte, which the loop reads.
+int finServeur[2] = {-1, -1};
+
+void DemandeFin(int)
+{
+    const char octet = 1;
+    [[maybe_unused]] const ssize_t ecrit = write(finServeur[1], &octet, 1);
+}
+
+quint16 Port(const TCliOptions& options)
+{
+    const int port = options.Integer(u"port"_s, Settings().Live.Port, 0);
+    if (port > 65535)
+        throw ECliUsage(u"--port expects a port from 0 to 65535, not %1"_s.arg(port));
+    return static_cast<quint16>(port);
+}
+
+} // namespace
+
+int RunServe(const QStringList& arguments, QIODevice& out)
+{
+    const TCliOptions options(arguments, {u"port"_s, u"address"_s});
+    if (options.Positional().size() != 1)
+        throw ECliUsage(u"expected one race file"_s);
+    TLiveParam param = Settings().Live;
+    param.Adresse = options.Text(u"address"_s);
+    const std::optional<QHostAddress> adresse = AdresseEcoute(param);
+    if (!adresse)
+        throw ECliUsage(u"--address expects an IP address, not \"%1\""_s.arg(param.Adresse));
+    const quint16 port = Port(options);
+
+    TCourse course;
+    const QString fichier = options.Positional().first();
+    LoadWholeFile(fichier, [&course](QIODevice& stream) { course.LoadFromStream(stream); });
+
+    TLiveDiffusion diffusion(course, fichier);
+    TLiveServeur serveur(diffusion, Join(Chemin().DossierProgramme(), u"Language\\"_s));
+    TLiveConfig config;
+    config.adresse = *adresse;
+    config.port = port;
+    if (!serveur.Demarre(config))
+        throw ECli(u"cannot listen on %1 port %2: %3"_s.arg(adresse->toString())
+                       .arg(port)
+                       .arg(serveur.Erreur()));
+    serveur.Diffuse(diffusion.Etat());
+
+    if (pipe(finServeur) != 0)
+        throw ECli(u"cannot set up the stop signal"_s);
+    QSocketNotifier fin(finServeur[0], QSocketNotifier::Read);
+    QObject::connect(&fin, &QSocketNotifier::activated, &QCoreApplication::quit);
+    std::signal(SIGINT, &DemandeFin);
+    std::signal(SIGTERM, &DemandeFin);
+
+    out.write(u"serving %1 on %2 (Ctrl+C stops)\n"_s
+                  .arg(QFileInfo(fichier).fileName(), AdressePage(param, serveur.Port()))
+                  .toUtf8());
+    if (auto* sortie = qobject_cast<QFileDevice*>(&out))
+        sortie->flush();
+    const int resultat = QCoreApplication::exec();
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    close(finServeur[0]);
+    close(finServeur[1]);
+    serveur.Arrete();
+    return resultat;
+}
