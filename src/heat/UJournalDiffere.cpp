@@ -12,6 +12,12 @@ void TJournalDiffere::Passage(const TJournalPassage& passage)
         cible_->Passage(passage);
 }
 
+void TJournalDiffere::Appareil(const TJournalAppareil& appareil)
+{
+    if (cible_ != nullptr)
+        cible_->Appareil(appareil);
+}
+
 void TJournalDiffere::Termine()
 {
     if (cible_ == nullptr)
