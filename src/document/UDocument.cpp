@@ -1,5 +1,6 @@
 #include "document/UDocument.h"
 
+#include "document/UHistorique.h"
 #include "document/UMainTree.h"
 #include "reports/UClassement.h"
 #include "support/Notifier_.h"
@@ -18,13 +19,77 @@ QString TexteErreur(const std::exception& erreur)
     return QString::fromUtf8(erreur.what());
 }
 
-// Gives the field its new value; true when that is a change.
-template <typename T> bool Change(T& champ, const T& valeur)
+// Every field of the pilot as it stands, a transponder "0" included.
+TEditionPilote ChampsDe(const TPilote& pilote)
 {
-    if (champ == valeur)
-        return false;
-    champ = valeur;
-    return true;
+    return {pilote.NomPilote, pilote.Adresse, pilote.CodePostal, pilote.Ville,   pilote.Club,
+            pilote.Email,     pilote.Tel,     pilote.Frequences, pilote.LapZIds, pilote.Photo};
+}
+
+void EcritChamps(const TEditionPilote& champs, TPilote& pilote)
+{
+    pilote.NomPilote = champs.Nom;
+    pilote.Adresse = champs.Adresse;
+    pilote.CodePostal = champs.CodePostal;
+    pilote.Ville = champs.Ville;
+    pilote.Club = champs.Club;
+    pilote.Email = champs.Email;
+    pilote.Tel = champs.Tel;
+    pilote.Frequences = champs.Frequences;
+    pilote.LapZIds = champs.LapZIds;
+    pilote.Photo = champs.Photo;
+}
+
+// The rows of a series: its pilots and their frequency indexes.
+struct TLignesSerie
+{
+    QStringList pilotes;
+    QStringList freqIndex;
+
+    bool operator==(const TLignesSerie&) const = default;
+};
+
+TLignesSerie LignesDe(const TSerie& serie)
+{
+    return {serie.Pilotes, serie.FreqIndex};
+}
+
+int ManchesTerminees(const TSerie& serie)
+{
+    int terminees = 0;
+    for (const auto& manche : serie.Manches)
+        terminees += manche->Terminee ? 1 : 0;
+    return terminees;
+}
+
+int ManchesTerminees(const TCategorie& categorie)
+{
+    int terminees = 0;
+    for (const auto& serie : categorie.Series)
+        terminees += ManchesTerminees(*serie);
+    return terminees;
+}
+
+// The finished rounds of the category in which the pilot of that Id has laps.
+int ManchesAvecTours(const TCategorie& categorie, std::int32_t id)
+{
+    int manches = 0;
+    for (const auto& serie : categorie.Series)
+        for (const auto& manche : serie->Manches) {
+            const int slot = manche->IndexOfPilote(id);
+            manches += manche->Terminee && slot >= 0 &&
+                               static_cast<std::size_t>(slot) < manche->Tours.size() &&
+                               manche->Tours[static_cast<std::size_t>(slot)] > 0
+                           ? 1
+                           : 0;
+        }
+    return manches;
+}
+
+QString NombreDeManches(int manches)
+{
+    return manches == 1 ? Lang().Texte(13830, u"1 manche terminée"_s)
+                        : Lang().Texte(13831, u"%1 manches terminées"_s).arg(manches);
 }
 
 } // namespace
@@ -34,6 +99,7 @@ TDocument::TDocument(TNotifier& notifier, TFileOps& fileOps)
     , fileOps_(fileOps)
     , course_(std::make_unique<TCourse>(fileOps))
 {
+    historique_.setUndoLimit(200);
     connect(&SettingsEvents(), &TSettingsEvents::Changed, this,
             [this] { course_->AutoSave = Settings().AutoSave; });
 }
@@ -52,6 +118,10 @@ void TDocument::SetHeatRunning(bool running)
     if (heatRunning_ == running)
         return;
     heatRunning_ = running;
+    // What came before the heat is not taken back once it runs: undoing the creation of its
+    // round, series or category would take its results away with it.
+    if (running)
+        historique_.clear();
     emit HeatRunningChange(running);
 }
 
@@ -113,7 +183,7 @@ void TDocument::Remplace(std::unique_ptr<TCourse> course)
     pisteCourante_.clear();
     // The old race lives until every view has let go of it.
     const std::unique_ptr<TCourse> ancienne = std::exchange(course_, std::move(course));
-    corrections_.clear();
+    historique_.clear();
     emit CourseRemplacee();
     SignaleModifie();
 }
@@ -179,20 +249,19 @@ bool TDocument::Enregistrer(const QString& path)
 
 TCategorie* TDocument::NouvelleCategorie()
 {
-    TCategorie* categorie = course_->NouvelleCategorie();
-    categorie->Piste = pisteCourante_;
-    emit CategorieAjoutee(categorie);
-    Modifier();
-    return categorie;
+    auto nouvelle = std::make_unique<TCategorie>();
+    nouvelle->Piste = pisteCourante_;
+    TCategorie& categorie = *nouvelle;
+    Entre(course_->Categories, course_->Categories.Count(), std::move(nouvelle),
+          SignauxCategories());
+    Termine(Lang().Texte(13800, u"Nouvelle catégorie"_s));
+    return &categorie;
 }
 
 bool TDocument::RenommerCategorie(TCategorie& categorie, const QString& texte)
 {
-    if (!Change(categorie.Libelle, CoupeAvantParenthese(texte)))
-        return false;
-    emit CategorieChangee(&categorie);
-    Modifier();
-    return true;
+    Fixe(categorie.Libelle, CoupeAvantParenthese(texte), SignalCategorie(categorie));
+    return Termine(Lang().Texte(13801, u"Renommer la catégorie"_s));
 }
 
 bool TDocument::SupprimerCategorie(TCategorie& categorie)
@@ -200,44 +269,45 @@ bool TDocument::SupprimerCategorie(TCategorie& categorie)
     const int index = course_->Categories.IndexOf(&categorie);
     if (index < 0 || Refuse(HeatDans(&categorie)))
         return false;
-    LibereHeatSi(HeatDans(&categorie));
-    emit CategorieSupprimee(&categorie);
-    for (int i = 0; i < categorie.Series.Count(); ++i)
-        OublieCorrections(*categorie.Series[i]);
-    course_->Categories.DeleteObject(index);
-    Modifier();
-    return true;
+    const int terminees = ManchesTerminees(categorie);
+    if (terminees > 0 &&
+        !Confirme(Lang()
+                      .Texte(13826, u"La catégorie « %1 » contient %2. La supprimer ?"_s)
+                      .arg(categorie.Libelle, NombreDeManches(terminees))))
+        return false;
+    Sort(course_->Categories, index, SignauxCategories());
+    return Termine(Lang().Texte(13802, u"Supprimer la catégorie"_s));
 }
 
 bool TDocument::SetMethodeCalcul(TCategorie& categorie, std::int32_t methode)
 {
-    if (!Change(categorie.MethodeCalcul, methode))
-        return false;
-    emit CategorieChangee(&categorie);
-    Modifier();
-    return true;
+    Fixe(categorie.MethodeCalcul, methode, SignalCategorie(categorie));
+    return Termine(Lang().Texte(13803, u"Méthode de calcul"_s));
 }
 
 bool TDocument::SetNbMeilleuresManches(TCategorie& categorie, std::int32_t nombre)
 {
-    if (!Change(categorie.NbMeilleuresManches, nombre))
-        return false;
-    emit CategorieChangee(&categorie);
-    Modifier();
-    return true;
+    Fixe(categorie.NbMeilleuresManches, nombre, SignalCategorie(categorie));
+    return Termine(Lang().Texte(13804, u"Meilleures manches retenues"_s));
 }
 
 bool TDocument::SetPiste(TCategorie& categorie, const QString& fichier, int longueurCm)
 {
     pisteCourante_ = fichier;
-    const std::int32_t longueur = longueurCm / 100;
-    if (categorie.Piste == fichier && course_->LongueurPiste == longueur)
+    // The length is the race's, the file the category's: one change for both.
+    using TPiste = std::pair<QString, std::int32_t>;
+    const TPiste avant{categorie.Piste, course_->LongueurPiste};
+    const TPiste apres{fichier, longueurCm / 100};
+    if (avant == apres)
         return false;
-    categorie.Piste = fichier;
-    course_->LongueurPiste = longueur;
-    emit CategorieChangee(&categorie);
-    Modifier();
-    return true;
+    Fait(std::make_unique<TEtapeValeur<TPiste>>(
+        [this, &categorie](const TPiste& piste) {
+            categorie.Piste = piste.first;
+            course_->LongueurPiste = piste.second;
+            emit CategorieChangee(&categorie);
+        },
+        avant, apres));
+    return Termine(Lang().Texte(13805, u"Piste de la catégorie"_s));
 }
 
 TCategorie* TDocument::GenererFinale(const TCategorie& source, const TPtLstPilote& classement,
@@ -245,9 +315,10 @@ TCategorie* TDocument::GenererFinale(const TCategorie& source, const TPtLstPilot
 {
     if (course_->Categories.IndexOf(&source) < 0)
         return nullptr;
+    const int debut = course_->Categories.Count();
     TCategorie* finale = ::GenererFinale(*course_, source, classement, maxParSerie);
-    emit CategorieAjoutee(finale);
-    Modifier();
+    EntresDepuis(course_->Categories, debut, SignauxCategories());
+    Termine(Lang().Texte(13806, u"Générer la finale"_s));
     return finale;
 }
 
@@ -255,11 +326,8 @@ TCategorie* TDocument::GenererFinale(const TCategorie& source, const TPtLstPilot
 
 bool TDocument::RenommerPilote(TCategorie& categorie, TPilote& pilote, const QString& texte)
 {
-    if (!Change(pilote.NomPilote, CoupeAvantParenthese(texte)))
-        return false;
-    emit PiloteChange(&categorie, &pilote);
-    Modifier();
-    return true;
+    Fixe(pilote.NomPilote, CoupeAvantParenthese(texte), SignalPilote(categorie, pilote));
+    return Termine(Lang().Texte(13807, u"Renommer le pilote"_s));
 }
 
 TPilote* TDocument::AjoutePilote(TCategorie& categorie, const TEditionPilote& edition)
@@ -268,11 +336,11 @@ TPilote* TDocument::AjoutePilote(TCategorie& categorie, const TEditionPilote& ed
         return nullptr;
     auto nouveau = std::make_unique<TPilote>();
     AppliqueEdition(edition, *nouveau);
-    TPilote& pilote = *categorie.Pilotes.Get(categorie.Pilotes.Add(std::move(nouveau)));
+    TPilote& pilote = *nouveau;
+    Entre(categorie.Pilotes, categorie.Pilotes.Count(), std::move(nouveau),
+          SignauxPilotes(categorie));
     AjouteClub(edition.Club);
-    emit PiloteAjoute(&categorie, &pilote);
-    emit CategorieChangee(&categorie);
-    Modifier();
+    Termine(Lang().Texte(13808, u"Nouveau pilote"_s));
     return &pilote;
 }
 
@@ -281,11 +349,18 @@ bool TDocument::ModifiePilote(TCategorie& categorie, TPilote& pilote, const TEdi
     if (Verifie(edition) != TRefusEdition::Aucun || categorie.Pilotes.IndexOf(&pilote) < 0)
         return false;
     AjouteClub(edition.Club);
+    const TEditionPilote avant = ChampsDe(pilote);
     if (!AppliqueEdition(edition, pilote))
         return false;
-    emit PiloteChange(&categorie, &pilote);
-    Modifier();
-    return true;
+    const std::function<void()> signal = SignalPilote(categorie, pilote);
+    Enregistre(std::make_unique<TEtapeValeur<TEditionPilote>>(
+        [&pilote, signal](const TEditionPilote& champs) {
+            EcritChamps(champs, pilote);
+            signal();
+        },
+        avant, ChampsDe(pilote)));
+    signal();
+    return Termine(Lang().Texte(13809, u"Modifier le pilote"_s));
 }
 
 bool TDocument::AjouteLapZId(TCategorie& categorie, TPilote& pilote, int id)
@@ -294,38 +369,39 @@ bool TDocument::AjouteLapZId(TCategorie& categorie, TPilote& pilote, int id)
     if (!IdLapZValide(id) || categorie.Pilotes.IndexOf(&pilote) < 0 ||
         pilote.LapZIds.contains(texte))
         return false;
-    pilote.LapZIds.append(texte);
-    emit PiloteChange(&categorie, &pilote);
-    Modifier();
-    return true;
+    Fixe(pilote.LapZIds, pilote.LapZIds + QStringList{texte}, SignalPilote(categorie, pilote));
+    return Termine(Lang().Texte(13810, u"Transpondeur du pilote"_s));
 }
 
 bool TDocument::RetireLapZId(TCategorie& categorie, TPilote& pilote, const QString& id)
 {
-    if (categorie.Pilotes.IndexOf(&pilote) < 0 || !pilote.LapZIds.removeOne(id))
+    QStringList ids = pilote.LapZIds;
+    if (categorie.Pilotes.IndexOf(&pilote) < 0 || !ids.removeOne(id))
         return false;
-    emit PiloteChange(&categorie, &pilote);
-    Modifier();
-    return true;
+    Fixe(pilote.LapZIds, ids, SignalPilote(categorie, pilote));
+    return Termine(Lang().Texte(13810, u"Transpondeur du pilote"_s));
 }
 
 void TDocument::RetirePilotes(TCategorie& categorie, std::int32_t id)
 {
-    for (const auto& pilote : categorie.Pilotes)
-        if (pilote->Id == id)
-            emit PiloteSupprime(&categorie, pilote.get());
-    categorie.Pilotes.DeleteById(id);
-    emit CategorieChangee(&categorie);
+    for (int i = categorie.Pilotes.Count() - 1; i >= 0; --i)
+        if (categorie.Pilotes[i]->Id == id)
+            Sort(categorie.Pilotes, i, SignauxPilotes(categorie));
 }
 
 bool TDocument::SupprimerPilote(TCategorie& categorie, std::int32_t id)
 {
-    if (categorie.Pilotes.FindById(id) == nullptr || Refuse(HeatCourtAvec(categorie, id)))
+    const TPilote* pilote = categorie.Pilotes.FindById(id);
+    if (pilote == nullptr || Refuse(HeatCourtAvec(categorie, id)))
         return false;
-    LibereHeatSi(HeatCourtAvec(categorie, id));
+    const int manches = ManchesAvecTours(categorie, id);
+    if (manches > 0 &&
+        !Confirme(Lang()
+                      .Texte(13829, u"Le pilote « %1 » a des tours dans %2. Le supprimer ?"_s)
+                      .arg(pilote->NomPilote, NombreDeManches(manches))))
+        return false;
     RetirePilotes(categorie, id);
-    Modifier();
-    return true;
+    return Termine(Lang().Texte(13811, u"Supprimer le pilote"_s));
 }
 
 TPilote* TDocument::PiloteGlisse(const TPiloteGlisse& glisse, TCategorie** categorie) const
@@ -339,8 +415,9 @@ TPilote* TDocument::PiloteGlisse(const TPiloteGlisse& glisse, TCategorie** categ
 bool TDocument::DeposePilotes(const std::vector<TPiloteGlisse>& glisses, TCategorie& cible,
                               TSerie* serie, bool copie)
 {
-    return serie != nullptr ? DeposeSurSerie(glisses, cible, *serie)
-                            : DeposeSurPilotes(glisses, cible, copie);
+    const bool change = serie != nullptr ? DeposeSurSerie(glisses, cible, *serie)
+                                         : DeposeSurPilotes(glisses, cible, copie);
+    return change && Termine(Lang().Texte(13812, u"Déposer des pilotes"_s));
 }
 
 bool TDocument::DeposeSurSerie(const std::vector<TPiloteGlisse>& glisses, TCategorie& cible,
@@ -352,23 +429,17 @@ bool TDocument::DeposeSurSerie(const std::vector<TPiloteGlisse>& glisses, TCateg
         const TPilote* pilote = PiloteGlisse(glisse, &source);
         if (pilote == nullptr)
             continue;
-        if (source == &cible) {
-            change |= serie.IndexOfPilote(pilote->Id) < 0;
-            serie.AjoutePilote(pilote->Id, 0);
-            continue;
+        std::int32_t id = pilote->Id;
+        if (source != &cible) {
+            // A pilot of another category joins this one first, under a new Id.
+            std::unique_ptr<TPilote> copie = CopiePilote(*pilote, true);
+            id = copie->Id;
+            Entre(cible.Pilotes, cible.Pilotes.Count(), std::move(copie), SignauxPilotes(cible));
+            change = true;
         }
-        // A pilot of another category joins this one first, under a new Id.
-        TPilote& ajoute = *cible.Pilotes.Get(cible.Pilotes.Add(CopiePilote(*pilote, true)));
-        emit PiloteAjoute(&cible, &ajoute);
-        serie.AjoutePilote(ajoute.Id, 0);
-        change = true;
+        change |= ChangeLignes(cible, serie, [&serie, id] { serie.AjoutePilote(id, 0); });
     }
-    if (!change)
-        return false;
-    emit CategorieChangee(&cible);
-    emit SerieChangee(&cible, &serie);
-    Modifier();
-    return true;
+    return change;
 }
 
 bool TDocument::DeposeSurPilotes(const std::vector<TPiloteGlisse>& glisses, TCategorie& cible,
@@ -393,19 +464,14 @@ bool TDocument::DeposeSurPilotes(const std::vector<TPiloteGlisse>& glisses, TCat
         // category), changes nothing.
         if (!copie && (source == &cible || cible.Pilotes.FindById(pilote->Id) != nullptr))
             continue;
-        TPilote& ajoute = *cible.Pilotes.Get(cible.Pilotes.Add(CopiePilote(*pilote, copie)));
-        if (!copie) {
-            LibereHeatSi(HeatCourtAvec(*source, ajoute.Id));
-            RetirePilotes(*source, ajoute.Id);
-        }
-        emit PiloteAjoute(&cible, &ajoute);
+        std::unique_ptr<TPilote> ajoute = CopiePilote(*pilote, copie);
+        const std::int32_t id = ajoute->Id;
+        Entre(cible.Pilotes, cible.Pilotes.Count(), std::move(ajoute), SignauxPilotes(cible));
+        if (!copie)
+            RetirePilotes(*source, id);
         change = true;
     }
-    if (!change)
-        return false;
-    emit CategorieChangee(&cible);
-    Modifier();
-    return true;
+    return change;
 }
 
 // Series ----------------------------------------------------------------------------------
@@ -413,55 +479,54 @@ bool TDocument::DeposeSurPilotes(const std::vector<TPiloteGlisse>& glisses, TCat
 TSerie* TDocument::NouvelleSerie(TCategorie& categorie)
 {
     TSerie* serie = categorie.NouvelleSerie();
-    emit SerieAjoutee(&categorie, serie);
-    Modifier();
+    EntresDepuis(categorie.Series, categorie.Series.Count() - 1, SignauxSeries(categorie));
+    Termine(Lang().Texte(13813, u"Nouvelle série"_s));
     return serie;
 }
 
 bool TDocument::RenommerSerie(TCategorie& categorie, TSerie& serie, const QString& texte)
 {
-    if (!Change(serie.Libelle, CoupeAvantParenthese(texte)))
-        return false;
-    emit SerieChangee(&categorie, &serie);
-    Modifier();
-    return true;
+    Fixe(serie.Libelle, CoupeAvantParenthese(texte), SignalSerie(categorie, serie));
+    return Termine(Lang().Texte(13814, u"Renommer la série"_s));
 }
 
 bool TDocument::SupprimerSerie(TCategorie& categorie, TSerie& serie)
 {
-    if (categorie.Series.IndexOf(&serie) < 0 || Refuse(HeatDans(&categorie, &serie)))
+    const int index = categorie.Series.IndexOf(&serie);
+    if (index < 0 || Refuse(HeatDans(&categorie, &serie)))
         return false;
-    LibereHeatSi(HeatDans(&categorie, &serie));
-    emit SerieSupprimee(&categorie, &serie);
-    OublieCorrections(serie);
-    categorie.Series.RemoveObject(&serie);
-    Modifier();
-    return true;
+    const int terminees = ManchesTerminees(serie);
+    if (terminees > 0 &&
+        !Confirme(Lang()
+                      .Texte(13827, u"La série « %1 » contient %2. La supprimer ?"_s)
+                      .arg(serie.Libelle, NombreDeManches(terminees))))
+        return false;
+    Sort(categorie.Series, index, SignauxSeries(categorie));
+    return Termine(Lang().Texte(13815, u"Supprimer la série"_s));
 }
 
 bool TDocument::CreerSeries(TCategorie& categorie, int maxParSerie)
 {
     if (categorie.Series.Count() > 0 || categorie.Pilotes.Count() == 0)
         return false;
+    std::vector<TPilote*> ordre = TEtapeOrdre<TPilote>::Ordre(categorie.Pilotes);
     ::CreerSeries(categorie, maxParSerie);
     categorie.Pilotes.SortByName();
-    emit PilotesTries(&categorie);
-    emit CategorieChangee(&categorie);
-    for (const auto& serie : categorie.Series)
-        emit SerieAjoutee(&categorie, serie.get());
-    Modifier();
-    return true;
+    const std::function<void()> signal = [this, &categorie] {
+        emit PilotesTries(&categorie);
+        emit CategorieChangee(&categorie);
+    };
+    Enregistre(std::make_unique<TEtapeOrdre<TPilote>>(categorie.Pilotes, std::move(ordre), signal));
+    signal();
+    EntresDepuis(categorie.Series, 0, SignauxSeries(categorie));
+    return Termine(Lang().Texte(13816, u"Créer les séries"_s));
 }
 
 bool TDocument::AjoutePiloteASerie(TCategorie& categorie, TSerie& serie, std::int32_t id,
                                    std::int32_t freqIdx)
 {
-    if (serie.IndexOfPilote(id) >= 0)
-        return false;
-    serie.AjoutePilote(id, freqIdx);
-    emit SerieChangee(&categorie, &serie);
-    Modifier();
-    return true;
+    ChangeLignes(categorie, serie, [&serie, id, freqIdx] { serie.AjoutePilote(id, freqIdx); });
+    return Termine(Lang().Texte(13817, u"Pilotes de la série"_s));
 }
 
 bool TDocument::EchangePilotesSerie(TCategorie& categorie, TSerie& serie, int i, int j)
@@ -469,39 +534,34 @@ bool TDocument::EchangePilotesSerie(TCategorie& categorie, TSerie& serie, int i,
     const int lignes = static_cast<int>(serie.Pilotes.size());
     if (i == j || i < 0 || j < 0 || i >= lignes || j >= lignes)
         return false;
-    serie.Pilotes.swapItemsAt(i, j);
-    // A list read short of indexes gets its missing entries first.
-    while (serie.FreqIndex.size() < lignes)
-        serie.FreqIndex.append(u"0"_s);
-    serie.FreqIndex.swapItemsAt(i, j);
-    emit SerieChangee(&categorie, &serie);
-    Modifier();
-    return true;
+    ChangeLignes(categorie, serie, [&serie, i, j, lignes] {
+        serie.Pilotes.swapItemsAt(i, j);
+        // A list read short of indexes gets its missing entries first.
+        while (serie.FreqIndex.size() < lignes)
+            serie.FreqIndex.append(u"0"_s);
+        serie.FreqIndex.swapItemsAt(i, j);
+    });
+    return Termine(Lang().Texte(13817, u"Pilotes de la série"_s));
 }
 
 bool TDocument::RetirePiloteDeSerie(TCategorie& categorie, TSerie& serie, int ligne)
 {
     if (ligne < 0 || ligne >= serie.Pilotes.size())
         return false;
-    serie.Pilotes.removeAt(ligne);
-    if (ligne < serie.FreqIndex.size())
-        serie.FreqIndex.removeAt(ligne);
-    emit SerieChangee(&categorie, &serie);
-    Modifier();
-    return true;
+    ChangeLignes(categorie, serie, [&serie, ligne] { RetireLigne(serie, ligne); });
+    return Termine(Lang().Texte(13817, u"Pilotes de la série"_s));
 }
 
 bool TDocument::SetFreqIndexSerie(TCategorie& categorie, TSerie& serie, int ligne, int freqIdx)
 {
     if (ligne < 0 || ligne >= serie.Pilotes.size() || freqIdx < 0)
         return false;
-    while (serie.FreqIndex.size() <= ligne)
-        serie.FreqIndex.append(u"0"_s);
-    if (!Change(serie.FreqIndex[ligne], QString::number(freqIdx)))
-        return false;
-    emit SerieChangee(&categorie, &serie);
-    Modifier();
-    return true;
+    ChangeLignes(categorie, serie, [&serie, ligne, freqIdx] {
+        while (serie.FreqIndex.size() <= ligne)
+            serie.FreqIndex.append(u"0"_s);
+        serie.FreqIndex[ligne] = QString::number(freqIdx);
+    });
+    return Termine(Lang().Texte(13817, u"Pilotes de la série"_s));
 }
 
 bool TDocument::DeplaceLigneSerie(TCategorie& source, TSerie& serie, int ligne, TCategorie& cible,
@@ -520,19 +580,14 @@ bool TDocument::DeplaceLigneSerie(TCategorie& source, TSerie& serie, int ligne, 
         const TPilote* pilote = source.Pilotes.FindById(id);
         if (pilote == nullptr)
             return false;
-        TPilote& ajoute = *cible.Pilotes.Get(cible.Pilotes.Add(CopiePilote(*pilote, true)));
-        idCible = ajoute.Id;
-        emit PiloteAjoute(&cible, &ajoute);
-        emit CategorieChangee(&cible);
+        std::unique_ptr<TPilote> copie = CopiePilote(*pilote, true);
+        idCible = copie->Id;
+        Entre(cible.Pilotes, cible.Pilotes.Count(), std::move(copie), SignauxPilotes(cible));
     }
-    serie.Pilotes.removeAt(ligne);
-    if (ligne < serie.FreqIndex.size())
-        serie.FreqIndex.removeAt(ligne);
-    emit SerieChangee(&source, &serie);
-    serieCible.AjoutePilote(idCible, freqIdx);
-    emit SerieChangee(&cible, &serieCible);
-    Modifier();
-    return true;
+    ChangeLignes(source, serie, [&serie, ligne] { RetireLigne(serie, ligne); });
+    ChangeLignes(cible, serieCible,
+                 [&serieCible, idCible, freqIdx] { serieCible.AjoutePilote(idCible, freqIdx); });
+    return Termine(Lang().Texte(13812, u"Déposer des pilotes"_s));
 }
 
 // Rounds ----------------------------------------------------------------------------------
@@ -546,18 +601,15 @@ TManche* TDocument::NouvelleManche(TCategorie& categorie, TSerie& serie)
     manche->Duree = param.DureeCourse;
     manche->NbTours = param.NbTour;
     manche->Finale = categorie.Finale;
-    emit MancheAjoutee(&serie, manche);
-    Modifier();
+    EntresDepuis(serie.Manches, serie.Manches.Count() - 1, SignauxManches(serie));
+    Termine(Lang().Texte(13818, u"Nouvelle manche"_s));
     return manche;
 }
 
 bool TDocument::RenommerManche(TSerie& serie, TManche& manche, const QString& texte)
 {
-    if (!Change(manche.Libelle, CoupeAvantParenthese(texte)))
-        return false;
-    emit MancheChangee(&serie, &manche);
-    Modifier();
-    return true;
+    Fixe(manche.Libelle, CoupeAvantParenthese(texte), SignalManche(serie, manche));
+    return Termine(Lang().Texte(13819, u"Renommer la manche"_s));
 }
 
 bool TDocument::SupprimerManche(TSerie& serie, TManche& manche)
@@ -565,12 +617,14 @@ bool TDocument::SupprimerManche(TSerie& serie, TManche& manche)
     const int index = serie.Manches.IndexOf(&manche);
     if (index < 0 || Refuse(HeatDans(nullptr, &serie, &manche)))
         return false;
-    LibereHeatSi(HeatDans(nullptr, &serie, &manche));
-    emit MancheSupprimee(&serie, &manche);
-    corrections_.erase(&manche);
-    serie.Manches.DeleteObject(index);
-    Modifier();
-    return true;
+    if (manche.Terminee &&
+        !Confirme(Lang()
+                      .Texte(13828, u"La manche « %1 » est terminée : ses résultats partiront "
+                                    u"avec elle. La supprimer ?"_s)
+                      .arg(manche.Libelle)))
+        return false;
+    Sort(serie.Manches, index, SignauxManches(serie));
+    return Termine(Lang().Texte(13820, u"Supprimer la manche"_s));
 }
 
 bool TDocument::CorrigeTours(TSerie& serie, TManche& manche, int slot, std::int32_t tours)
@@ -579,46 +633,46 @@ bool TDocument::CorrigeTours(TSerie& serie, TManche& manche, int slot, std::int3
     if (!manche.Terminee || slot < 0 || s >= manche.Tours.size() || tours < 0 ||
         manche.Tours[s] == tours)
         return false;
-    manche.Tours[s] = tours;
-    corrections_[&manche].tours.insert(slot);
-    TTimeArray& temps = manche.TempsParTour[s];
-    if (temps.size() < static_cast<std::size_t>(tours))
-        temps.resize(static_cast<std::size_t>(tours), 0.0);
-    emit MancheChangee(&serie, &manche);
-    Modifier();
-    return true;
+    const std::function<void()> signal = SignalManche(serie, manche);
+    TIntArray nombres = manche.Tours;
+    nombres[s] = tours;
+    Fixe(manche.Tours, nombres, signal);
+    TTpsParTour temps = manche.TempsParTour;
+    if (temps[s].size() < static_cast<std::size_t>(tours))
+        temps[s].resize(static_cast<std::size_t>(tours), 0.0);
+    Fixe(manche.TempsParTour, temps, signal);
+    TCorrectionsManche corrections = manche.Corrections;
+    corrections.tours.insert(slot);
+    Fixe(manche.Corrections, corrections, signal);
+    return Termine(Lang().Texte(13821, u"Corriger les tours"_s));
 }
 
 bool TDocument::CorrigeTempsTotal(TSerie& serie, TManche& manche, int slot, TDateTime total)
 {
-    if (!manche.Terminee || slot < 0 ||
-        static_cast<std::size_t>(slot) >= manche.TempsTotal.size() ||
-        !Change(manche.TempsTotal[static_cast<std::size_t>(slot)], total))
+    const auto s = static_cast<std::size_t>(slot);
+    if (!manche.Terminee || slot < 0 || s >= manche.TempsTotal.size() ||
+        manche.TempsTotal[s] == total)
         return false;
-    corrections_[&manche].tempsTotal.insert(slot);
-    emit MancheChangee(&serie, &manche);
-    Modifier();
-    return true;
+    const std::function<void()> signal = SignalManche(serie, manche);
+    TTimeArray totaux = manche.TempsTotal;
+    totaux[s] = total;
+    Fixe(manche.TempsTotal, totaux, signal);
+    TCorrectionsManche corrections = manche.Corrections;
+    corrections.tempsTotal.insert(slot);
+    Fixe(manche.Corrections, corrections, signal);
+    return Termine(Lang().Texte(13822, u"Corriger le temps total"_s));
 }
 
 // The heat --------------------------------------------------------------------------------
 
 const TCorrectionsManche& TDocument::Corrections(const TManche& manche) const
 {
-    static const TCorrectionsManche aucune;
-    const auto trouvee = corrections_.find(&manche);
-    return trouvee == corrections_.end() ? aucune : trouvee->second;
-}
-
-void TDocument::OublieCorrections(const TSerie& serie)
-{
-    for (int i = 0; i < serie.Manches.Count(); ++i)
-        corrections_.erase(serie.Manches[i]);
+    return manche.Corrections;
 }
 
 void TDocument::TourRetire(TManche& manche, int slot)
 {
-    corrections_[&manche].tours.insert(slot);
+    manche.Corrections.tours.insert(slot);
 }
 
 void TDocument::MancheAGarder(TSerie& serie, TManche& manche)
@@ -657,4 +711,176 @@ void TDocument::SetSeriesDeplie(TCategorie& categorie, bool deplie)
 void TDocument::SetDeplie(TSerie& serie, bool deplie)
 {
     serie.Deplie = deplie;
+}
+
+// Undo and redo ------------------------------------------------------------------------------
+
+bool TDocument::Annuler()
+{
+    if (Refuse(true) || !historique_.canUndo())
+        return false;
+    historique_.undo();
+    Modifier();
+    return true;
+}
+
+bool TDocument::Retablir()
+{
+    if (Refuse(true) || !historique_.canRedo())
+        return false;
+    historique_.redo();
+    Modifier();
+    return true;
+}
+
+bool TDocument::Confirme(const QString& question)
+{
+    return notifier_.Question(question, TBoutons::OuiNon) == TReponse::Oui;
+}
+
+void TDocument::Enregistre(std::unique_ptr<TEtape> etape)
+{
+    enCours_.push_back(std::move(etape));
+}
+
+void TDocument::Fait(std::unique_ptr<TEtape> etape)
+{
+    etape->Refait();
+    Enregistre(std::move(etape));
+}
+
+template <typename V>
+bool TDocument::Fixe(V& champ, const std::type_identity_t<V>& valeur,
+                     const std::function<void()>& signal)
+{
+    if (champ == valeur)
+        return false;
+    Fait(std::make_unique<TEtapeValeur<V>>(
+        [&champ, signal](const V& nouvelle) {
+            champ = nouvelle;
+            signal();
+        },
+        champ, valeur));
+    return true;
+}
+
+template <typename T>
+void TDocument::Entre(TLstObject<T>& liste, int index, std::unique_ptr<T> objet,
+                      TSignauxListe<T> signaux)
+{
+    Fait(
+        std::make_unique<TEtapeListe<T>>(liste, index, true, std::move(signaux), std::move(objet)));
+}
+
+template <typename T>
+void TDocument::Sort(TLstObject<T>& liste, int index, TSignauxListe<T> signaux)
+{
+    Fait(std::make_unique<TEtapeListe<T>>(liste, index, false, std::move(signaux)));
+}
+
+template <typename T>
+void TDocument::EntresDepuis(TLstObject<T>& liste, int debut, const TSignauxListe<T>& signaux)
+{
+    for (int i = debut; i < liste.Count(); ++i) {
+        signaux.entre(*liste[i]);
+        Enregistre(std::make_unique<TEtapeListe<T>>(liste, i, true, signaux));
+    }
+}
+
+bool TDocument::Termine(const QString& nom)
+{
+    if (enCours_.empty())
+        return false;
+    historique_.push(new TCommandeCourse(nom, std::exchange(enCours_, {}))); // the stack owns it
+    Modifier();
+    return true;
+}
+
+bool TDocument::ChangeLignes(TCategorie& categorie, TSerie& serie,
+                             const std::function<void()>& change)
+{
+    const TLignesSerie avant = LignesDe(serie);
+    change();
+    if (LignesDe(serie) == avant)
+        return false;
+    const std::function<void()> signal = SignalSerie(categorie, serie);
+    Enregistre(std::make_unique<TEtapeValeur<TLignesSerie>>(
+        [&serie, signal](const TLignesSerie& lignes) {
+            serie.Pilotes = lignes.pilotes;
+            serie.FreqIndex = lignes.freqIndex;
+            signal();
+        },
+        avant, LignesDe(serie)));
+    signal();
+    return true;
+}
+
+void TDocument::RetireLigne(TSerie& serie, int ligne)
+{
+    serie.Pilotes.removeAt(ligne);
+    if (ligne < serie.FreqIndex.size())
+        serie.FreqIndex.removeAt(ligne);
+}
+
+std::function<void()> TDocument::SignalCategorie(TCategorie& categorie)
+{
+    return [this, &categorie] { emit CategorieChangee(&categorie); };
+}
+
+std::function<void()> TDocument::SignalPilote(TCategorie& categorie, TPilote& pilote)
+{
+    return [this, &categorie, &pilote] { emit PiloteChange(&categorie, &pilote); };
+}
+
+std::function<void()> TDocument::SignalSerie(TCategorie& categorie, TSerie& serie)
+{
+    return [this, &categorie, &serie] { emit SerieChangee(&categorie, &serie); };
+}
+
+std::function<void()> TDocument::SignalManche(TSerie& serie, TManche& manche)
+{
+    return [this, &serie, &manche] { emit MancheChangee(&serie, &manche); };
+}
+
+TSignauxListe<TCategorie> TDocument::SignauxCategories()
+{
+    return {[this](TCategorie& categorie) { emit CategorieAjoutee(&categorie); },
+            [this](TCategorie& categorie) {
+                LibereHeatSi(HeatDans(&categorie));
+                emit CategorieSupprimee(&categorie);
+            },
+            {}};
+}
+
+TSignauxListe<TPilote> TDocument::SignauxPilotes(TCategorie& categorie)
+{
+    return {[this, &categorie](TPilote& pilote) {
+                emit PiloteAjoute(&categorie, &pilote);
+                emit CategorieChangee(&categorie);
+            },
+            [this, &categorie](TPilote& pilote) {
+                LibereHeatSi(HeatCourtAvec(categorie, pilote.Id));
+                emit PiloteSupprime(&categorie, &pilote);
+            },
+            [this, &categorie] { emit CategorieChangee(&categorie); }};
+}
+
+TSignauxListe<TSerie> TDocument::SignauxSeries(TCategorie& categorie)
+{
+    return {[this, &categorie](TSerie& serie) { emit SerieAjoutee(&categorie, &serie); },
+            [this, &categorie](TSerie& serie) {
+                LibereHeatSi(HeatDans(&categorie, &serie));
+                emit SerieSupprimee(&categorie, &serie);
+            },
+            {}};
+}
+
+TSignauxListe<TManche> TDocument::SignauxManches(TSerie& serie)
+{
+    return {[this, &serie](TManche& manche) { emit MancheAjoutee(&serie, &manche); },
+            [this, &serie](TManche& manche) {
+                LibereHeatSi(HeatDans(nullptr, &serie, &manche));
+                emit MancheSupprimee(&serie, &manche);
+            },
+            {}};
 }

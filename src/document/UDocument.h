@@ -2,16 +2,18 @@
 
 #include "document/UEditionPilote.h"
 #include "document/UGlisse.h"
+#include "document/UHistorique.h"
 #include "model/UCorrections.h"
 #include "model/UCourse.h"
 
 #include <QObject>
 #include <QString>
+#include <QUndoStack>
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class TNotifier;
@@ -29,6 +31,9 @@ class TPtLstPilote;
 // refused with a message and changes nothing. Outside a heat, deleting the held round or
 // anything above it first asks the session to let go of it (MancheTenueRetiree), so the heat
 // never points into a freed object.
+//
+// Every command that changed the race is kept on the undo stack as the changes it made, so
+// that undo puts back the same objects, in the same order, with their results and Ids.
 class TDocument : public QObject
 {
     Q_OBJECT
@@ -137,6 +142,14 @@ public:
     // The running heat took a lap away from a car: its lap count is marked corrected.
     void TourRetire(TManche& manche, int slot);
 
+    // Undo and redo ---------------------------------------------------------------------------
+    // The commands done, named for the Edit menu. Loading or a new race forgets them, and so
+    // does the start of a heat: undoing what came before could take its round away.
+    const QUndoStack& Historique() const { return historique_; }
+    // The last command taken back, or made again; refused with a message while a heat runs.
+    bool Annuler();
+    bool Retablir();
+
     // Opened or closed state of the tree entries. Kept in the file, but not a change of the
     // race: opening a branch never rewrites the file.
     void SetDeplie(TCategorie& categorie, bool deplie);
@@ -180,8 +193,8 @@ private:
     // The pilot of that Id of the category has a slot of the heat's round.
     bool HeatCourtAvec(const TCategorie& categorie, std::int32_t id) const;
     void Remplace(std::unique_ptr<TCourse> course);
-    // The rounds going with their series.
-    void OublieCorrections(const TSerie& serie);
+    // A deletion of results asked first: true when the user answers yes.
+    bool Confirme(const QString& question);
     // A race read by lecture in place of this one; a failure is shown and changes nothing.
     bool Lit(const std::function<void(TCourse&)>& lecture);
     void RetirePilotes(TCategorie& categorie, std::int32_t id);
@@ -189,6 +202,32 @@ private:
     bool DeposeSurSerie(const std::vector<TPiloteGlisse>& glisses, TCategorie& cible,
                         TSerie& serie);
     bool DeposeSurPilotes(const std::vector<TPiloteGlisse>& glisses, TCategorie& cible, bool copie);
+
+    // Recording the changes of the command that runs: Fait makes a change and keeps it,
+    // Enregistre keeps one already made. Termine puts what was kept on the stack as one
+    // command, marks the race modified and says whether anything changed.
+    void Fait(std::unique_ptr<TEtape> etape);
+    void Enregistre(std::unique_ptr<TEtape> etape);
+    bool Termine(const QString& nom);
+    template <typename V>
+    bool Fixe(V& champ, const std::type_identity_t<V>& valeur, const std::function<void()>& signal);
+    template <typename T>
+    void Entre(TLstObject<T>& liste, int index, std::unique_ptr<T> objet, TSignauxListe<T> signaux);
+    template <typename T> void Sort(TLstObject<T>& liste, int index, TSignauxListe<T> signaux);
+    // The entries from debut to the end, appended by the model.
+    template <typename T>
+    void EntresDepuis(TLstObject<T>& liste, int debut, const TSignauxListe<T>& signaux);
+    // The rows of the series as change leaves them; false when they stayed as they were.
+    bool ChangeLignes(TCategorie& categorie, TSerie& serie, const std::function<void()>& change);
+    static void RetireLigne(TSerie& serie, int ligne);
+    std::function<void()> SignalCategorie(TCategorie& categorie);
+    std::function<void()> SignalPilote(TCategorie& categorie, TPilote& pilote);
+    std::function<void()> SignalSerie(TCategorie& categorie, TSerie& serie);
+    std::function<void()> SignalManche(TSerie& serie, TManche& manche);
+    TSignauxListe<TCategorie> SignauxCategories();
+    TSignauxListe<TPilote> SignauxPilotes(TCategorie& categorie);
+    TSignauxListe<TSerie> SignauxSeries(TCategorie& categorie);
+    TSignauxListe<TManche> SignauxManches(TSerie& serie);
 
     TNotifier& notifier_;
     TFileOps& fileOps_;
@@ -199,5 +238,6 @@ private:
     bool heatRunning_ = false;
     QString pisteCourante_;
     bool modifieSignale_ = false;
-    std::map<const TManche*, TCorrectionsManche> corrections_;
+    std::vector<std::unique_ptr<TEtape>> enCours_;
+    QUndoStack historique_;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/UCorrections.h"
 #include "support/Lst_.h"
 #include "support/Mem_.h"
 #include "support/Types_.h"
@@ -29,6 +30,8 @@ public:
     TTimeArray MeilleurTour;
     TTpsParTour TempsParTour;
     TIntArray Ordre; // computed by Classer: Ordre[0] is the index of the leader; not kept
+    // The cells changed by hand since the race was opened; not kept in the file.
+    TCorrectionsManche Corrections;
 
     // Entry i of Pilotes and of FreqIndex as numbers (PilotPairValue); 0 beyond the lists.
     std::int32_t PiloteId(int i) const;

@@ -49,6 +49,8 @@ const TDefinition& Definition(TActionId id)
         {TActionId::LangUs, u"Us/Uk"_s, 0, false, u"English"_s},
         {TActionId::LangEs, u"Es"_s, 0, false, u"Espanol"_s},
         {TActionId::Quitter, u"Quitter"_s, 1018, false, {}},
+        {TActionId::Annuler, u"Annuler"_s, 13823, false, {}},
+        {TActionId::Retablir, u"Rétablir"_s, 13824, false, {}},
     };
     static_assert(std::size(definitions) == static_cast<std::size_t>(TActionId::Nombre));
     return definitions[static_cast<int>(id)];

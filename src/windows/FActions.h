@@ -35,6 +35,8 @@ enum class TActionId {
     LangUs,
     LangEs,
     Quitter,
+    Annuler,
+    Retablir,
     Nombre
 };
 

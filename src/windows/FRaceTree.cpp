@@ -226,7 +226,10 @@ QTreeWidgetItem* TRaceTree::AjoutePilote(QTreeWidgetItem* parent, TCategorie& ca
     const QScopedValueRollback construction(construction_, true);
     TCibleDock cible{TNoeud::Pilote, &categorie};
     cible.pilote = &pilote;
-    return NouveauNoeud(parent, cible, pilote.NomPilote, 15, 15);
+    // A pilot brought back by an undo takes its place again.
+    auto* noeud = NouveauNoeud(nullptr, cible, pilote.NomPilote, 15, 15);
+    parent->insertChild(categorie.Pilotes.IndexOf(&pilote), noeud);
+    return noeud;
 }
 
 QTreeWidgetItem* TRaceTree::AjouteSerie(QTreeWidgetItem* parent, int index, TCategorie& categorie,
@@ -250,7 +253,9 @@ QTreeWidgetItem* TRaceTree::AjouteManche(QTreeWidgetItem* parent, TCategorie& ca
     TCibleDock cible{TNoeud::Manche, &categorie};
     cible.serie = &serie;
     cible.manche = &manche;
-    return NouveauNoeud(parent, cible, manche.Libelle, 16, 16);
+    auto* noeud = NouveauNoeud(nullptr, cible, manche.Libelle, 16, 16);
+    parent->insertChild(serie.Manches.IndexOf(&manche), noeud);
+    return noeud;
 }
 
 void TRaceTree::TexteCategorie(TCategorie* categorie)

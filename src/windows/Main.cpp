@@ -27,6 +27,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QUndoStack>
 
 using namespace Qt::StringLiterals;
 
@@ -54,6 +55,7 @@ TFMain::TFMain(TDocument& document, TRegKey& reg, TNotifier& notifier, TFileDial
     ConnecteDocument();
     EnableActionsFor(nullptr);
     UpdateOutils();
+    UpdateHistorique();
     UpdateStatusBar();
 }
 
@@ -168,6 +170,8 @@ void TFMain::ConnecteActions()
     relie(TActionId::LangUs, [this] { ChangeLangue(u"english"_s); });
     relie(TActionId::LangEs, [this] { ChangeLangue(u"espanol"_s); });
     relie(TActionId::Quitter, &QWidget::close);
+    relie(TActionId::Annuler, [this] { document_.Annuler(); });
+    relie(TActionId::Retablir, [this] { document_.Retablir(); });
 
     for (const TActionId id : {TActionId::CheckSerie, TActionId::CheckCourse})
         Action(id).setCheckable(true);
@@ -254,6 +258,14 @@ void TFMain::CreeMenus()
     mnuFichier_->addSeparator()->setObjectName(u"MnuDebutLastFiles"_s);
     mnuFichier_->addSeparator()->setObjectName(u"MnuFinLastFiles"_s);
     mnuFichier_->addAction(&Action(TActionId::Quitter));
+
+    mnuEdition_ = menuBar()->addMenu(u"Édition"_s);
+    mnuEdition_->addAction(&Action(TActionId::Annuler));
+    mnuEdition_->addAction(&Action(TActionId::Retablir));
+    Action(TActionId::Annuler).setShortcut(QKeySequence::Undo);
+    Action(TActionId::Retablir)
+        .setShortcuts(
+            {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
 
     mnuOutils_ = menuBar()->addMenu(u"Outils"_s);
     mnuDoubleEcran_ = mnuOutils_->addMenu(u"Double écran"_s);
@@ -392,6 +404,9 @@ void TFMain::ConnecteDocument()
         tree_->setEnabled(true);
     });
     connect(&document_, &TDocument::HeatRunningChange, this, &TFMain::UpdateOutils);
+    connect(&document_, &TDocument::HeatRunningChange, this, &TFMain::UpdateHistorique);
+    connect(&document_.Historique(), &QUndoStack::indexChanged, this, &TFMain::UpdateHistorique);
+    connect(&document_.Historique(), &QUndoStack::cleanChanged, this, &TFMain::UpdateHistorique);
     // What the selected entry offers follows its pilots and series while it stays selected:
     // "Créer les Séries" once pilots are entered, a round once its series has pilots.
     const auto reevalue = [this] { EnableActionsFor(tree_->currentItem()); };
@@ -486,6 +501,22 @@ void TFMain::UpdateStatusBar()
     status_[4]->setText(u"V:"_s + QApplication::applicationVersion());
 }
 
+void TFMain::UpdateHistorique()
+{
+    const QUndoStack& historique = document_.Historique();
+    const bool heat = document_.HeatRunning();
+    const auto nomme = [](int numero, const QString& verbe, const QString& commande) {
+        const QString texte = Lang().Texte(numero, verbe);
+        return commande.isEmpty() ? texte : texte + u' ' + commande;
+    };
+    QAction& annuler = Action(TActionId::Annuler);
+    annuler.setText(nomme(13823, u"Annuler"_s, historique.undoText()));
+    annuler.setEnabled(!heat && historique.canUndo());
+    QAction& retablir = Action(TActionId::Retablir);
+    retablir.setText(nomme(13824, u"Rétablir"_s, historique.redoText()));
+    retablir.setEnabled(!heat && historique.canRedo());
+}
+
 void TFMain::MontreAvis(const QString& texte)
 {
     statusBar()->showMessage(texte, 60000);
@@ -504,6 +535,8 @@ void TFMain::TranslateUI()
 {
     actions_.Traduit();
     mnuFichier_->setTitle(Lang().Texte(1019, mnuFichier_->title()));
+    mnuEdition_->setTitle(Lang().Texte(13825, u"Édition"_s));
+    UpdateHistorique();
     mnuOutils_->setTitle(Lang().Texte(1020, mnuOutils_->title()));
     mnuDoubleEcran_->setTitle(Lang().Texte(1014, mnuDoubleEcran_->title()));
     dock_->BtAjoutSerie().setText(Lang().Texte(1006, dock_->BtAjoutSerie().text()));

@@ -50,6 +50,7 @@ public:
     TDockPanel& Dock() const { return *dock_; }
     TFileCommands& Fichiers() const { return *fichiers_; }
     QMenu& MenuFichier() const { return *mnuFichier_; }
+    QMenu& MenuEdition() const { return *mnuEdition_; }
     QMenu& MenuArbre() const { return *menuArbre_; }
     QLabel& PanneauStatus(int index) const { return *status_[index]; }
     // The public screen on the second monitor: what is pushed to it and its window.
@@ -90,6 +91,8 @@ private:
     void TranslateUI();
     void UpdateStatusBar();
     void UpdateOutils();
+    // The Edit menu's entries name the command they take back or make again.
+    void UpdateHistorique();
     void ChangeLangue(const QString& langue);
     void CreeDoubleEcran();
     // "Série" (page 0) or "Course" (page 1) checked or unchecked under "Double écran".
@@ -131,6 +134,7 @@ private:
     TDockPanel* dock_ = nullptr;
     std::unique_ptr<TFileCommands> fichiers_;
     QMenu* mnuFichier_ = nullptr;
+    QMenu* mnuEdition_ = nullptr;
     QMenu* mnuOutils_ = nullptr;
     QMenu* mnuDoubleEcran_ = nullptr;
     QMenu* menuArbre_ = nullptr;

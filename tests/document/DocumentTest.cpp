@@ -288,6 +288,7 @@ TEST_F(DocumentTest, CorrectionsOfAFinishedRound)
     EXPECT_EQ(document.Corrections(*manche).tours, (std::set<int>{0, 1}));
     EXPECT_EQ(document.Course().ToBytes(), fichier) << "the marks stay out of the race file";
 
+    notifier.Repondre(TReponse::Oui);
     ASSERT_TRUE(document.SupprimerManche(*qualif, *manche));
     TManche* suivante = document.NouvelleManche(*a, *qualif);
     ASSERT_NE(suivante, nullptr);
@@ -373,6 +374,7 @@ TEST_F(DocumentTest, WhileTheHeatRunsWhatWouldTakeItsRoundIsRefused)
     session.Arrete();
     EXPECT_FALSE(document.HeatRunning());
     EXPECT_TRUE(manche->Terminee);
+    notifier.Repondre(TReponse::Oui);
     EXPECT_TRUE(document.SupprimerManche(*qualif, *manche));
 }
 

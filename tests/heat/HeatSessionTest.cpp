@@ -337,6 +337,7 @@ TEST_F(HeatSession, SessionHoldsItsRoundAgainstDeletionWhileItRuns)
     EXPECT_EQ(session.Engine().Manche(), manche);
     session.Arrete();
 
+    notifier.Repondre(TReponse::Oui);
     EXPECT_TRUE(document.SupprimerManche(*serie, *manche));
     EXPECT_FALSE(session.Loaded()) << "the session let the round go before it was freed";
     EXPECT_EQ(document.MancheTenue(), nullptr);

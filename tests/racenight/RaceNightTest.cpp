@@ -536,6 +536,23 @@ TEST_F(RaceNightTest, AMeetingFromTheFirstPilotToTheReopenedRace)
         }
     }
 
+    // A mis-click mid-evening: the first series goes, its finished rounds with it, once the
+    // question is answered Yes; Ctrl+Z brings it back whole, at its place.
+    const QByteArray avantSuppression = Document().Course().ToBytes();
+    TSerie* premiere = seriesCourues.front();
+    Selectionne(Arbre().ItemSerie(premiere));
+    notifier.Vider();
+    notifier.Repondre(TReponse::Oui);
+    Main().Action(TActionId::SupprimerSerie).trigger();
+    EXPECT_EQ(notifier.Textes(), QStringList{u"La série « %1 » contient 2 manches terminées. "
+                                             u"La supprimer ?"_s.arg(premiere->Libelle)});
+    ASSERT_EQ(Arbre().ItemSerie(premiere), nullptr);
+    QTest::keyClick(&Main(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Document().Course().ToBytes(), avantSuppression);
+    EXPECT_EQ(miniZ.Series[0], premiere);
+    ASSERT_NE(Arbre().ItemSerie(premiere), nullptr);
+    notifier.Vider();
+
     // The standings by laps, then by points, each exported as the window shows them.
     Selectionne(Arbre().ItemFixe(&miniZ, TNoeud::Classement));
     TFrmClassement& classement = programme->Classement();

@@ -161,6 +161,13 @@ protected:
         return textes;
     }
 
+    // The texts of every entry, the tree opened whole: what comes back must stand in its place.
+    QString Arbre() const
+    {
+        main->Tree().expandAll();
+        return TreeTexts().join(u'\n');
+    }
+
     QTemporaryDir dossier;
     TFakeNotifier notifier;
     TScriptedFileDialogs dialogs;
@@ -433,6 +440,68 @@ TEST_F(MainWindowTest, DeletingARoundIsAskedAboutAtClosingAndCancelKeepsEverythi
     ASSERT_EQ(notifier.Textes(), QStringList{u"Voulez-vous enregistrer ?"_s});
     EXPECT_EQ(store->Writes().size(), ecritures) << "nothing written to the store";
     EXPECT_TRUE(Course().Modifie());
+}
+
+TEST_F(MainWindowTest, UndoPutsADeletedSeriesBackAndTheEditMenuNamesWhatItTakesBack)
+{
+    CourseAB(dossier.filePath(u"ab.run"_s));
+    TCategorie* b = Course().Categories[1];
+    TSerie* premiere = b->Series[0];
+    document->NouvelleManche(*b, *premiere)->Terminee = true;
+    document->NouvelleSerie(*b);
+    main->Tree().expandAll();
+    const QString arbre = Arbre();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+
+    // A series holding a finished round is asked about; No keeps it.
+    Select(Item(premiere));
+    notifier.Vider();
+    notifier.Repondre(TReponse::Non);
+    Action(TActionId::SupprimerSerie).trigger();
+    EXPECT_EQ(notifier.Textes(),
+              QStringList{u"La série « Qualif N°1 » contient 1 manche terminée. La supprimer ?"_s});
+    EXPECT_EQ(Arbre(), arbre);
+
+    notifier.Repondre(TReponse::Oui);
+    Action(TActionId::SupprimerSerie).trigger();
+    EXPECT_EQ(b->Series.Count(), 1);
+    EXPECT_EQ(Item(premiere), nullptr);
+    EXPECT_EQ(Action(TActionId::Annuler).text(), u"Annuler Supprimer la série"_s);
+    EXPECT_TRUE(Action(TActionId::Annuler).isEnabled());
+    EXPECT_FALSE(Action(TActionId::Retablir).isEnabled());
+
+    QTest::keyClick(main.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(b->Series[0], premiere) << "the same series, first again";
+    EXPECT_EQ(Arbre(), arbre) << "back in the tree at its place, with its round";
+    EXPECT_EQ(Action(TActionId::Retablir).text(), u"Rétablir Supprimer la série"_s);
+    EXPECT_TRUE(Course().Modifie());
+
+    QTest::keyClick(main.get(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Item(premiere), nullptr);
+    QTest::keyClick(main.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(b->Series.Count(), 1) << "nothing left to make again";
+    QTest::keyClick(main.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Arbre(), arbre);
+}
+
+TEST_F(MainWindowTest, ThePilotsOfAnUndoneDeletionComeBackInTheirOrder)
+{
+    CourseAB(dossier.filePath(u"ab.run"_s));
+    TCategorie* a = Course().Categories[0];
+    document->AjoutePilote(*a, [] {
+        TEditionPilote edition = EditionVide();
+        edition.Nom = u"Zoé"_s;
+        return edition;
+    }());
+    main->Tree().expandAll();
+    const QString arbre = Arbre();
+    TPilote* milieu = a->Pilotes[1];
+    Select(Item(milieu));
+    Action(TActionId::SupprimerPilote).trigger();
+    ASSERT_EQ(a->Pilotes.Count(), 2);
+    Action(TActionId::Annuler).trigger();
+    EXPECT_EQ(a->Pilotes[1], milieu);
+    EXPECT_EQ(Arbre(), arbre);
 }
 
 TEST_F(MainWindowTest, CancellingTheSaveDialogAfterYesCancelsTheCommand)

@@ -20,7 +20,7 @@
 #include "practice/ULapRecord.h"
 #include "reports/FSortie.h"
 #include "shell/FSplashScreen.h"
-#include "support/Notifier_.h"
+#include "support/FNotifier.h"
 #include "support/Time_.h"
 #include "support/ULang.h"
 #include "support/USettings.h"
@@ -43,6 +43,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -59,16 +60,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Answers every question yes without a box, but the one the tour pictures: that one is the
+// program's real box, photographed, then closed, which answers no.
 class TNotifierTour : public TNotifier
 {
 public:
     void Message(const QString& texte) override { Ecrit(u"message"_s, texte); }
     void Erreur(const QString& texte) override { Ecrit(u"error"_s, texte); }
-    TReponse Question(const QString& texte, TBoutons) override
-    {
-        Ecrit(u"question (yes)"_s, texte);
-        return TReponse::Oui;
-    }
+    TReponse Question(const QString& texte, TBoutons boutons) override;
+
+    std::function<void(QWidget&)> photoQuestion;
 
 private:
     static void Ecrit(const QString& genre, const QString& texte)
@@ -165,6 +166,19 @@ private:
     int numero_ = 0;
 };
 
+TReponse TNotifierTour::Question(const QString& texte, TBoutons boutons)
+{
+    if (!photoQuestion) {
+        Ecrit(u"question (yes)"_s, texte);
+        return TReponse::Oui;
+    }
+    Ecrit(u"question (pictured, no)"_s, texte);
+    TReponse reponse = TReponse::Non;
+    TTour::Modale([&] { reponse = TMessageBoxNotifier().Question(texte, boutons); },
+                  std::exchange(photoQuestion, {}));
+    return reponse;
+}
+
 template <typename T> T& Enfant(QWidget& parent, const QString& nom)
 {
     T* enfant = parent.findChild<T*>(nom);
@@ -191,7 +205,7 @@ void Onglets(TTour& tour, QTabWidget& onglets, QWidget& photo, const QString& no
     }
 }
 
-void Visite(TTour& tour, TProgramme& programme, TCourse& course)
+void Visite(TTour& tour, TProgramme& programme, TCourse& course, TNotifierTour& notifier)
 {
     TFMain& window = programme.Window();
     TCategorie& miniZ = *course.Categories[0];
@@ -293,6 +307,18 @@ void Visite(TTour& tour, TProgramme& programme, TCourse& course)
     TCategorie& finale = *course.Categories[course.Categories.Count() - 1];
     Selectionne(window, window.Tree().ItemSerie(finale.Series[0]));
     tour.Photo(window, u"finals-series"_s, u"Series window: the first final series"_s);
+
+    // The Edit menu names what it would take back; deleting results is asked first.
+    QMenu& edition = window.MenuEdition();
+    edition.popup(window.mapToGlobal(QPoint(60, 20)));
+    tour.Photo(edition, u"edit-menu"_s, u"Edit menu after the finals were generated"_s);
+    edition.hide();
+    Selectionne(window, window.Tree().ItemSerie(miniZ.Series[0]));
+    notifier.photoQuestion = [&tour](QWidget& question) {
+        tour.Photo(question, u"delete-question"_s,
+                   u"Question before a series with finished rounds is deleted (answered No)"_s);
+    };
+    window.Action(TActionId::SupprimerSerie).trigger();
 
     Selectionne(window, window.Tree().ItemFixe(&miniZ, TNoeud::Piste));
     auto& piste = static_cast<TFrmPiste&>(*window.Dock().PageVisible());
@@ -415,6 +441,6 @@ int main(int argc, char* argv[])
     }
     programme.Demarre(fichier);
     Attend(300);
-    Visite(tour, programme, programme.Document().Course());
+    Visite(tour, programme, programme.Document().Course(), notifier);
     return 0;
 }
