@@ -1,13 +1,17 @@
 // The program as korv builds it, on the settings store of a user who ran an older build.
 #include "TestMain.h"
 #include "app/FProgramme.h"
+#include "document/UDocument.h"
 #include "fakes/FakeNotifier.h"
 #include "fakes/FakeSound.h"
 #include "fakes/ProgrammeSeams.h"
 #include "fakes/ScriptedFileDialogs.h"
 #include "fakes/TestGlobals.h"
+#include "fakes/WaitFor.h"
+#include "model/UCourse.h"
 #include "shell/UUpdateCheck.h"
 #include "support/RegFile_.h"
+#include "windows/Main.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,6 +19,8 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStatusBar>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +103,34 @@ TEST_F(ProgrammeTest, TheUpdateCheckTrustsTheAnchorOfTheBuildNeverTheSettings)
         EXPECT_FALSE(StoredUpdateKey().contains(u"CleSignature"_s));
         EXPECT_TRUE(StoredUpdateKey().contains(u"SiteWeb"_s));
     }
+}
+
+// A race file double-clicked while Korv runs reaches it from the second copy: while a heat runs
+// it is not opened, which the status bar says without a box; after the heat it opens.
+TEST_F(ProgrammeTest, FaultFileOfASecondCopyWaitsForTheHeatToEnd)
+{
+    QTemporaryDir dossier;
+    const QString fichier = dossier.filePath(u"hiver.run"_s);
+    {
+        TCourse course;
+        course.NouvelleCategorie()->Libelle = u"Touring"_s;
+        course.SaveToFile(fichier);
+    }
+    TProgramme programme(Seams());
+    programme.Demarre(QString());
+    ASSERT_TRUE(WaitFor([&] { return programme.Window().isActiveWindow(); }));
+
+    programme.Document().SetHeatRunning(true);
+    programme.Demande(fichier);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(programme.Document().Course().NomFichier().isEmpty());
+    EXPECT_TRUE(programme.Window().statusBar()->currentMessage().contains(u"hiver.run"_s));
+    EXPECT_TRUE(notifier.Affiches().empty()) << notifier.Textes().join(u'|').toStdString();
+
+    programme.Document().SetHeatRunning(false);
+    programme.Demande(fichier);
+    ASSERT_TRUE(WaitFor([&] { return programme.Document().Course().NomFichier() == fichier; }));
+    EXPECT_EQ(programme.Document().Course().Categories.Count(), 1);
 }
 
 } // namespace
