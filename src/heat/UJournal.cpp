@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <map>
 
 using namespace Qt::StringLiterals;
@@ -294,6 +295,30 @@ TJournal ParseJournal(const QByteArray& texte)
     if (!entete)
         throw EJournal(u"not a passage journal"_s);
     return journal;
+}
+
+TJournal LitEnteteEtFin(const QString& path)
+{
+    // Longer than any closing line.
+    constexpr qint64 Queue = 4096;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EJournal(u"%1: %2"_s.arg(path, file.errorString()));
+    QByteArray texte = file.readLine();
+    if (!texte.endsWith('\n'))
+        throw EJournal(u"%1: not a passage journal"_s.arg(path));
+    if (file.size() > texte.size()) {
+        file.seek(std::max<qint64>(texte.size(), file.size() - Queue));
+        const QByteArray fin = file.readAll();
+        const qsizetype debut = fin.lastIndexOf('\n', fin.size() - 2) + 1;
+        if (fin.endsWith('\n') && fin.mid(debut).startsWith(MotFin + ' '))
+            texte += fin.mid(debut);
+    }
+    try {
+        return ParseJournal(texte);
+    } catch (const EJournal& erreur) {
+        throw EJournal(u"%1: %2"_s.arg(path, QString::fromUtf8(erreur.what())));
+    }
 }
 
 TJournal LitJournal(const QString& path)

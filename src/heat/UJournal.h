@@ -105,6 +105,9 @@ QByteArray FormatFin(const QString& raison);
 // closing line (a stopped heat whose recovery was declined later).
 TJournal ParseJournal(const QByteArray& texte);
 TJournal LitJournal(const QString& path);
+// The heading and the last closing line only, without the passages: a look over many
+// journals that reads two lines of each.
+TJournal LitEnteteEtFin(const QString& path);
 
 QString NomSource(TSourcePassage source);
 QString NomVerdict(TVerdict verdict);

@@ -74,7 +74,7 @@ std::vector<QString> TRecuperation::Candidats() const
     const QFileInfoList fichiers = QDir(dossier_).entryInfoList({u"*.journal"_s}, QDir::Files);
     for (const QFileInfo& fichier : fichiers) {
         try {
-            if (MancheAbsente(LitJournal(fichier.filePath()), courses))
+            if (MancheAbsente(LitEnteteEtFin(fichier.filePath()), courses))
                 candidats.push_back(fichier.filePath());
         } catch (const EJournal&) {
             // A file that is not a journal is no heat to recover.

@@ -280,4 +280,35 @@ TEST_F(JournalFiles, InterruptedJournalsNewestFirstAndClosingOneTakesItOut)
     EXPECT_EQ(relu.passages, Passages());
 }
 
+// The look over every journal at start reads each one's heading and last closing line only.
+TEST_F(JournalFiles, FaultHeadingAndLastClosingLineAreReadWithoutThePassages)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray texte;
+        bool ferme;
+        QString fin;
+    } cases[] = {
+        {"stopped then declined", Journal(true) + FormatFin(u"declined"_s), true, u"declined"_s},
+        {"stopped", Journal(true), true, u"stop"_s},
+        {"cut short", Journal(false), false, QString()},
+        {"cut in its last line", Journal(true).chopped(3), false, QString()},
+        {"heading alone", FormatEntete(Entete()), false, QString()},
+    };
+    const QString path = Path(u"un.journal"_s);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.texte);
+        file.close();
+        const TJournal journal = LitEnteteEtFin(path);
+        EXPECT_EQ(journal.entete, Entete());
+        EXPECT_TRUE(journal.passages.empty());
+        EXPECT_EQ(journal.ferme, c.ferme);
+        EXPECT_EQ(journal.fin, c.fin);
+    }
+}
+
 } // namespace
