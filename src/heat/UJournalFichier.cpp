@@ -258,7 +258,7 @@ std::vector<QString> JournauxInterrompus(const QString& dossier)
         QDir(dossier).entryInfoList({u"*.journal"_s}, QDir::Files, QDir::Name | QDir::Reversed);
     for (const QFileInfo& fichier : fichiers) {
         try {
-            if (!LitJournal(fichier.filePath()).ferme)
+            if (!LitEnteteEtFin(fichier.filePath()).ferme)
                 interrompus.push_back(fichier.filePath());
         } catch (const EJournal&) {
             // A file that is not a journal is no heat to recover.
