@@ -1,5 +1,6 @@
 #include "heat/UJournalFichier.h"
 
+#include "support/Log_.h"
 #include "support/Notifier_.h"
 #include "support/Time_.h"
 #include "support/ULang.h"
@@ -63,10 +64,12 @@ TJournalWriter::TJournalWriter(const QString& path)
         qint64 pid = 0;
         QString hote;
         QString programme;
-        if (verrou_.error() == QLockFile::LockFailedError &&
-            verrou_.getLockInfo(&pid, &hote, &programme))
+        if (verrou_.error() == QLockFile::LockFailedError) {
+            verrou_.getLockInfo(&pid, &hote, &programme);
             throw EJournal(u"%1: written by the running process %2"_s.arg(path).arg(pid));
-        throw EJournal(u"%1: cannot create its lock file"_s.arg(path));
+        }
+        // The passages matter more than the lock: the journal is written without it.
+        Log().Add(u"%1: its lock file cannot be made"_s.arg(path));
     }
     fd_ = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
                  0644);
