@@ -1,3 +1,5 @@
+#include "heat/UAlertesManche.h"
+#include "heat/UHeatView.h"
 #include "heat/ULapAudit.h"
 #include "model/UManche.h"
 #include "support/Time_.h"
@@ -54,7 +56,33 @@ void BM_AuditCarAtAPassage(benchmark::State& state)
     }
 }
 
+// The heat window's list of flags kept up to date at a passage: the round of 20 cars is 100
+// laps in, and one car after the other gains a lap. Goal: 20 us or less a passage.
+void BM_FlagListAtAPassage(benchmark::State& state)
+{
+    TManche manche = RoundOfTwentyCarsAndHundredLaps();
+    THeatView vue;
+    vue.manche = &manche;
+    vue.slotPilot.assign(20, nullptr);
+    vue.running = true;
+    TSuiviAlertes suivi;
+    suivi.Update(vue, nullptr, TSeuilsAudit());
+    int slot = 0;
+    for (auto _ : state) {
+        const auto s = static_cast<std::size_t>(slot);
+        manche.TempsParTour[s].push_back(MillisecondsToDateTime(8800));
+        ++manche.Tours[s];
+        benchmark::DoNotOptimize(suivi.Update(vue, nullptr, TSeuilsAudit()));
+        state.PauseTiming();
+        manche.TempsParTour[s].pop_back();
+        --manche.Tours[s];
+        state.ResumeTiming();
+        slot = (slot + 1) % 20;
+    }
+}
+
 BENCHMARK(BM_AuditRound)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AuditCarAtAPassage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlagListAtAPassage)->Unit(benchmark::kMicrosecond);
 
 } // namespace

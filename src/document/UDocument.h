@@ -127,6 +127,14 @@ public:
     // with empty laps, never shortened) and its total time.
     bool CorrigeTours(TSerie& serie, TManche& manche, int slot, std::int32_t tours);
     bool CorrigeTempsTotal(TSerie& serie, TManche& manche, int slot, TDateTime total);
+    // The lap audit's suggestions for a finished round, made as any correction: a lap that
+    // holds k laps cut into k laps of equal time (the total stays), and a lap that counted one
+    // crossing twice joined to the next lap (to the previous one when it is the last). The car's
+    // laps are marked corrected and its best lap follows its laps.
+    bool DecoupeTour(TSerie& serie, TManche& manche, int slot, int tour, int k);
+    bool FusionneTour(TSerie& serie, TManche& manche, int slot, int tour);
+    // An audit flag of the round the organiser dismisses: it is not raised again for the round.
+    bool EcarteAlerte(TSerie& serie, TManche& manche, const TCleAlerte& cle);
     // The cells of the round corrected since the race was opened (laps, total times, laps
     // taken away during its heat); the race file does not keep them.
     const TCorrectionsManche& Corrections(const TManche& manche) const;
@@ -220,6 +228,10 @@ private:
     // The rows of the series as change leaves them; false when they stayed as they were.
     bool ChangeLignes(TCategorie& categorie, TSerie& serie, const std::function<void()>& change);
     static void RetireLigne(TSerie& serie, int ligne);
+    // The counted laps of a slot of a finished round become tours; the round's best lap and
+    // corrected marks follow.
+    bool RemplaceTours(TSerie& serie, TManche& manche, int slot, const TTimeArray& tours,
+                       const QString& nom);
     std::function<void()> SignalCategorie(TCategorie& categorie);
     std::function<void()> SignalPilote(TCategorie& categorie, TPilote& pilote);
     std::function<void()> SignalSerie(TCategorie& categorie, TSerie& serie);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "heat/UAlertesManche.h"
 #include "heat/UHeatTables.h"
 #include "widgets/FDockPanel.h"
 
@@ -87,6 +88,12 @@ public:
     QWidget& TabWebcam() const { return *tabWebcam_; }
     // The webcam detections waiting for a key, as times since the start.
     QListWidget& ListBox1() const { return *listBox1_; }
+    // The lap audit's flags of the round, beside the lap times, shown while there are some;
+    // "Corriger" makes the suggestion of the chosen lap flag, "Ignorer" dismisses the flag.
+    QWidget& PanelAudit() const { return *panelAudit_; }
+    QListWidget& ListAudit() const { return *listAudit_; }
+    QPushButton& BtCorrigeAlerte() const { return *btCorrigeAlerte_; }
+    QPushButton& BtEcarteAlerte() const { return *btEcarteAlerte_; }
     // The open webcam window; null while the box is clear or the round finished.
     TFrmWebCam* FrmWebCam() const { return frmWebCam_; }
 
@@ -107,6 +114,14 @@ private:
     // order to the shown public screen.
     void Pousse(const THeatView& vue, const TGrid& resultats, const std::optional<QString>& temps);
     void RefreshOrdre();
+    void RefreshAlertes(const THeatView& vue);
+    // The chosen flag, and what its buttons can do now.
+    const TAlerteManche* AlerteChoisie() const;
+    void AppliqueAlerte();
+    void CorrigeAlerte();
+    void EcarteAlerte();
+    // The round changed outside a heat (a correction, an undo): every table is drawn again.
+    void Redessine();
     void RefreshClock();
     void RefreshLapZ();
     // Heights of the results rows for the grid's present height.
@@ -155,6 +170,12 @@ private:
     QWidget* tabWebcam_ = nullptr;
     QScrollArea* webcamHost_ = nullptr;
     QListWidget* listBox1_ = nullptr;
+    QWidget* panelAudit_ = nullptr;
+    QLabel* lblAudit_ = nullptr;
+    QListWidget* listAudit_ = nullptr;
+    QPushButton* btCorrigeAlerte_ = nullptr;
+    QPushButton* btEcarteAlerte_ = nullptr;
+    TSuiviAlertes alertes_;
     QCheckBox* cbWebCam_ = nullptr;
     QPushButton* btnTestLapZ_ = nullptr;
     TFrmWebCam* frmWebCam_ = nullptr;

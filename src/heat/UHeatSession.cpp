@@ -54,6 +54,7 @@ THeatSession::THeatSession(TDocument& document, const TClock& clock, TSoundPlaye
             document_.TourRetire(*manche_, slot);
     };
     connect(&document_, &TDocument::MancheTenueRetiree, this, &THeatSession::Libere);
+    engine_.SetJournal(&journal_);
     journal_.SetSurDisque([this] {
         return !document_.Course().Modifie() && !document_.Course().NomFichier().isEmpty();
     });
@@ -104,7 +105,6 @@ void THeatSession::AjouteSource(TPassageSource& source)
 void THeatSession::SetJournal(THeatJournal* journal)
 {
     journal_.SetCible(journal);
-    engine_.SetJournal(journal != nullptr ? &journal_ : nullptr);
 }
 
 void THeatSession::SetFabriqueParams(TFabriqueParams fabrique)
@@ -121,6 +121,15 @@ THeatView THeatSession::View() const
                                                   *manche_, fabrique_(*manche_));
     view.corrections = document_.Corrections(*manche_);
     return view;
+}
+
+const TJournal* THeatSession::JournalDuTour() const
+{
+    const TJournal& courant = journal_.Courant();
+    if (manche_ == nullptr || courant.entete.manche == 0)
+        return nullptr;
+    const std::optional<TMancheJournal> cible = TrouveManche(document_.Course(), courant.entete);
+    return cible && cible->manche == manche_ ? &courant : nullptr;
 }
 
 QString THeatSession::Ecoule() const

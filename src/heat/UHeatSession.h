@@ -56,6 +56,9 @@ public:
     // The held round and its heat as the tables show them. A finished round is shown from the
     // race alone: only a round to run goes into the engine.
     THeatView View() const;
+    // The passages of the held round's heat while it runs and after it, as its journal holds
+    // them; null when the last heat begun was another round's.
+    const TJournal* JournalDuTour() const;
     // A round is held.
     bool Loaded() const { return manche_ != nullptr; }
     TCategorie* Categorie() const { return categorie_; }

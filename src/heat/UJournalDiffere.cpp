@@ -2,12 +2,14 @@
 
 void TJournalDiffere::Commence(const TJournalEntete& entete)
 {
+    courant_ = TJournal{entete, {}, false, {}};
     if (cible_ != nullptr)
         cible_->Commence(entete);
 }
 
 void TJournalDiffere::Passage(const TJournalPassage& passage)
 {
+    courant_.passages.push_back(passage);
     if (cible_ != nullptr)
         cible_->Passage(passage);
 }

@@ -7,7 +7,8 @@
 // The journal of a heat as the session hands it to the engine: it says the heat is safe only
 // once its round is on the disk. A heat stopped while the race is not saved (automatic saving
 // off, or a save that failed) keeps its journal open until the first save that succeeds, so that
-// a crash before it offers the heat again at the next start.
+// a crash before it offers the heat again at the next start. The passages of the last heat stay
+// in memory, with or without a journal written, for the audit of its sources.
 class TJournalDiffere : public THeatJournal
 {
 public:
@@ -27,8 +28,12 @@ public:
     // The organiser closes the program without saving: the heats were left unsaved by choice.
     void Abandonne() { Sauve(); }
 
+    // The last heat begun, as far as it went.
+    const TJournal& Courant() const { return courant_; }
+
 private:
     THeatJournal* cible_ = nullptr;
     std::function<bool()> surDisque_;
     bool enAttente_ = false;
+    TJournal courant_;
 };

@@ -1,11 +1,52 @@
 #include "support/FLangue.h"
 
+#include "support/ULang.h"
+
 #include <QApplication>
 #include <QEvent>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QWidget>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Qt's own words, the standard buttons' Yes, No and Cancel among them, in the language of the
+// table: French for the built-in language, none for English.
+void TraduitQt()
+{
+    static QTranslator* traducteur = nullptr;
+    static QString charge;
+    const QString langue = Lang().Langue();
+    QString code = u"fr"_s;
+    if (langue.compare(u"english"_s, Qt::CaseInsensitive) == 0)
+        code.clear();
+    else if (langue.compare(u"espanol"_s, Qt::CaseInsensitive) == 0)
+        code = u"es"_s;
+    if (code == charge)
+        return;
+    charge = code;
+    if (traducteur != nullptr) {
+        QCoreApplication::removeTranslator(traducteur);
+        delete traducteur;
+        traducteur = nullptr;
+    }
+    if (code.isEmpty())
+        return;
+    auto nouveau = std::make_unique<QTranslator>();
+    if (nouveau->load(u"qtbase_"_s + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(nouveau.get()))
+        traducteur = nouveau.release(); // kept for the run, replaced at the next change
+}
+
+} // namespace
 
 void AnnonceChangementLangue()
 {
+    TraduitQt();
     // A window with a parent hears it through its parent.
     for (QWidget* fenetre : QApplication::topLevelWidgets()) {
         if (fenetre->parentWidget() != nullptr)

@@ -281,7 +281,7 @@ TEST_F(DocumentTest, CorrectionsOfAFinishedRound)
     ASSERT_TRUE(document.CorrigeTempsTotal(*qualif, *manche, 0, 0.001));
     EXPECT_FALSE(document.CorrigeTempsTotal(*qualif, *manche, 0, 0.001));
     EXPECT_EQ(ops.ecritures, 3);
-    EXPECT_EQ(document.Corrections(*manche), (TCorrectionsManche{{1}, {0}}))
+    EXPECT_EQ(document.Corrections(*manche), (TCorrectionsManche{{1}, {0}, {}}))
         << "refused corrections mark nothing";
     const QByteArray fichier = document.Course().ToBytes();
     document.TourRetire(*manche, 0);

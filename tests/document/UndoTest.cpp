@@ -5,6 +5,7 @@
 #include "fakes/TestGlobals.h"
 #include "heat/UHeatSession.h"
 #include "reports/UClassement.h"
+#include "support/Time_.h"
 #include "support/USettings.h"
 
 #include <QTemporaryDir>
@@ -196,6 +197,10 @@ TEST_F(UndoTest, UndoEveryCommandGivesBackTheSameRaceAndRedoTheChangedOne)
          }},
         {"laps corrected",
          [](TCourseUndo& t) { return t.document.CorrigeTours(*t.qualif, *t.terminee, 2, 4); }},
+        {"lap cut in two",
+         [](TCourseUndo& t) { return t.document.DecoupeTour(*t.qualif, *t.terminee, 0, 1, 2); }},
+        {"lap joined to the next",
+         [](TCourseUndo& t) { return t.document.FusionneTour(*t.qualif, *t.terminee, 0, 1); }},
         {"total corrected",
          [](TCourseUndo& t) {
              return t.document.CorrigeTempsTotal(*t.qualif, *t.terminee, 1, 0.0005);
@@ -382,4 +387,112 @@ TEST_F(UndoTest, SeveralFinishedRoundsAreCountedInTheQuestion)
     EXPECT_FALSE(document.SupprimerCategorie(*a));
     EXPECT_EQ(notifier.Textes(),
               QStringList{u"La catégorie « A » contient 3 manches terminées. La supprimer ?"_s});
+}
+
+namespace {
+
+TDateTime S(double secondes)
+{
+    return secondes / 86400.0;
+}
+
+std::vector<std::int64_t> Ms(const TTimeArray& tours)
+{
+    std::vector<std::int64_t> ms;
+    for (const TDateTime tour : tours)
+        ms.push_back(DateTimeToMilliseconds(tour));
+    return ms;
+}
+
+} // namespace
+
+TEST(LapMend, CutAndJoinedLapsKeepTheTotalAndMoveTheBestLap)
+{
+    struct TCas
+    {
+        const char* nom;
+        std::vector<double> tours; // seconds; the first count laps are counted
+        int compte;
+        std::function<bool(TCourseUndo&)> correction;
+        std::vector<std::int64_t> attendus; // ms, counted laps then the others
+        int compteAttendu;
+        std::int64_t meilleurMs; // -1: none
+    };
+    const TCas cas[] = {
+        {"a missed crossing: one lap cut in two",
+         {10, 20, 10},
+         3,
+         [](TCourseUndo& t) { return t.document.DecoupeTour(*t.qualif, *t.terminee, 0, 1, 2); },
+         {10000, 10000, 10000, 10000},
+         4,
+         10000},
+        {"two missed crossings: cut in three",
+         {10, 31.5, 9},
+         3,
+         [](TCourseUndo& t) { return t.document.DecoupeTour(*t.qualif, *t.terminee, 0, 1, 3); },
+         {10000, 10500, 10500, 10500, 9000},
+         5,
+         9000},
+        {"a double read joined to the next lap",
+         {10, 1.2, 8.8, 10},
+         4,
+         [](TCourseUndo& t) { return t.document.FusionneTour(*t.qualif, *t.terminee, 0, 1); },
+         {10000, 10000, 10000},
+         3,
+         10000},
+        {"a double on the last lap joins the one before",
+         {10, 9.5, 0.8},
+         3,
+         [](TCourseUndo& t) { return t.document.FusionneTour(*t.qualif, *t.terminee, 0, 2); },
+         {10000, 10300},
+         2,
+         10300},
+        {"laps beyond a lowered count stay after the counted ones",
+         {10, 20, 5},
+         2,
+         [](TCourseUndo& t) { return t.document.DecoupeTour(*t.qualif, *t.terminee, 0, 1, 2); },
+         {10000, 10000, 10000, 5000},
+         3,
+         10000},
+        {"the lap from the start is never a best lap",
+         {22, 3},
+         2,
+         [](TCourseUndo& t) { return t.document.FusionneTour(*t.qualif, *t.terminee, 0, 1); },
+         {25000},
+         1,
+         -1},
+    };
+    for (const TCas& c : cas) {
+        TCourseUndo t;
+        TManche& manche = *t.terminee;
+        manche.TempsParTour[0].clear();
+        for (const double tour : c.tours)
+            manche.TempsParTour[0].push_back(S(tour));
+        manche.Tours[0] = c.compte;
+        const TDateTime total = manche.TempsTotal[0];
+        ASSERT_TRUE(c.correction(t)) << c.nom;
+        EXPECT_EQ(Ms(manche.TempsParTour[0]), c.attendus) << c.nom;
+        EXPECT_EQ(manche.Tours[0], c.compteAttendu) << c.nom;
+        EXPECT_EQ(manche.TempsTotal[0], total) << c.nom;
+        EXPECT_EQ(manche.MeilleurTour[0] == TManche::PasDeMeilleurTour
+                      ? -1
+                      : DateTimeToMilliseconds(manche.MeilleurTour[0]),
+                  c.meilleurMs)
+            << c.nom;
+        EXPECT_TRUE(manche.Corrections.tours.contains(0)) << c.nom;
+    }
+}
+
+TEST(LapMend, WhatCannotBeMendedChangesNothing)
+{
+    TCourseUndo t;
+    const QByteArray avant = t.document.Course().ToBytes();
+    const int commandes = t.document.Historique().index();
+    EXPECT_FALSE(t.document.DecoupeTour(*t.qualif, *t.aCourir, 0, 0, 2)) << "a round to run";
+    EXPECT_FALSE(t.document.DecoupeTour(*t.qualif, *t.terminee, 0, 3, 2)) << "no fourth lap";
+    EXPECT_FALSE(t.document.DecoupeTour(*t.qualif, *t.terminee, 0, 1, 1)) << "one lap is itself";
+    EXPECT_FALSE(t.document.FusionneTour(*t.qualif, *t.terminee, 2, 0)) << "a car without laps";
+    EXPECT_FALSE(t.document.FusionneTour(*t.qualif, *t.terminee, 5, 0)) << "no such car";
+    EXPECT_EQ(t.document.Course().ToBytes(), avant);
+    EXPECT_EQ(t.document.Historique().index(), commandes);
 }

@@ -556,6 +556,65 @@ TEST_F(HeatWindow, ALapThatHidesAMissedCrossingIsColouredWithItsReasonAsItIsCoun
     QTest::mouseClick(&fenetre->BtArrivee(), Qt::LeftButton);
 }
 
+TEST_F(HeatWindow, AMissedCrossingIsListedThenCutInOneClickAndTheUndoGivesTheLapBack)
+{
+    TFakeClock clock;
+    clock.SetNow(46000.5);
+    Open(2, clock);
+    fenetre->PageControl().setCurrentIndex(0); // the lap times, where the flags are listed
+    QTest::mouseClick(&fenetre->BtDepart(), Qt::LeftButton);
+    // Both cars lap in 10 s, car 2 two seconds behind car 1.
+    std::int64_t maintenant = 0;
+    const auto passe = [&](std::int64_t ms, Qt::Key voiture) {
+        clock.Advance(ms - maintenant);
+        maintenant = ms;
+        QTest::keyClick(&fenetre->Grid(), voiture);
+    };
+    for (const std::int64_t tour : {10000, 20000, 30000, 40000}) {
+        passe(tour, Qt::Key_1);
+        passe(tour + 2000, Qt::Key_2);
+    }
+    EXPECT_FALSE(fenetre->PanelAudit().isVisible()) << "steady laps: nothing to check";
+    // Car 1 is not seen at 50 s: its next lap is two laps long.
+    passe(52000, Qt::Key_2);
+    passe(60000, Qt::Key_1);
+    QListWidget& liste = fenetre->ListAudit();
+    ASSERT_TRUE(fenetre->PanelAudit().isVisible()) << "flagged by the passage that shows it";
+    ASSERT_EQ(liste.count(), 1);
+    EXPECT_TRUE(liste.item(0)->text().startsWith(u"voiture 1 ("_s))
+        << liste.item(0)->text().toStdString();
+    EXPECT_FALSE(fenetre->BtCorrigeAlerte().isEnabled()) << "mended once the heat is over";
+    QTest::mouseClick(&fenetre->BtArrivee(), Qt::LeftButton);
+
+    const TIntArray tours = Manche()->Tours;
+    ASSERT_TRUE(fenetre->BtCorrigeAlerte().isEnabled());
+    QTest::mouseClick(&fenetre->BtCorrigeAlerte(), Qt::LeftButton);
+    EXPECT_EQ(Manche()->Tours[0], tours[0] + 1);
+    EXPECT_EQ(Manche()->TempsParTour[0].back(), MillisecondsToDateTime(10000));
+    EXPECT_EQ(Cell(1, 3), QString::number(tours[0] + 1)) << "the results show it";
+    EXPECT_EQ(liste.count(), 0);
+    EXPECT_FALSE(fenetre->PanelAudit().isVisible());
+
+    main->Action(TActionId::Annuler).trigger();
+    EXPECT_EQ(Manche()->Tours, tours);
+    EXPECT_EQ(Cell(1, 3), QString::number(tours[0]));
+    ASSERT_EQ(liste.count(), 1) << "the lap is suspect again";
+
+    // Dismissed, the flag goes for the round; the laps stay as counted, and on the disk.
+    QTest::mouseClick(&fenetre->BtEcarteAlerte(), Qt::LeftButton);
+    EXPECT_EQ(liste.count(), 0);
+    EXPECT_EQ(Manche()->Tours, tours);
+    main->Action(TActionId::Annuler).trigger();
+    EXPECT_EQ(liste.count(), 1);
+    QTest::mouseClick(&fenetre->BtCorrigeAlerte(), Qt::LeftButton);
+    main->Action(TActionId::SauverCourse).trigger();
+    TCourse relue;
+    relue.LoadFromFile(Path());
+    const TManche& sauvee = *relue.Categories[0]->Series[0]->Manches[0];
+    EXPECT_EQ(sauvee.Tours[0], tours[0] + 1);
+    EXPECT_EQ(sauvee.TempsParTour[0], Manche()->TempsParTour[0]);
+}
+
 TEST_F(HeatWindow, AnOpenCorrectionGoesToItsRoundBeforeTheWindowIsLeft)
 {
     TFakeClock clock;

@@ -109,6 +109,12 @@ std::unique_ptr<TCourse> CourseDeVisite()
                   1);
     // The first series keeps a round to run with the transponders 1 to 6.
     AjouteSeries(*miniZ, 2, 1, 3);
+    // In its first round Paul's transponder was not read once: one lap holds two.
+    TManche& premiere = *miniZ->Series[0]->Manches[0];
+    TTimeArray& paul = premiere.TempsParTour[1];
+    paul[6] += paul[7];
+    paul.erase(paul.begin() + 7);
+    premiere.Tours[1] = static_cast<int>(paul.size());
 
     TCategorie* buggy = course->Categories.NouvelleCategorie();
     buggy->Libelle = u"Buggy 1/24"_s;

@@ -44,6 +44,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -131,15 +134,34 @@ public:
     void Photo(QWidget& widget, const QString& nom, const QString& legende)
     {
         Attend(150);
+        Enregistre(widget.grab(), nom, legende);
+    }
+
+    // The window with a menu or a box drawn over it at place, as the user sees them together.
+    void PhotoPar(QWidget& fenetre, QWidget& dessus, QPoint place, const QString& nom,
+                  const QString& legende)
+    {
+        Attend(150);
+        QPixmap image = fenetre.grab();
+        QPainter peintre(&image);
+        peintre.drawPixmap(place, dessus.grab());
+        peintre.end();
+        Enregistre(image, nom, legende);
+    }
+
+private:
+    void Enregistre(const QPixmap& image, const QString& nom, const QString& legende)
+    {
         const QString fichier =
             u"%1-%2-%3.png"_s.arg(langue_).arg(++numero_, 2, 10, QChar(u'0')).arg(nom);
-        if (!widget.grab().save(QDir(dossier_).filePath(fichier)))
+        if (!image.save(QDir(dossier_).filePath(fichier)))
             qFatal("korv-tour: cannot write %s", qPrintable(fichier));
         index_.write((fichier + u'\t' + legende + u'\n').toUtf8());
         index_.flush();
         std::fprintf(stderr, "korv-tour: %s\n", qPrintable(fichier));
     }
 
+public:
     // Runs ouvre, which opens a modal window; while the window runs, dedans takes its pictures,
     // then the window is closed.
     static void Modale(const std::function<void()>& ouvre,
@@ -287,6 +309,10 @@ void Visite(TTour& tour, TProgramme& programme, TCourse& course, TNotifierTour& 
     tour.Photo(window, u"heat-corrected"_s,
                u"Heat results after the heat: car 1's laps and total marked corrected"_s);
     Onglets(tour, manche.PageControl(), window, u"heat-after"_s, u"Heat window after the heat"_s);
+    Selectionne(window, window.Tree().ItemManche(miniZ.Series[0]->Manches[0]));
+    manche.PageControl().setCurrentIndex(0);
+    tour.Photo(window, u"heat-audit"_s,
+               u"A finished round whose lap times hide a missed crossing, listed beside them"_s);
 
     if (window.FrmDoubleEcran().Disponible()) {
         Selectionne(window, window.Tree().ItemSerie(miniZ.Series[1]));
@@ -310,13 +336,17 @@ void Visite(TTour& tour, TProgramme& programme, TCourse& course, TNotifierTour& 
 
     // The Edit menu names what it would take back; deleting results is asked first.
     QMenu& edition = window.MenuEdition();
-    edition.popup(window.mapToGlobal(QPoint(60, 20)));
-    tour.Photo(edition, u"edit-menu"_s, u"Edit menu after the finals were generated"_s);
+    const QPoint sousMenu(window.menuBar()->actionGeometry(edition.menuAction()).bottomLeft());
+    edition.popup(window.mapToGlobal(sousMenu));
+    tour.PhotoPar(window, edition, sousMenu, u"edit-menu"_s,
+                  u"Edit menu after the finals were generated"_s);
     edition.hide();
     Selectionne(window, window.Tree().ItemSerie(miniZ.Series[0]));
-    notifier.photoQuestion = [&tour](QWidget& question) {
-        tour.Photo(question, u"delete-question"_s,
-                   u"Question before a series with finished rounds is deleted (answered No)"_s);
+    notifier.photoQuestion = [&tour, &window](QWidget& question) {
+        const QPoint milieu((window.width() - question.width()) / 2,
+                            (window.height() - question.height()) / 2);
+        tour.PhotoPar(window, question, milieu, u"delete-question"_s,
+                      u"Question before a series with finished rounds is deleted (answered No)"_s);
     };
     window.Action(TActionId::SupprimerSerie).trigger();
 
