@@ -2,7 +2,7 @@
 
 void TJournalDiffere::Commence(const TJournalEntete& entete)
 {
-    courant_ = TJournal{entete, {}, false, {}};
+    courant_ = TJournal{entete, {}, false, {}, {}};
     if (cible_ != nullptr)
         cible_->Commence(entete);
 }
@@ -16,6 +16,8 @@ void TJournalDiffere::Passage(const TJournalPassage& passage)
 
 void TJournalDiffere::Appareil(const TJournalAppareil& appareil)
 {
+    courant_.appareils.push_back(appareil);
+    courant_.appareils.back().apres = courant_.passages.size();
     if (cible_ != nullptr)
         cible_->Appareil(appareil);
 }
