@@ -32,7 +32,8 @@ int RunAllTestsInFreshHome(int argc, char* argv[], const QString& name)
     if (!home.isValid())
         return 1;
     setenv("HOME", home.path().toLocal8Bit().constData(), 1);
-    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+    for (const char* variable :
+         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
         unsetenv(variable);
     TApplication application(argc, argv);
     TApplication::setApplicationName(QStringLiteral("Korv"));

@@ -63,7 +63,7 @@ struct TPauseEntreRecepteurs
 // The language folder is known before any window asks for a caption.
 struct TDossierLangue
 {
-    TDossierLangue() { Lang().SetDossier(Join(Chemin().DossierProgramme(), u"Language\\"_s)); }
+    TDossierLangue() { Lang().SetDossier(Join(Chemin().DossierFournis(), u"Language\\"_s)); }
 };
 
 void ChargeOuSignale(TNotifier& notifier, const std::function<void()>& charge)
@@ -136,8 +136,8 @@ TProgramme::TParts::TParts(const TProgrammeSeams& seams, const TUpdateAnchor& an
     , wiimote(hid)
     , wiimoteSource(wiimote)
     , journal(DossierJournaux(), notifierCourse)
-    , frequences(Chemin().DossierProgramme())
-    , photos(Chemin().DossierProgramme())
+    , frequences(Chemin().DossierFournis(), Chemin().DossierDonnees())
+    , photos(Chemin().DossierFournis(), Chemin().DossierDonnees())
     , document(notifierCourse)
     , session(document, clock, sound, notifierCourse)
     , window(document, reg, seams.Notifier, seams.Dialogs, &lapZ, &giroZ)
@@ -194,7 +194,7 @@ void TProgramme::TParts::BrancheFenetres()
     });
     window.Dock().AjoutePage(TNoeud::Piste,
                              new TFrmPiste(document, notifier, seams.TrackDialogs,
-                                           Join(Chemin().DossierProgramme(), u"tracks\\"_s)));
+                                           Join(Chemin().DossierDonnees(), u"tracks\\"_s)));
     editeur = new TFrmPilote(document, frequences, photos, notifier, sound, &lapZSource);
     window.Dock().AjoutePage(TNoeud::Pilote, editeur);
     editeur->Termine = [this] { window.Dock().Vide(); };

@@ -11,10 +11,12 @@
 #include "support/FNotifier.h"
 #include "support/Log_.h"
 #include "support/Time_.h"
+#include "support/UChemin.h"
 #include "support/ULang.h"
 #include "track/MainBuilder.h"
 #include "windows/FFichiers.h"
 #include "windows/Main.h"
+#include "windows/UDossiersUtilisateur.h"
 
 #include <QApplication>
 #include <QDir>
@@ -79,6 +81,7 @@ int main(int argc, char* argv[])
     }
     Log(); // a new log for this run; the file stays only when something is logged
     RemoveStartedInstallerFolders(QDir::tempPath());
+    PrepareDossiersUtilisateur(Chemin().Dossiers(), notifier);
     try {
         ChargeBankPilotes();
     } catch (const EFichier& erreur) {

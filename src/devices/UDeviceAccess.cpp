@@ -35,5 +35,5 @@ QString HidPermissionMessage(const QString& device)
 
 QString WiimoteUdevRulePath()
 {
-    return Join(Join(Chemin().DossierProgramme(), u"udev"_s), u"70-korv-wiimote.rules"_s);
+    return Join(Join(Chemin().DossierFournis(), u"udev"_s), u"70-korv-wiimote.rules"_s);
 }

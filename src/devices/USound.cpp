@@ -58,5 +58,5 @@ void TSoundFilePlayer::PlaySoundFile(const QString& name)
 
 QString DossierSons()
 {
-    return Join(Chemin().DossierProgramme(), u"sound"_s);
+    return Join(Chemin().DossierFournis(), u"sound"_s);
 }

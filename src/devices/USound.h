@@ -54,5 +54,5 @@ private:
     QString soundFolder_;
 };
 
-// The "sound" folder beside the program.
+// The "sound" folder of the files shipped with the program.
 QString DossierSons();

@@ -101,6 +101,8 @@ TFrmDoubleEcran::TFrmDoubleEcran(TDoubleEcran& etat)
     connect(&etat_, &TDoubleEcran::GrilleChange, this, &TFrmDoubleEcran::RemplitGrille);
     connect(&etat_, &TDoubleEcran::CouleursChange, this, &TFrmDoubleEcran::AppliqueCouleurs);
     connect(&etat_, &TDoubleEcran::OrdreChange, this, &TFrmDoubleEcran::RemplitOrdre);
+    connect(&etat_, &TDoubleEcran::TempsChange, this,
+            [this] { lblTemps_->setText(etat_.Temps()); });
     connect(&etat_, &TDoubleEcran::PageChange, pageControl_, &QTabWidget::setCurrentIndex);
     connect(qApp, &QGuiApplication::screenAdded, this, [this] { SuitEcrans(nullptr); });
     connect(qApp, &QGuiApplication::screenRemoved, this, &TFrmDoubleEcran::SuitEcrans);
@@ -139,6 +141,8 @@ void TFrmDoubleEcran::CreeZones()
     pageControl_->setDocumentMode(true);
     pageControl_->setFocusPolicy(Qt::NoFocus);
     pageControl_->tabBar()->setFocusPolicy(Qt::NoFocus);
+    // The program chooses the page: the room sees no widget tabs.
+    pageControl_->tabBar()->hide();
     FondNoir(*pageControl_);
 
     grid1_ = new QTableView(pageControl_);

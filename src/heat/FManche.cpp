@@ -571,6 +571,8 @@ void TFrmManche::OnChange(THeatChange change)
     case THeatChange::Clock:
         RefreshClock();
         Colore();
+        if (DoubleEcran() != nullptr && DoubleEcran()->Affiche() && session_.Running())
+            DoubleEcran()->PushTemps(lblTpsEcoule_->text());
         break;
     case THeatChange::LapZBox:
         RefreshLapZ();

@@ -21,8 +21,8 @@ TMiseEnPage MiseEnPage(const TGrid& grille, int largeurGrille, int taillePolice)
     for (int col = 0; col < grille.ColCount(); ++col)
         total += grille.ColWidth(col);
     TMiseEnPage page;
-    if (total > 0)
-        page.echelle = std::max(1.0, (largeurGrille - 8) / static_cast<double>(total));
+    if (total > 0 && largeurGrille > 8)
+        page.echelle = (largeurGrille - 8) / static_cast<double>(total);
     const auto echelle = [&page](int taille) {
         return static_cast<int>(std::lround(taille * page.echelle));
     };
@@ -89,6 +89,14 @@ void TDoubleEcran::PushColours(const TCouleursEcran& couleurs)
 {
     couleurs_ = couleurs;
     emit CouleursChange();
+}
+
+void TDoubleEcran::PushTemps(const QString& temps)
+{
+    if (temps_ == temps)
+        return;
+    temps_ = temps;
+    emit TempsChange();
 }
 
 void TDoubleEcran::PushOrder(const QStringList& lignes)

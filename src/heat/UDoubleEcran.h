@@ -38,8 +38,9 @@ struct TMiseEnPage
     int taillePolice = 1;
 };
 
-// The table widened to fill the grid: scale (grid width - 8) / sum of the column widths. A table
-// without width, or a grid too narrow to hold it, keeps its own sizes; the type is never smaller
+// The table fitted to the grid: scale (grid width - 8) / sum of the column widths, widened on a
+// wide monitor and narrowed on one too small to hold it, so that no column is cut. A table
+// without width, or a grid of 8 pixels or less, keeps its own sizes; the type is never smaller
 // than 1 pixel.
 TMiseEnPage MiseEnPage(const TGrid& grille, int largeurGrille, int taillePolice);
 
@@ -85,6 +86,8 @@ public:
                   int taillePolice);
     void PushColours(const TCouleursEcran& couleurs);
     void PushOrder(const QStringList& lignes);
+    // The heat's clock moves on between passages; the table stays.
+    void PushTemps(const QString& temps);
 
     const QString& Titre() const { return titre_; }
     const QString& Temps() const { return temps_; }
@@ -107,6 +110,7 @@ signals:
     void GrilleChange();
     void CouleursChange(); // also when black and white is turned on or off
     void OrdreChange();
+    void TempsChange();
     void PageChange(int page);
     void AfficheChange(bool affiche);
 

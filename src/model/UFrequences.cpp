@@ -3,6 +3,7 @@
 #include "support/Ansi_.h"
 #include "support/UChemin.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -98,24 +99,25 @@ QColor CouleurBande(const QString& frequence)
     }
 }
 
-TListeFrequences::TListeFrequences(const QString& dossier)
-    : dossier_(dossier)
+TListeFrequences::TListeFrequences(const QString& dossierUsine, const QString& dossierUtilisateur)
+    : dossierUsine_(dossierUsine)
+    , dossierUtilisateur_(dossierUtilisateur.isEmpty() ? dossierUsine : dossierUtilisateur)
 {
 }
 
 QString TListeFrequences::Fichier() const
 {
-    return Join(dossier_, u"List_Frequences.txt"_s);
+    return Join(dossierUtilisateur_, u"List_Frequences.txt"_s);
 }
 
 QString TListeFrequences::FichierUsine() const
 {
-    return Join(dossier_, u"Frequences.ori"_s);
+    return Join(dossierUsine_, u"Frequences.ori"_s);
 }
 
 QString TListeFrequences::FichierBackup() const
 {
-    return Join(dossier_, u"List_Frequences.bak"_s);
+    return Join(dossierUtilisateur_, u"List_Frequences.bak"_s);
 }
 
 void TListeFrequences::Charge()
@@ -131,6 +133,7 @@ void TListeFrequences::Charge()
 
 void TListeFrequences::Enregistre(TFileOps& ops) const
 {
+    QDir().mkpath(dossierUtilisateur_);
     SaveWithBackup(Fichier(), FichierBackup(), EcritFrequences(frequences_), ops);
 }
 

@@ -9,8 +9,9 @@
 #include <QStringList>
 
 // The radio frequencies offered to the pilots ("available" frequencies), kept in
-// "List_Frequences.txt" beside the program. The factory list "Frequences.ori" stands in while
-// that file does not exist, and a built-in list when neither does. The program holds one list;
+// "List_Frequences.txt" in the user's data folder. The factory list "Frequences.ori", shipped
+// with the program, stands in while that file does not exist, and a built-in list when neither
+// does. The program holds one list;
 // the pilot editor offers it and the options window edits and saves it.
 
 // The frequency of a pilot whose frequency is not known.
@@ -32,8 +33,10 @@ QColor CouleurBande(const QString& frequence);
 class TListeFrequences
 {
 public:
-    // The list of the files in dossier (the program folder).
-    explicit TListeFrequences(const QString& dossier);
+    // The factory list in dossierUsine (the shipped files), the list and its backup in
+    // dossierUtilisateur (the user's data); one folder holds them all when that one is empty.
+    explicit TListeFrequences(const QString& dossierUsine,
+                              const QString& dossierUtilisateur = QString());
 
     QString Fichier() const;       // "List_Frequences.txt"
     QString FichierUsine() const;  // "Frequences.ori"
@@ -50,7 +53,8 @@ public:
     void SetFrequences(const QStringList& frequences) { frequences_ = frequences; }
 
 private:
-    QString dossier_;
+    QString dossierUsine_;
+    QString dossierUtilisateur_;
     QStringList frequences_ = FrequencesIntegrees();
 };
 

@@ -393,7 +393,7 @@ QStringList& ListeClubs()
 
 QString BankPilotesFichier()
 {
-    return Join(Chemin().DossierProgramme(), u"bank-pilotes.dat"_s);
+    return Join(Chemin().DossierDonnees(), u"bank-pilotes.dat"_s);
 }
 
 namespace {

@@ -81,7 +81,8 @@ std::unique_ptr<TPilote> CopiePilote(const TPilote& source, bool nouvelId);
 
 // The pilot counter: every new pilot takes its value as Id, then it grows by one.
 std::int32_t& CompteurPilotes();
-// The bank of known pilots, kept between races in "bank-pilotes.dat" beside the program.
+// The bank of known pilots, kept between races in "bank-pilotes.dat" in the user's
+// data folder.
 TLstPilotes& BankPilotes();
 // The distinct club names met while loading pilots, in order of discovery.
 QStringList& ListeClubs();

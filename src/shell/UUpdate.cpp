@@ -11,14 +11,42 @@ QString VersionFilePath()
     return u"/korv/version.txt"_s;
 }
 
-QString InstallerPath()
+TInstallerKind InstallerKindOfThisSystem()
 {
+#ifdef Q_OS_WIN
+    return TInstallerKind::Program;
+#else
+    return TInstallerKind::DebianPackage;
+#endif
+}
+
+QString InstallerPath(TInstallerKind kind)
+{
+    switch (kind) {
+    case TInstallerKind::Program:
+        break;
+    case TInstallerKind::DebianPackage:
+        return u"/korv/data/korv_amd64.deb"_s;
+    }
     return u"/korv/data/vuradivo.exe"_s;
 }
 
-QString SignaturePath()
+QString SignaturePath(TInstallerKind kind)
 {
-    return u"/korv/data/vuradivo.exe.sig"_s;
+    return InstallerPath(kind) + u".sig"_s;
+}
+
+QStringList PackageInstallCommand(const QString& path,
+                                  const std::function<QString(const QString&)>& findExecutable)
+{
+    const QString pkexec = findExecutable(u"pkexec"_s);
+    const QString aptGet = findExecutable(u"apt-get"_s);
+    if (!pkexec.isEmpty() && !aptGet.isEmpty())
+        return {pkexec, aptGet, u"install"_s, u"-y"_s, path};
+    const QString xdgOpen = findExecutable(u"xdg-open"_s);
+    if (!xdgOpen.isEmpty())
+        return {xdgOpen, path};
+    return {};
 }
 
 QUrl UpdateFileUrl(const QString& server, const QString& path)

@@ -1,14 +1,28 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
+
+#include <functional>
 
 // Addresses of the update check and of the About window's links.
 
+// What the publisher puts out for a system: on Windows an installer program, started as it is;
+// elsewhere a Debian package, handed to the system's package installer.
+enum class TInstallerKind { Program, DebianPackage };
+TInstallerKind InstallerKindOfThisSystem();
+
 // Paths of the published files under the update server.
 QString VersionFilePath();
-QString InstallerPath();
-QString SignaturePath();
+QString InstallerPath(TInstallerKind kind = InstallerKindOfThisSystem());
+QString SignaturePath(TInstallerKind kind = InstallerKindOfThisSystem());
+
+// The command that installs the package file at path: "pkexec apt-get install -y" when both are
+// found (apt-get asks for nothing, as no terminal is there to answer), else "xdg-open"; empty
+// when neither is found. findExecutable gives a program's path from its name, empty when absent.
+QStringList PackageInstallCommand(const QString& path,
+                                  const std::function<QString(const QString&)>& findExecutable);
 
 // The file's address under the server ("scheme://host[:port]"); an empty URL when the server
 // setting is not such an address.

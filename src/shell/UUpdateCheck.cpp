@@ -7,14 +7,15 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QString InstallerFileName()
+QString InstallerFileName(TInstallerKind kind)
 {
-    return InstallerPath().section(u'/', -1);
+    return InstallerPath(kind).section(u'/', -1);
 }
 
 std::optional<QByteArray> ReadWhole(const QString& path)
@@ -67,12 +68,14 @@ QString FetchErrorText(const TFetcher::TResult& result)
 }
 
 TVerifiedInstaller::TVerifiedInstaller(std::unique_ptr<QTemporaryDir> folder, QString path,
-                                       TVersion version, QByteArray signature, QString signingKey)
+                                       TVersion version, QByteArray signature, QString signingKey,
+                                       TInstallerKind kind)
     : folder_(std::move(folder))
     , path_(std::move(path))
     , version_(std::move(version))
     , signature_(std::move(signature))
     , signingKey_(std::move(signingKey))
+    , kind_(kind)
 {
 }
 
@@ -100,10 +103,19 @@ bool TVerifiedInstaller::Start()
     const std::optional<QByteArray> installer = ReadWhole(path_);
     if (!installer || !SignatureValid(SignedMessage(version_, *installer), signature_, signingKey_))
         return false;
-    QFile::setPermissions(path_,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QProcess process;
-    process.setProgram(path_);
+    if (kind_ == TInstallerKind::DebianPackage) {
+        const QStringList command = PackageInstallCommand(
+            path_, [](const QString& name) { return QStandardPaths::findExecutable(name); });
+        if (command.isEmpty())
+            return false;
+        process.setProgram(command.front());
+        process.setArguments(command.mid(1));
+    } else {
+        QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                         QFileDevice::ExeOwner);
+        process.setProgram(path_);
+    }
     process.setWorkingDirectory(folder_->path());
     if (!process.startDetached())
         return false;
@@ -170,8 +182,8 @@ void TUpdateCheck::Download()
         return;
     }
     SetState(TState::DownloadingInstaller);
-    fetcher_.GetToFile(UpdateFileUrl(config_.server, InstallerPath()), InstallerMaxBytes,
-                       folder_->filePath(InstallerFileName()));
+    fetcher_.GetToFile(UpdateFileUrl(config_.server, InstallerPath(config_.kind)),
+                       InstallerMaxBytes, folder_->filePath(InstallerFileName(config_.kind)));
 }
 
 void TUpdateCheck::Abort()
@@ -245,7 +257,7 @@ void TUpdateCheck::VersionRead(const TFetcher::TResult& result)
 void TUpdateCheck::InstallerRead(const TFetcher::TResult&)
 {
     SetState(TState::DownloadingSignature);
-    fetcher_.Get(UpdateFileUrl(config_.server, SignaturePath()), SignatureMaxBytes);
+    fetcher_.Get(UpdateFileUrl(config_.server, SignaturePath(config_.kind)), SignatureMaxBytes);
 }
 
 void TUpdateCheck::SignatureRead(const TFetcher::TResult& result)
@@ -255,7 +267,7 @@ void TUpdateCheck::SignatureRead(const TFetcher::TResult& result)
 
 void TUpdateCheck::Verify(const QByteArray& signature)
 {
-    const QString path = folder_->filePath(InstallerFileName());
+    const QString path = folder_->filePath(InstallerFileName(config_.kind));
     const std::optional<QByteArray> installer = ReadWhole(path);
     if (!installer ||
         !SignatureValid(SignedMessage(*latest_, *installer), signature, config_.signingKey)) {
@@ -264,7 +276,7 @@ void TUpdateCheck::Verify(const QByteArray& signature)
         return;
     }
     verified_ = std::make_unique<TVerifiedInstaller>(std::move(folder_), path, *latest_, signature,
-                                                     config_.signingKey);
+                                                     config_.signingKey, config_.kind);
     SetState(TState::Verified);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/UFetcher.h"
+#include "shell/UUpdate.h"
 #include "shell/UVersion.h"
 
 #include <QObject>
@@ -16,6 +17,7 @@ struct TUpdateConfig
     QString signingKey; // the publisher's Ed25519 public key, base64
     QString runningVersion;
     int timeoutMs = TFetcher::DefaultTimeoutMs;
+    TInstallerKind kind = InstallerKindOfThisSystem();
 };
 
 constexpr qint64 InstallerMaxBytes = 256LL * 1024 * 1024;
@@ -41,11 +43,13 @@ class TVerifiedInstaller
 {
 public:
     TVerifiedInstaller(std::unique_ptr<QTemporaryDir> folder, QString path, TVersion version,
-                       QByteArray signature, QString signingKey);
+                       QByteArray signature, QString signingKey,
+                       TInstallerKind kind = InstallerKindOfThisSystem());
 
     const QString& Path() const { return path_; }
     const TVersion& Version() const { return version_; }
-    // Checks the file once more, then starts it from its folder, which then stays for it.
+    // Checks the file once more, then starts it from its folder, which then stays for it: an
+    // installer program itself, a package through PackageInstallCommand.
     bool Start();
 
 private:
@@ -54,6 +58,7 @@ private:
     TVersion version_;
     QByteArray signature_;
     QString signingKey_;
+    TInstallerKind kind_;
 };
 
 // The update check of the About window: reads the published version, and on request downloads

@@ -2,8 +2,10 @@
 
 #include "support/Ansi_.h"
 #include "support/Str_.h"
+#include "support/UChemin.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -60,13 +62,27 @@ void TLog::Finish()
         file.write(ToAnsi(lignes_.join(u'\n') + u'\n'));
 }
 
+namespace {
+
+QString DossierDuJournal()
+{
+    const QString dossier = Chemin().DossierEtat();
+    QDir().mkpath(dossier);
+    return dossier;
+}
+
+} // namespace
+
 TLog& Log()
 {
     static const TSystemClock clock;
     // The log writes its file once more when it is destroyed at exit: the Windows-1252 tables it
     // writes with are built before it, so that they are destroyed after it.
     [[maybe_unused]] static const QByteArray tablesFirst = ToAnsi(QString());
-    static TLog log(LogFilePath(QCoreApplication::applicationFilePath()), clock);
+    static TLog log(
+        LogFilePath(Join(DossierDuJournal(),
+                         QFileInfo(QCoreApplication::applicationFilePath()).fileName())),
+        clock);
     log.SetImmediat(true);
     return log;
 }

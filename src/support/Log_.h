@@ -38,5 +38,6 @@ private:
 QString LogFilePath(const QString& programPath);
 QString LogStamp(std::uint32_t elapsedMilliseconds);
 
-// The log of the run, beside the running program, written at once.
+// The log of the run in the user's state folder, named after the running program, written at
+// once.
 TLog& Log();

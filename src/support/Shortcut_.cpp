@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -17,6 +18,8 @@ namespace {
 
 const QString ProgramName = u"Korv"_s;
 const QString EntryFileName = u"Korv.desktop"_s;
+// The entry an installed package puts in the system's applications folder.
+const QString SystemEntryFileName = u"korv.desktop"_s;
 const QString RaceMimeType = u"application/x-korv-race"_s;
 
 bool HasControlCharacter(const QString& text)
@@ -113,8 +116,21 @@ bool CreateShortcuts(const QString& applicationsFolder, const QString& desktopFo
     return true;
 }
 
+bool SystemMenuEntryIn(const QStringList& applicationsFolders)
+{
+    return std::any_of(applicationsFolders.begin(), applicationsFolders.end(),
+                       [](const QString& folder) {
+                           return QFileInfo(Join(folder, SystemEntryFileName)).isFile();
+                       });
+}
+
 void CreateProgramShortcuts()
 {
+    QStringList systemFolders =
+        QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
+    systemFolders.removeAll(QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation));
+    if (SystemMenuEntryIn(systemFolders))
+        return;
     try {
         const QString applications = DossierSpecial(TDossierSpecial::Programmes);
         if (CreateShortcuts(applications, DossierSpecial(TDossierSpecial::Bureau),

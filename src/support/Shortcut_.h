@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The program's shortcuts as desktop entries: "Korv/Korv.desktop" in the applications menu
 // folder and "Korv.desktop" on the desktop.
@@ -18,7 +19,10 @@ QString RaceMimePackageText();
 bool CreateShortcuts(const QString& applicationsFolder, const QString& desktopFolder,
                      const QString& executable, const QString& workingFolder);
 
-// The shortcuts of the running program in the user's folders; any failure is ignored.
+// A menu entry "korv.desktop" of an installed package is in one of those applications folders.
+bool SystemMenuEntryIn(const QStringList& applicationsFolders);
+// The shortcuts of the running program in the user's folders, unless the system's applications
+// folders hold the menu entry of an installed package; any failure is ignored.
 void CreateProgramShortcuts();
 
 // What an explicit request for the shortcuts found and did, for each of the two.

@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -125,19 +126,77 @@ QString DossierSpecial(TDossierSpecial kind)
     return WithTrailingSeparator(folder);
 }
 
-TChemin::TChemin(const QString& dossierProgramme)
-    : dossierProgramme_(WithTrailingSeparator(dossierProgramme))
+TDossiers DossiersPour(const TBasesDossiers& bases)
 {
-    TChemin::SetDossierDonnees(Join(dossierProgramme_, u"Donnees/"_s));
+    TDossiers dossiers;
+    dossiers.Programme = WithTrailingSeparator(bases.Programme);
+    dossiers.Fournis = dossiers.Programme;
+    if (!bases.Windows && FindPathIgnoringCase(Join(dossiers.Programme, u"language"_s)).isEmpty())
+        dossiers.Fournis =
+            WithTrailingSeparator(QDir::cleanPath(Join(dossiers.Programme, u"../share/korv"_s)));
+    dossiers.Donnees = WithTrailingSeparator(bases.DonneesUtilisateur);
+    dossiers.Etat = WithTrailingSeparator(bases.EtatUtilisateur);
+    return dossiers;
 }
 
-void TChemin::SetDossierDonnees(const QString& dossier)
+#ifndef Q_OS_WIN
+namespace {
+
+// Qt 6.4 has no standard location for state: the XDG base directory rule, and a folder of the
+// test mode when that is on, as for Qt's own locations.
+QString EtatXdg()
 {
-    dossierDonnees_ = WithTrailingSeparator(dossier);
+    QString base;
+    if (QStandardPaths::isTestModeEnabled())
+        base = Join(QDir::homePath(), u".qttest/state"_s);
+    else
+        base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        base = Join(QDir::homePath(), u".local/state"_s);
+    return Join(base, QCoreApplication::applicationName());
 }
+
+} // namespace
+#endif
+
+TBasesDossiers BasesDuSysteme(const QString& dossierProgramme)
+{
+    TBasesDossiers bases;
+#ifdef Q_OS_WIN
+    bases.Windows = true;
+    bases.EtatUtilisateur = StandardFolder(QStandardPaths::AppLocalDataLocation);
+#else
+    bases.EtatUtilisateur = EtatXdg();
+#endif
+    bases.Programme = dossierProgramme;
+    bases.DonneesUtilisateur = StandardFolder(QStandardPaths::AppDataLocation);
+    return bases;
+}
+
+TChemin::TChemin(const TDossiers& dossiers)
+    : dossiers_(dossiers)
+{
+}
+
+namespace {
+
+std::unique_ptr<TChemin>& CheminCourant()
+{
+    static std::unique_ptr<TChemin> chemin;
+    return chemin;
+}
+
+} // namespace
 
 TChemin& Chemin()
 {
-    static TChemin chemin(QCoreApplication::applicationDirPath());
-    return chemin;
+    std::unique_ptr<TChemin>& chemin = CheminCourant();
+    if (!chemin)
+        SetDossierProgramme(QCoreApplication::applicationDirPath());
+    return *chemin;
+}
+
+void SetDossierProgramme(const QString& dossierProgramme)
+{
+    CheminCourant() = std::make_unique<TChemin>(DossiersPour(BasesDuSysteme(dossierProgramme)));
 }

@@ -352,5 +352,5 @@ void TTracer::Render(QImage& picture)
 
 QString TTrack::DefaultGrassFile()
 {
-    return Join(Chemin().DossierProgramme(), u"herbe.bmp"_s);
+    return Join(Chemin().DossierFournis(), u"herbe.bmp"_s);
 }

@@ -134,7 +134,7 @@ public:
     {
     }
 
-    // "herbe.bmp" in the program folder.
+    // "herbe.bmp" of the files shipped with the program.
     static QString DefaultGrassFile();
 
     TTracer& Tracer() { return tracer_; }

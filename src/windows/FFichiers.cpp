@@ -42,7 +42,7 @@ TFileCommands::TFileCommands(TDocument& document, TNotifier& notifier, TFileDial
     , reg_(reg)
     , menuFichier_(menuFichier)
     , fenetre_(fenetre)
-    , dossier_(Join(Chemin().DossierProgramme(), u"Events"_s))
+    , dossier_(Join(Chemin().DossierDonnees(), u"Events"_s))
 {
 }
 

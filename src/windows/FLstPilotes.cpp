@@ -2,6 +2,7 @@
 
 #include "document/UDocument.h"
 #include "document/UGlisse.h"
+#include "heat/UDoubleEcran.h"
 #include "reports/FSortie.h"
 #include "reports/UExports.h"
 #include "support/Notifier_.h"
@@ -11,6 +12,7 @@
 
 #include <QDrag>
 #include <QEvent>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
@@ -115,6 +117,8 @@ void TFrmLstPilotes::MontrePour(const TCibleDock& cible)
 {
     categorie_ = cible.categorie;
     Rafraichit();
+    if (!isVisible())
+        PushDoubleEcran();
 }
 
 void TFrmLstPilotes::Rafraichit()
@@ -126,6 +130,33 @@ void TFrmLstPilotes::Rafraichit()
     grilles_[2] = GrilleCoordonnees(pilotes);
     for (int page = 0; page < 3; ++page)
         RemplitTable(*grids_[page], grilles_[page], CouleursListe);
+    // Only the lists the organiser sees go to the public screen.
+    if (isVisible())
+        PushDoubleEcran();
+}
+
+void TFrmLstPilotes::SetDoubleEcran(TDoubleEcran* ecran)
+{
+    if (DoubleEcran() != nullptr)
+        disconnect(DoubleEcran(), nullptr, this, nullptr);
+    TDockPage::SetDoubleEcran(ecran);
+    if (ecran != nullptr)
+        connect(ecran, &TDoubleEcran::AfficheChange, this, [this](bool affiche) {
+            if (affiche && isVisible())
+                PushDoubleEcran();
+        });
+}
+
+void TFrmLstPilotes::PushDoubleEcran()
+{
+    TDoubleEcran* ecran = DoubleEcran();
+    if (ecran == nullptr || !ecran->Affiche() || categorie_ == nullptr)
+        return;
+    // The frequencies and who runs on each, as the room needs them to tune in.
+    ecran->PushGrid(lblTitre_->text(), QString(), grilles_[1],
+                    QFontInfo(grids_[1]->font()).pixelSize());
+    ecran->PushColours({CouleurTable(CouleurEnteteListe()), Qt::black, true,
+                        CouleurTable(CouleurDonneesListe()), Qt::black, false});
 }
 
 void TFrmLstPilotes::ApplyLanguage()

@@ -34,6 +34,8 @@ public:
 
     void MontrePour(const TCibleDock& cible) override;
     void Imprime() override;
+    // The frequency page goes to the public screen when it is turned on over this window.
+    void SetDoubleEcran(TDoubleEcran* ecran) override;
 
     QTabWidget& Pages() const { return *pages_; }
     QTableWidget& Grid(int page) const { return *grids_[page]; }
@@ -50,6 +52,8 @@ protected:
 private:
     void ConnecteDocument();
     void Rafraichit();
+    // The frequency page to the public screen while it is shown.
+    void PushDoubleEcran();
     void ApplyLanguage();
     const TGrid& GrillePage() const;
     QString LegendePage() const;

@@ -192,6 +192,8 @@ void TFrmSerie::MontrePour(const TCibleDock& cible)
     categorie_ = cible.categorie;
     serie_ = cible.serie;
     ShowSerie();
+    if (!isVisible())
+        PushDoubleEcran();
 }
 
 void TFrmSerie::Vide()
@@ -225,7 +227,10 @@ void TFrmSerie::ShowSerie()
     RemplitTable(*grid_, grille_, CouleursSerie);
     if (courante >= 0 && courante < grid_->rowCount())
         grid_->selectRow(courante);
-    PushDoubleEcran();
+    // Asked for a series (MontrePour) it pushes it, hidden or not; otherwise only what the
+    // organiser sees goes to the public screen, never a change made while another page shows.
+    if (isVisible())
+        PushDoubleEcran();
 }
 
 void TFrmSerie::PushDoubleEcran()

@@ -111,16 +111,31 @@ QImage ImageSansPhoto()
     return image;
 }
 
-TLstPhotoKesto::TLstPhotoKesto(const QString& dossierProgramme)
-    : dossierProgramme_(dossierProgramme)
+TLstPhotoKesto::TLstPhotoKesto(const QString& dossierUsine, const QString& dossierPerso)
+    : dossierUsine_(dossierUsine)
+    , dossierPerso_(dossierPerso.isEmpty() ? dossierUsine : dossierPerso)
 {
 }
 
-QString TLstPhotoKesto::Dossier() const
+namespace {
+
+QString DossierKesto(const QString& dossier)
 {
-    const QString attendu = Join(dossierProgramme_, u"kesto"_s);
+    const QString attendu = Join(dossier, u"kesto"_s);
     const QString trouve = FindPathIgnoringCase(attendu);
     return trouve.isEmpty() ? attendu : trouve;
+}
+
+} // namespace
+
+QString TLstPhotoKesto::Dossier() const
+{
+    return DossierKesto(dossierUsine_);
+}
+
+QString TLstPhotoKesto::DossierPerso() const
+{
+    return DossierKesto(dossierPerso_);
 }
 
 namespace {
@@ -137,12 +152,13 @@ QString FichierDans(const QString& dossier, const QString& nom)
 
 QString TLstPhotoKesto::FichierListe(bool perso) const
 {
-    return FichierDans(Dossier(), perso ? u"listeperso.txt"_s : u"liste.txt"_s);
+    return perso ? FichierDans(DossierPerso(), u"listeperso.txt"_s)
+                 : FichierDans(Dossier(), u"liste.txt"_s);
 }
 
 QString TLstPhotoKesto::FichierImage(std::int32_t id) const
 {
-    return FichierDans(Dossier(), NomImagePhoto(id));
+    return FichierDans(id >= PremierIdPerso ? DossierPerso() : Dossier(), NomImagePhoto(id));
 }
 
 void TLstPhotoKesto::Charge()
@@ -215,7 +231,7 @@ void TLstPhotoKesto::EcritImage(std::int32_t id, const QImage& image, TFileOps& 
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "JPG", 90))
         throw EFichier(FichierImage(id), u"cannot encode the picture"_s);
-    QDir().mkpath(Dossier());
+    QDir().mkpath(DossierPerso());
     SaveReplacing(FichierImage(id), bytes, ops);
 }
 
@@ -225,7 +241,7 @@ void TLstPhotoKesto::SavePersonalList(TFileOps& ops) const
     for (const TPhotoKesto& photo : photos_)
         if (photo.Perso())
             bytes += ToAnsi(LignePhoto(photo)) + "\r\n";
-    QDir().mkpath(Dossier());
+    QDir().mkpath(DossierPerso());
     SaveReplacing(FichierListe(true), bytes, ops);
 }
 

@@ -12,11 +12,11 @@
 #include <optional>
 #include <vector>
 
-// The catalogue of car photos in the folder "kesto" beside the program: the factory photos of
-// "liste.txt" (ids below 10000, only read) and the personal photos of "listeperso.txt" (ids
-// 10000 and above, written by the program). The picture of photo n is "kesto/<n>.jpg", n
-// zero-padded to three digits. The program holds one catalogue, shared by the pilot editor, the
-// heat window and the pilot lists.
+// The catalogue of car photos in the folders "kesto": the factory photos of "liste.txt" (ids
+// below 10000, only read) among the files shipped with the program, and the personal photos of
+// "listeperso.txt" (ids 10000 and above, written by the program) in the user's data. The picture of
+// photo n is "kesto/<n>.jpg", n zero-padded to three digits. The program holds one catalogue,
+// shared by the pilot editor, the heat window and the pilot lists.
 
 constexpr std::int32_t PremierIdPerso = 10000;
 // The size of a car picture entered in the program.
@@ -58,11 +58,13 @@ QImage ImageSansPhoto();
 class TLstPhotoKesto
 {
 public:
-    // The catalogue of the folder "kesto" (any letter case) of the program folder; empty until
-    // Charge.
-    explicit TLstPhotoKesto(const QString& dossierProgramme);
+    // The catalogue of the folders "kesto" (any letter case) of dossierUsine (the shipped files)
+    // and of dossierPerso (the user's data; dossierUsine when empty); empty until Charge.
+    explicit TLstPhotoKesto(const QString& dossierUsine, const QString& dossierPerso = QString());
 
+    // The "kesto" folder of the factory photos, and that of the personal ones.
     QString Dossier() const;
+    QString DossierPerso() const;
     QString FichierListe(bool perso) const;
     QString FichierImage(std::int32_t id) const;
 
@@ -101,6 +103,7 @@ private:
     void LitListe(bool perso);
     void EcritImage(std::int32_t id, const QImage& image, TFileOps& ops) const;
 
-    QString dossierProgramme_;
+    QString dossierUsine_;
+    QString dossierPerso_;
     std::vector<TPhotoKesto> photos_;
 };

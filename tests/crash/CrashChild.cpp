@@ -15,6 +15,7 @@
 #include "support/Time_.h"
 
 #include <QCoreApplication>
+#include <QStandardPaths>
 
 #include <chrono>
 #include <cstdio>
@@ -119,6 +120,8 @@ int Save(const QString& path)
 
 int main(int argc, char* argv[])
 {
+    // A log line of the heat lands in the test folders, never in the user's own.
+    QStandardPaths::setTestModeEnabled(true);
     QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() == 5 && arguments[1] == u"heat"_s)

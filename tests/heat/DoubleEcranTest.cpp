@@ -48,7 +48,8 @@ TEST(DoubleEcranMiseEnPage, DegenerateSizesKeepTheTableReadable)
     const TCas cas[] = {
         {"widths summing to 0 copy unscaled", Grille({0, 0}), 1288, 13, 1.0, 20, 0, 13},
         {"a grid under 8 pixels wide", GrilleManche(), 5, 13, 1.0, 20, 20, 13},
-        {"a grid narrower than the table", GrilleManche(), 400, 13, 1.0, 20, 20, 13},
+        {"a grid narrower than the table: narrowed to fit", GrilleManche(), 400, 13, 392.0 / 700.0,
+         11, 11, 7},
         {"a grid exactly the table plus 8", GrilleManche(), 708, 13, 1.0, 20, 20, 13},
         {"a type size of 0", GrilleManche(), 1408, 0, 2.0, 40, 40, 1},
         {"no column at all", TGrid(0, 0), 1288, 10, 1.0, 20, -1, 10},

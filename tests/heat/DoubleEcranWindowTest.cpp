@@ -28,6 +28,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -175,6 +176,7 @@ TEST_F(DoubleEcranWindow, TheEntriesShowItFullScreenOnTheOtherMonitorWithoutTheF
     EXPECT_TRUE(Ecran().windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
     EXPECT_EQ(QApplication::activeWindow(), main.get()) << "the organiser keeps the keyboard";
     EXPECT_EQ(Ecran().PageControl().currentIndex(), TDoubleEcran::PageCourse);
+    EXPECT_FALSE(Ecran().PageControl().tabBar()->isVisible()) << "no tabs for the room";
     EXPECT_TRUE(Action(TActionId::CheckCourse).isChecked());
     EXPECT_FALSE(Action(TActionId::CheckSerie).isChecked());
     EXPECT_TRUE(main->TimerDoubleEcran().isActive());

@@ -484,6 +484,34 @@ TEST_F(HeatWindow, CorrectionsOfAFinishedRoundAreSavedAndBadTextChangesNothing)
 
 // A lap taken away during the heat and a total typed in afterwards are marked corrected in the
 // heat window, drawn with their corner mark, and pushed so to the public screen.
+TEST_F(HeatWindow, ThePublicScreensClockTicksBetweenPassagesWhileTheHeatRuns)
+{
+    TFakeClock clock;
+    clock.SetNow(46000.5);
+    Open(2, clock);
+    TDoubleEcran& ecran = main->DoubleEcran();
+    ecran.SetAffiche(true);
+    QTest::mouseClick(&fenetre->BtDepart(), Qt::LeftButton);
+    clock.Advance(10000);
+    QTest::keyClick(&fenetre->Grid(), Qt::Key_1);
+    const TGrid grille = ecran.Grille();
+    QStringList temps;
+    for (int seconde = 0; seconde < 3; ++seconde) {
+        clock.Advance(1000);
+        session->TickHorloge();
+        temps << ecran.Temps();
+    }
+    EXPECT_EQ(temps, (QStringList{u"00:00:11"_s, u"00:00:12"_s, u"00:00:13"_s}));
+    EXPECT_EQ(fenetre->LblTpsEcoule().text(), temps.back()) << "the same clock as the window's";
+    EXPECT_EQ(ecran.Grille().Cell(1, 1), grille.Cell(1, 1)) << "no passage, the same table";
+
+    QTest::mouseClick(&fenetre->BtArrivee(), Qt::LeftButton);
+    const QString arret = ecran.Temps();
+    clock.Advance(5000);
+    session->TickHorloge();
+    EXPECT_EQ(ecran.Temps(), arret) << "a stopped heat's clock stands";
+}
+
 TEST_F(HeatWindow, SessionMarksCorrectedLapsAndTotalsInTheWindowAndOnThePublicScreen)
 {
     TFakeClock clock;

@@ -28,6 +28,9 @@ namespace {
 
 using TRoute = TLocalHttpServer::TRoute;
 
+// The installer of these tests is a script, started as it is.
+constexpr TInstallerKind Kind = TInstallerKind::Program;
+
 // The About window over a main window with its race, against a local update server.
 class AboutWindowTest : public testing::Test
 {
@@ -58,7 +61,7 @@ protected:
     {
         about = std::make_unique<TFrmAbout>(
             main.get(), notifier,
-            TUpdateConfig{server.Address(), publisher.PublicKey(), QString(), 5000},
+            TUpdateConfig{server.Address(), publisher.PublicKey(), QString(), 5000, Kind},
             [this](std::unique_ptr<TVerifiedInstaller> installer) {
                 if (!main->close())
                     return false;
@@ -81,8 +84,8 @@ protected:
     void Publish(const QString& version, const QByteArray& installer, const QByteArray& signature)
     {
         server.Set(VersionFilePath(), TRoute{200, version.toLatin1() + "\r\n"});
-        server.Set(InstallerPath(), TRoute{200, installer});
-        server.Set(SignaturePath(), TRoute{200, signature});
+        server.Set(InstallerPath(Kind), TRoute{200, installer});
+        server.Set(SignaturePath(Kind), TRoute{200, signature});
     }
     QByteArray Installer() const { return "#!/bin/sh\ntouch '" + marker.toLocal8Bit() + "'\n"; }
     QByteArray Signed(const QString& version, const QByteArray& installer) const
@@ -227,11 +230,11 @@ TEST_F(AboutWindowTest, RefusedInstallerIsDeletedAndTheUserTold)
 TEST_F(AboutWindowTest, OkDuringATransferAbortsItAndLeavesNoFile)
 {
     server.Set(VersionFilePath(), TRoute{200, Newer().toLatin1()});
-    server.Set(InstallerPath(), TRoute{200, QByteArray(50000, 'i'), true});
+    server.Set(InstallerPath(Kind), TRoute{200, QByteArray(50000, 'i'), true});
     Open();
     ASSERT_TRUE(CheckEnds());
     QTest::mouseClick(&about->BtnUpdate(), Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([this] { return server.Requested().contains(InstallerPath()); }));
+    ASSERT_TRUE(WaitFor([this] { return server.Requested().contains(InstallerPath(Kind)); }));
     EXPECT_FALSE(about->BtnUpdate().isEnabled());
     EXPECT_EQ(LeftInTemp().size(), 1);
     QTest::mouseClick(&about->Button1(), Qt::LeftButton);

@@ -19,6 +19,9 @@ namespace {
 
 using TRoute = TLocalHttpServer::TRoute;
 
+// The installer of these tests is a script, started as it is.
+constexpr TInstallerKind Kind = TInstallerKind::Program;
+
 constexpr int StallTimeoutMs = 300;
 
 // Every test downloads into a temporary folder of its own, so a file left behind shows.
@@ -39,7 +42,7 @@ protected:
 
     TUpdateConfig Config(const QString& running = u"2.1"_s, int timeoutMs = StallTimeoutMs) const
     {
-        return {server.Address(), publisher.PublicKey(), running, timeoutMs};
+        return {server.Address(), publisher.PublicKey(), running, timeoutMs, Kind};
     }
     QStringList LeftInTemp() const
     {
@@ -59,8 +62,8 @@ protected:
     void Publish(const QString& version, const QByteArray& installer, const QByteArray& signature)
     {
         server.Set(VersionFilePath(), TRoute{200, version.toLatin1() + "\n"});
-        server.Set(InstallerPath(), TRoute{200, installer});
-        server.Set(SignaturePath(), TRoute{200, signature});
+        server.Set(InstallerPath(Kind), TRoute{200, installer});
+        server.Set(SignaturePath(Kind), TRoute{200, signature});
     }
     QByteArray SignedBy(const TTestSigningKey& key, const QString& version,
                         const QByteArray& installer) const
@@ -189,6 +192,73 @@ TEST_F(UpdateCheckTest, TheFolderOfAStartedInstallerGoesAtTheNextStartAndNoOther
     EXPECT_TRUE(LeftInTemp().contains(u"korv-update-notes"_s));
 }
 
+// Where the publisher puts out a Debian package, the verified package is never run itself: it
+// goes to pkexec with apt-get when both are found, else to xdg-open; with neither nothing starts.
+TEST_F(UpdateCheckTest, AVerifiedPackageGoesToTheSystemsPackageInstaller)
+{
+    const TInstallerKind package = TInstallerKind::DebianPackage;
+    const QByteArray bytes = "!<arch>\ndebian-binary   0           0     0     100644  4\n";
+    server.Set(VersionFilePath(), TRoute{200, "2.2\n"});
+    server.Set(InstallerPath(package), TRoute{200, bytes});
+    server.Set(SignaturePath(package), TRoute{200, SignedBy(publisher, u"2.2"_s, bytes)});
+    const QByteArray savedPath = qgetenv("PATH");
+    struct Case
+    {
+        const char* name;
+        QStringList tools;   // the programs found on the path
+        QStringList command; // the tools' names and the arguments before the package
+    };
+    const Case cases[] = {
+        {"pkexec and apt-get",
+         {u"pkexec"_s, u"apt-get"_s, u"xdg-open"_s},
+         {u"pkexec"_s, u"apt-get"_s, u"install"_s, u"-y"_s}},
+        {"apt-get without pkexec", {u"apt-get"_s, u"xdg-open"_s}, {u"xdg-open"_s}},
+        {"xdg-open only", {u"xdg-open"_s}, {u"xdg-open"_s}},
+        {"neither", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(marker);
+        const QString bin =
+            temp.filePath(u"bin-"_s + QString::fromLatin1(c.name).replace(u' ', u'-'));
+        ASSERT_TRUE(QDir().mkpath(bin));
+        for (const QString& tool : c.tools) {
+            QFile script(QDir(bin).filePath(tool));
+            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\necho \"$0 $*\" > '" + marker.toLocal8Bit() + "'\n");
+            script.close();
+            script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+        qputenv("PATH", bin.toLocal8Bit());
+        TUpdateConfig config = Config();
+        config.kind = package;
+        TUpdateCheck check(config);
+        check.Check();
+        ASSERT_TRUE(CheckEnds(check));
+        check.Download();
+        ASSERT_TRUE(CheckEnds(check));
+        std::unique_ptr<TVerifiedInstaller> verified = check.TakeInstaller();
+        ASSERT_NE(verified, nullptr) << check.Error().toStdString();
+        EXPECT_EQ(QFileInfo(verified->Path()).fileName(), u"korv_amd64.deb"_s);
+        const bool started = verified->Start();
+        qputenv("PATH", savedPath);
+        if (c.command.isEmpty()) {
+            EXPECT_FALSE(started);
+            continue;
+        }
+        ASSERT_TRUE(started);
+        ASSERT_TRUE(WaitFor([this] { return QFile::exists(marker); }));
+        QStringList expected;
+        for (const QString& word : c.command)
+            expected << (c.tools.contains(word) ? QDir(bin).filePath(word) : word);
+        expected << verified->Path();
+        QFile ran(marker);
+        ASSERT_TRUE(ran.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromLocal8Bit(ran.readAll()).trimmed(), expected.join(u' '));
+        EXPECT_FALSE(QFileInfo(verified->Path()).isExecutable()) << "a package is never run";
+    }
+}
+
 TEST_F(UpdateCheckTest, AnyDoubtDeletesTheInstallerAndStartsNothing)
 {
     const QByteArray installer = Installer();
@@ -212,8 +282,9 @@ TEST_F(UpdateCheckTest, AnyDoubtDeletesTheInstallerAndStartsNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server.Set(VersionFilePath(), TRoute{200, "2.2\n"});
-        server.Set(InstallerPath(), TRoute{200, c.served});
-        server.Set(SignaturePath(), c.signature ? TRoute{200, *c.signature} : TRoute{404, "<h1>"});
+        server.Set(InstallerPath(Kind), TRoute{200, c.served});
+        server.Set(SignaturePath(Kind),
+                   c.signature ? TRoute{200, *c.signature} : TRoute{404, "<h1>"});
         TUpdateCheck check(Config());
         check.Check();
         ASSERT_TRUE(CheckEnds(check));
@@ -239,19 +310,19 @@ TEST_F(UpdateCheckTest, AnOlderOrEqualVersionIsNeverDownloaded)
         ASSERT_TRUE(CheckEnds(check));
         check.Download();
         EXPECT_EQ(check.State(), TUpdateCheck::TState::Known);
-        EXPECT_FALSE(server.Requested().contains(InstallerPath()));
+        EXPECT_FALSE(server.Requested().contains(InstallerPath(Kind)));
     }
 }
 
 TEST_F(UpdateCheckTest, AbortDuringTheDownloadLeavesNoPartialFile)
 {
     server.Set(VersionFilePath(), TRoute{200, "2.2\n"});
-    server.Set(InstallerPath(), TRoute{200, QByteArray(20000, 'i'), true});
+    server.Set(InstallerPath(Kind), TRoute{200, QByteArray(20000, 'i'), true});
     TUpdateCheck check(Config(u"2.1"_s, TFetcher::DefaultTimeoutMs));
     check.Check();
     ASSERT_TRUE(CheckEnds(check));
     check.Download();
-    ASSERT_TRUE(WaitFor([this] { return server.Requested().contains(InstallerPath()); }));
+    ASSERT_TRUE(WaitFor([this] { return server.Requested().contains(InstallerPath(Kind)); }));
     EXPECT_EQ(LeftInTemp().size(), 1);
     EXPECT_TRUE(check.Transferring());
     check.Abort();
@@ -264,13 +335,13 @@ TEST_F(UpdateCheckTest, AbortDuringTheDownloadLeavesNoPartialFile)
 TEST_F(UpdateCheckTest, DestroyingTheCheckDuringATransferLeavesNothing)
 {
     server.Set(VersionFilePath(), TRoute{200, "2.2\n"});
-    server.Set(InstallerPath(), TRoute{200, QByteArray(20000, 'i'), true});
+    server.Set(InstallerPath(Kind), TRoute{200, QByteArray(20000, 'i'), true});
     {
         TUpdateCheck check(Config(u"2.1"_s, TFetcher::DefaultTimeoutMs));
         check.Check();
         ASSERT_TRUE(CheckEnds(check));
         check.Download();
-        ASSERT_TRUE(WaitFor([this] { return server.Requested().contains(InstallerPath()); }));
+        ASSERT_TRUE(WaitFor([this] { return server.Requested().contains(InstallerPath(Kind)); }));
         EXPECT_EQ(LeftInTemp().size(), 1);
     }
     EXPECT_EQ(LeftInTemp(), QStringList());
@@ -278,7 +349,7 @@ TEST_F(UpdateCheckTest, DestroyingTheCheckDuringATransferLeavesNothing)
 
 TEST_F(UpdateCheckTest, FetcherNeverWritesOverAnExistingFile)
 {
-    server.Set(InstallerPath(), TRoute{200, "new"});
+    server.Set(InstallerPath(Kind), TRoute{200, "new"});
     const QString path = temp.filePath(u"existing"_s);
     {
         QFile file(path);
@@ -289,7 +360,7 @@ TEST_F(UpdateCheckTest, FetcherNeverWritesOverAnExistingFile)
     std::optional<TFetcher::TResult> result;
     QObject::connect(&fetcher, &TFetcher::Finished,
                      [&result](const TFetcher::TResult& r) { result = r; });
-    fetcher.GetToFile(UpdateFileUrl(server.Address(), InstallerPath()), 100, path);
+    fetcher.GetToFile(UpdateFileUrl(server.Address(), InstallerPath(Kind)), 100, path);
     ASSERT_TRUE(WaitFor([&result] { return result.has_value(); }));
     EXPECT_EQ(result->outcome, TFetcher::TOutcome::FileError);
     QFile file(path);

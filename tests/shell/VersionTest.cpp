@@ -59,8 +59,10 @@ TEST(UpdateLinks, FilesLiveUnderTheServerAddressOnly)
 {
     EXPECT_EQ(UpdateFileUrl(u"https://example.net"_s, VersionFilePath()),
               QUrl(u"https://example.net/korv/version.txt"_s));
-    EXPECT_EQ(UpdateFileUrl(u" http://127.0.0.1:8080/ "_s, InstallerPath()),
+    EXPECT_EQ(UpdateFileUrl(u" http://127.0.0.1:8080/ "_s, InstallerPath(TInstallerKind::Program)),
               QUrl(u"http://127.0.0.1:8080/korv/data/vuradivo.exe"_s));
+    EXPECT_EQ(UpdateFileUrl(u"https://example.net"_s, SignaturePath(TInstallerKind::DebianPackage)),
+              QUrl(u"https://example.net/korv/data/korv_amd64.deb.sig"_s));
     for (const QString& bad : {u"example.net"_s, u"https://"_s, u"https://a.net/other"_s,
                                u"https://user@a.net"_s, u"https://a.net/?x=1"_s, u""_s})
         EXPECT_TRUE(UpdateFileUrl(bad, VersionFilePath()).isEmpty()) << bad.toStdString();

@@ -3,8 +3,10 @@
 
 #include "fakes/FakeClock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -33,13 +35,74 @@ TEST(Chemin, JoinAddsOneSeparator)
         EXPECT_EQ(Join(c.dir, c.name), c.expected) << c.dir.toStdString();
 }
 
-TEST(Chemin, FoldersEndWithASeparator)
+TEST(Chemin, SpecialFoldersEndWithASeparator)
 {
-    TChemin chemin(u"/opt/korv"_s);
-    EXPECT_EQ(chemin.DossierProgramme(), u"/opt/korv/"_s);
-    EXPECT_EQ(chemin.DossierDonnees(), u"/opt/korv/Donnees/"_s);
     EXPECT_TRUE(DossierSpecial(TDossierSpecial::Temporaire).endsWith(u'/'));
     EXPECT_TRUE(DossierSpecial(TDossierSpecial::Documents).endsWith(u'/'));
+}
+
+// The shipped files are found from where the program runs; the user's files and the log go to
+// the user's folders in every layout.
+TEST(Chemin, EachRoleHasItsFolderInEveryLayout)
+{
+    QTemporaryDir racine;
+    ASSERT_TRUE(racine.isValid());
+    const QString r = racine.path();
+    for (const QString& dossier : {u"build/language"_s, u"usr/bin"_s, u"usr/share/korv/language"_s,
+                                   u"opt/korv/Language"_s, u"Program Files/Korv"_s})
+        ASSERT_TRUE(QDir(r).mkpath(dossier));
+    const QString home = r + u"/home/pilote"_s;
+    const QString appData = r + u"/Users/pilote/AppData"_s;
+    const struct
+    {
+        const char* layout;
+        bool windows;
+        QString programme;
+        QString fournis;
+        QString donnees;
+        QString etat;
+    } cases[] = {
+        {"build folder", false, r + u"/build"_s, r + u"/build/"_s, home + u"/.local/share/Korv/"_s,
+         home + u"/.local/state/Korv/"_s},
+        {"installed", false, r + u"/usr/bin"_s, r + u"/usr/share/korv/"_s,
+         home + u"/.local/share/Korv/"_s, home + u"/.local/state/Korv/"_s},
+        {"installed, folder with its separator", false, r + u"/usr/bin/"_s,
+         r + u"/usr/share/korv/"_s, home + u"/.local/share/Korv/"_s,
+         home + u"/.local/state/Korv/"_s},
+        {"older copy in its own folder", false, r + u"/opt/korv"_s, r + u"/opt/korv/"_s,
+         home + u"/.local/share/Korv/"_s, home + u"/.local/state/Korv/"_s},
+        {"Windows", true, r + u"/Program Files/Korv"_s, r + u"/Program Files/Korv/"_s,
+         appData + u"/Roaming/Korv/"_s, appData + u"/Local/Korv/"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        TBasesDossiers bases;
+        bases.Windows = c.windows;
+        bases.Programme = c.programme;
+        bases.DonneesUtilisateur =
+            c.windows ? appData + u"/Roaming/Korv"_s : home + u"/.local/share/Korv"_s;
+        bases.EtatUtilisateur =
+            c.windows ? appData + u"/Local/Korv/"_s : home + u"/.local/state/Korv"_s;
+        const TChemin chemin(DossiersPour(bases));
+        EXPECT_EQ(chemin.DossierProgramme(), QDir::cleanPath(c.programme) + u'/');
+        EXPECT_EQ(chemin.DossierFournis(), c.fournis);
+        EXPECT_EQ(chemin.DossierDonnees(), c.donnees);
+        EXPECT_EQ(chemin.DossierEtat(), c.etat);
+    }
+}
+
+// A test run keeps to the test folders of the standard paths, the state folder included, so it
+// never writes into the user's own.
+TEST(Chemin, TheRunsFoldersAreTheStandardOnes)
+{
+    const TBasesDossiers bases = BasesDuSysteme(u"/usr/bin"_s);
+    EXPECT_FALSE(bases.Windows);
+    EXPECT_EQ(bases.DonneesUtilisateur,
+              QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    EXPECT_EQ(bases.EtatUtilisateur,
+              QDir::homePath() + u"/.qttest/state/"_s + QCoreApplication::applicationName());
+    EXPECT_TRUE(Log().Fichier().startsWith(Chemin().DossierEtat()))
+        << Log().Fichier().toStdString();
 }
 
 TEST(Chemin, PathsAreFoundWhateverTheirCase)

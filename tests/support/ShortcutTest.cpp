@@ -120,3 +120,28 @@ TEST_F(ShortcutTest, AnExplicitRequestCreatesEachMissingShortcutAndSaysWhichWere
 }
 
 } // namespace
+
+namespace {
+
+// The package's entry in a system applications folder stands for the menu entry; the per-user
+// one written at a first start does not.
+TEST(DesktopEntry, ThePackagesMenuEntryIsFoundInTheSystemFolders)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString local = root.filePath(u"local/applications"_s);
+    const QString system = root.filePath(u"usr/share/applications"_s);
+    ASSERT_TRUE(QDir().mkpath(local + u"/Korv"_s));
+    ASSERT_TRUE(QDir().mkpath(system));
+    QFile perUser(local + u"/Korv/Korv.desktop"_s);
+    ASSERT_TRUE(perUser.open(QIODevice::WriteOnly));
+    perUser.close();
+    EXPECT_FALSE(SystemMenuEntryIn({local, system}));
+    QFile package(system + u"/korv.desktop"_s);
+    ASSERT_TRUE(package.open(QIODevice::WriteOnly));
+    package.close();
+    EXPECT_TRUE(SystemMenuEntryIn({local, system}));
+    EXPECT_FALSE(SystemMenuEntryIn({}));
+}
+
+} // namespace

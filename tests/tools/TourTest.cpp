@@ -26,6 +26,7 @@ TEST(Tour, EveryWindowOfTheTourLeavesAPictureNamedInTheIndex)
     env.insert(u"HOME"_s, dossier.filePath(u"home"_s));
     env.insert(u"XDG_CONFIG_HOME"_s, dossier.filePath(u"home/.config"_s));
     env.insert(u"XDG_DATA_HOME"_s, dossier.filePath(u"home/.local/share"_s));
+    env.insert(u"XDG_STATE_HOME"_s, dossier.filePath(u"home/.local/state"_s));
     env.insert(u"LANG"_s, u"en_GB.UTF-8"_s);
     env.remove(u"LC_ALL"_s);
     env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);

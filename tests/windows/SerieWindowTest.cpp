@@ -18,6 +18,7 @@
 #include "windows/FRaceTree.h"
 #include "windows/FSerie.h"
 #include "windows/Main.h"
+#include "windows/ULstPilotes.h"
 #include "windows/USerieTable.h"
 
 #include <QAction>
@@ -320,6 +321,44 @@ TEST_F(SerieWindowTest, ASeriesShownIsPushedToThePublicScreenShownOrNot)
     // Every change made in the window is pushed too.
     Clique(serie->Grid(), PointZone(1, ColNom, 64));
     EXPECT_EQ(ecran.Grille().Cell(ColNom, 1), u"Bruno"_s);
+}
+
+TEST_F(SerieWindowTest, AHiddenSeriesWindowPushesNothingWhenItsSeriesChanges)
+{
+    const TDoubleEcran& ecran = main->DoubleEcran();
+    Montre(Serie(0, 0));
+    // Another page is shown: the public screen keeps what that page pushed.
+    main->Tree().setCurrentItem(main->Tree().ItemFixe(&Categorie(0), TNoeud::Pilotes));
+    ASSERT_NE(main->Dock().PageVisible(), serie);
+    const QString titre = ecran.Titre();
+    document->RenommerSerie(Categorie(0), Serie(0, 0), u"Demi-finale"_s);
+    document->EchangePilotesSerie(Categorie(0), Serie(0, 0), 0, 1);
+    EXPECT_EQ(ecran.Titre(), titre);
+    // Shown again, the series goes to the screen as it is now.
+    Montre(Serie(0, 0));
+    EXPECT_EQ(ecran.Titre(), u"Mini-Z - Demi-finale"_s);
+}
+
+TEST_F(SerieWindowTest, ThePilotListsPushTheirFrequencyPageWhileTheScreenIsShown)
+{
+    TDoubleEcran& ecran = main->DoubleEcran();
+    main->Tree().setCurrentItem(main->Tree().ItemFixe(&Categorie(0), TNoeud::Pilotes));
+    ASSERT_EQ(main->Dock().PageVisible(), liste);
+    EXPECT_TRUE(ecran.Titre().isEmpty()) << "nothing while the screen is off";
+    ecran.SetAffiche(true);
+    EXPECT_EQ(ecran.Titre(), u"Liste des pilotes"_s);
+    const TGrid& frequences = ecran.Grille();
+    ASSERT_EQ(frequences.RowCount(), 4) << "the heading and three frequencies";
+    EXPECT_EQ(frequences.Cell(0, 1), u"2.4 GHz"_s);
+    EXPECT_EQ(frequences.Cell(1, 3), u"Anne / Bruno"_s);
+    EXPECT_EQ(ecran.Couleurs().donnee, CouleurTable(CouleurDonneesListe()));
+
+    // Renamed while the series shows, a pilot does not bring the lists back to the screen.
+    Montre(Serie(0, 0));
+    const QString titre = ecran.Titre();
+    document->RenommerPilote(Categorie(0), *Categorie(0).Pilotes[0], u"Zoé"_s);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ecran.Titre(), titre);
 }
 
 TEST_F(SerieWindowTest, SameFrequencyIsRedButNot24GHz)
