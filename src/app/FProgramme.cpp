@@ -53,6 +53,7 @@
 #include <QLocale>
 #include <QStatusBar>
 #include <QThread>
+#include <QTimer>
 
 #include <functional>
 
@@ -337,6 +338,26 @@ void TProgramme::Demarre(const QString& fichier)
     } else if (!fichier.isEmpty()) {
         window.Fichiers().OuvrirFichier(fichier);
     }
+}
+
+void TProgramme::Demande(const QString& fichier)
+{
+    TFMain& window = parts_->window;
+    window.showNormal();
+    window.raise();
+    window.activateWindow();
+    if (fichier.isEmpty())
+        return;
+    if (parts_->document.HeatRunning()) {
+        parts_->notifierCourse.Message(
+            Lang()
+                .Texte(13703, u"Une manche est en cours : %1 sera à ouvrir après elle."_s)
+                .arg(QFileInfo(fichier).fileName()));
+        return;
+    }
+    // Outside the socket's signal: opening may ask to save the race first.
+    QTimer::singleShot(0, &window,
+                       [&window, fichier] { window.Fichiers().OuvrirFichier(fichier); });
 }
 
 TFMain& TProgramme::Window()

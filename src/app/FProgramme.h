@@ -53,6 +53,9 @@ public:
     // Shows the main window, then offers a heat the last run left unfinished; without one,
     // opens FICHIER when given ("korv FILE.run": the race a file manager asked for).
     void Demarre(const QString& fichier);
+    // Another copy of korv was started on FICHIER (empty: none): the window comes to the front
+    // and opens it, unless a heat runs (said without a box).
+    void Demande(const QString& fichier);
 
     TFMain& Window();
     TDocument& Document();

@@ -6,6 +6,7 @@
 #include "reports/FSortie.h"
 #include "shell/FSplashScreen.h"
 #include "shell/UCommandLine.h"
+#include "shell/UInstanceUnique.h"
 #include "shell/UUpdateCheck.h"
 #include "support/FNotifier.h"
 #include "support/Log_.h"
@@ -14,10 +15,12 @@
 #include "support/ULang.h"
 #include "track/MainBuilder.h"
 #include "windows/FFichiers.h"
+#include "windows/Main.h"
 #include "windows/UDossiersUtilisateur.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -57,9 +60,27 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(u"Korv"_s);
     QApplication::setApplicationVersion(QStringLiteral(KORV_VERSION));
+    TMessageBoxNotifier notifier;
+    // A second copy would offer the running heat's journal for recovery: it hands its file to
+    // the copy running and ends.
+    TInstanceUnique instance(TInstanceUnique::DossierParDefaut());
+    const QString fichier = commandLine.RaceFile.isEmpty()
+                                ? QString()
+                                : QFileInfo(commandLine.RaceFile).absoluteFilePath();
+    switch (instance.Prend(fichier)) {
+    case TInstanceUnique::TRole::Premiere:
+        break;
+    case TInstanceUnique::TRole::Seconde:
+        return 0;
+    case TInstanceUnique::TRole::Muette:
+        notifier.Erreur(Lang()
+                            .Texte(13702, u"Korv est déjà ouvert (processus %1) mais ne répond "
+                                          u"pas. Fermez-le avant d'en ouvrir un autre."_s)
+                            .arg(instance.PidPremiere()));
+        return 1;
+    }
     Log(); // a new log for this run; the file stays only when something is logged
     RemoveStartedInstallerFolders(QDir::tempPath());
-    TMessageBoxNotifier notifier;
     PrepareDossiersUtilisateur(Chemin().Dossiers(), notifier);
     try {
         ChargeBankPilotes();
@@ -82,6 +103,8 @@ int main(int argc, char* argv[])
         TQtSoundOut soundOut;
         TQtWordOut words; // the lap times spoken by the webcam lap record
         TProgramme programme({notifier, dialogs, sortieTables, trackDialogs, soundOut, words});
+        QObject::connect(&instance, &TInstanceUnique::Demande, &programme.Window(),
+                         [&programme](const QString& demande) { programme.Demande(demande); });
         programme.Demarre(commandLine.RaceFile);
         result = QApplication::exec();
         installer = programme.PrendInstallateur();

@@ -3,6 +3,7 @@
 #include "devices/UDeviceAccess.h"
 #include "support/Log_.h"
 #include "support/Str_.h"
+#include "support/ULang.h"
 
 #include <cctype>
 #include <exception>
@@ -127,19 +128,37 @@ void TLapZ::Lost(const QString& raison)
     if (!open_)
         return;
     open_ = false;
-    Fail(u"récepteur déconnecté ("_s + PortName() + u") : "_s + raison);
-    notifier_.Message(u"Récepteur LapZ déconnecté ("_s + PortName() + u") : "_s + raison);
+    Fail(Lang().Texte(13711, u"récepteur déconnecté (%1) : %2"_s).arg(PortName(), raison));
+    notifier_.Message(
+        Lang().Texte(13700, u"Récepteur LapZ déconnecté (%1) : %2"_s).arg(PortName(), raison));
+}
+
+bool TLapZ::Rouvre()
+{
+    if (!open_) {
+        try {
+            Open();
+        } catch (const ESerialError&) {
+            return false;
+        }
+    }
+    SetState(TDeviceState::Running);
+    return true;
 }
 
 void TLapZ::StartRace()
 {
     if (!open_) {
         // Nothing is sent and nothing shown: the state tells whoever needs the race started.
-        Fail(u"départ impossible, le port "_s + PortName() + u" n'est pas ouvert"_s);
+        Fail(Lang()
+                 .Texte(13712, u"départ impossible, le port %1 n'est pas ouvert"_s)
+                 .arg(PortName()));
         return;
     }
     if (!transport_.Purge() || !transport_.Write("#S$")) {
-        Fail(u"commande de départ #S$ refusée par le port "_s + PortName());
+        Fail(Lang()
+                 .Texte(13713, u"commande de départ #S$ refusée par le port %1"_s)
+                 .arg(PortName()));
         notifier_.Message(u"Com Port Error"_s);
         return;
     }
@@ -152,7 +171,9 @@ bool TLapZ::Send(const QByteArray& command)
         return false;
     if (transport_.Write(command))
         return true;
-    Fail(u"commande "_s + QString::fromLatin1(command) + u" refusée par le port "_s + PortName());
+    Fail(Lang()
+             .Texte(13714, u"commande %1 refusée par le port %2"_s)
+             .arg(QString::fromLatin1(command), PortName()));
     return false;
 }
 

@@ -48,6 +48,10 @@ public:
 
     void StartRace();
     void StopRace();
+    // Reopens a link lost while timing, without the start command, so that the receiver's clock
+    // is not restarted: true once it is Running again. A port still missing fails quietly (the
+    // failure is logged once).
+    bool Rouvre();
     void RequestId();
     void WriteId(int id);
 

@@ -34,6 +34,11 @@ void TLapZSource::DoStart(bool restart)
         lapZ_.StartRace();
 }
 
+bool TLapZSource::Revient()
+{
+    return lapZ_.Rouvre();
+}
+
 void TLapZSource::DoStop()
 {
     lapZ_.StopRace();

@@ -18,6 +18,7 @@ public:
     const TDevice& Device() const override;
     bool SignaleSesPertes() const override { return true; }
     TLapZ& Link() const { return lapZ_; }
+    bool Revient() override;
 
 signals:
     void IdLu(int id);    // -1: no transponder at the receiver

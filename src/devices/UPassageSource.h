@@ -62,6 +62,9 @@ public:
     // resumed after a crash). A failure is reported through Echec.
     void Start(const void* holder, bool restart = true);
     void Stop(const void* holder);
+    // Tries to get back the device lost while timing, without restarting its clock: true once
+    // it times again. A source that cannot come back by itself says false.
+    virtual bool Revient() { return false; }
 
 signals:
     void Passage(const TPassage& passage);

@@ -9,6 +9,7 @@
 #include "support/Notifier_.h"
 #include "support/Time_.h"
 
+#include <cstdlib>
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -22,6 +23,9 @@ constexpr auto Ms = DateTimeToMilliseconds;
 // How far a receiver's time may run ahead of the computer's since the start: their clocks
 // drift apart by milliseconds over a heat, a garbled frame by minutes or days.
 constexpr std::int64_t AvanceMaxRecepteurMs = 5000;
+// A receiver back after a loss whose first time is this close to the heat's own kept counting
+// from the start: its times stand as they are.
+constexpr std::int64_t EcartRecepteurContinuMs = 1000;
 
 // Laps and totals are kept in whole milliseconds, so that equal times compare equal.
 TDateTime WholeMs(TDateTime value)
@@ -194,6 +198,7 @@ void THeatEngine::BeginHeat()
     roundStart_ = clock_.Now();
     departHeat_ = roundStart_;
     departTick_ = clock_.Tick();
+    decalageLapZ_ = 0;
     slotStart_.assign(slotStart_.size(), NotStarted);
     roundBestLap_ = NoRoundBestLap;
     finishAnnounced_ = false;
@@ -238,6 +243,7 @@ void THeatEngine::RepriseDepart(TDateTime roundStart)
     roundStart_ = roundStart;
     departHeat_ = roundStart;
     departTick_ = clock_.Tick();
+    decalageLapZ_ = 0;
     slotStart_.assign(slotStart_.size(), NotStarted);
     roundBestLap_ = NoRoundBestLap;
     finishAnnounced_ = false;
@@ -402,16 +408,22 @@ void THeatEngine::OnLapZPassage(int id, int milliseconds)
     Notify(THeatChange::LapZBox);
     if (!running_)
         return;
+    const std::int64_t ecoule = Ms(clock_.Now() - departHeat_);
+    if (params_.LapZTiming && !decalageLapZ_) {
+        const std::int64_t ecart = ecoule - milliseconds;
+        decalageLapZ_ = std::abs(ecart) <= EcartRecepteurContinuMs ? 0 : ecart;
+        Log().Add(u"LapZ: receiver back, its times are shifted by %1 ms"_s.arg(*decalageLapZ_));
+    }
     // The receiver's clock starts with the start signal, which a first crossing does not move.
+    const std::int64_t recepteur = milliseconds + decalageLapZ_.value_or(0);
     const TDateTime instant =
-        params_.LapZTiming ? departHeat_ + MillisecondsToDateTime(milliseconds) : clock_.Now();
+        params_.LapZTiming ? departHeat_ + MillisecondsToDateTime(recepteur) : clock_.Now();
     // A receiver time well ahead of the heat's own (a garbled frame) would put a lap in the
     // future and hold the car's next ones under the minimum lap: it is refused, the car counts on.
-    if (params_.LapZTiming &&
-        milliseconds > Ms(clock_.Now() - departHeat_) + AvanceMaxRecepteurMs) {
+    if (params_.LapZTiming && recepteur > ecoule + AvanceMaxRecepteurMs) {
         Log().Add(u"LapZ %1: receiver time %2 ms refused, the heat has run %3 ms"_s.arg(text)
                       .arg(milliseconds)
-                      .arg(Ms(clock_.Now() - departHeat_)));
+                      .arg(ecoule));
         Journalise({TSourcePassage::LapZ, text, milliseconds, clock_.Tick(), clock_.Now(), instant,
                     -1, TVerdict::TempsInvraisemblable});
         return;
@@ -422,6 +434,16 @@ void THeatEngine::OnLapZPassage(int id, int milliseconds)
         return;
     }
     Arrivee(TSourcePassage::LapZ, text, milliseconds, match, instant);
+}
+
+void THeatEngine::Appareil(TSourcePassage source, bool retour, const QString& raison)
+{
+    if (!running_ || silencieux_)
+        return;
+    if (retour && source == TSourcePassage::LapZ)
+        decalageLapZ_.reset();
+    if (journalOuvert_)
+        journal_->Appareil({source, retour, clock_.Tick(), clock_.Now(), raison, 0});
 }
 
 void THeatEngine::OnGiroZPassage(int lane)

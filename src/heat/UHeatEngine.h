@@ -92,6 +92,14 @@ public:
     bool PeutContinuer() const;
 
     void OnLapZPassage(int id, int milliseconds);
+    // A source of the heat lost its device or got it back: journaled while the heat runs. A
+    // LapZ receiver back may count from a zero of its own: how far its clock is behind the
+    // heat's is learnt again from its next passage, timed on arrival.
+    void Appareil(TSourcePassage source, bool retour, const QString& raison);
+    // Milliseconds added to the LapZ receiver's times: 0 unless it came back counting from
+    // another zero; empty while it is learnt again. The replay of a journal sets it back.
+    const std::optional<std::int64_t>& DecalageLapZ() const { return decalageLapZ_; }
+    void SetDecalageLapZ(std::optional<std::int64_t> decalage) { decalageLapZ_ = decalage; }
     // The GiroZ receiver's passage: its lane is the slot.
     void OnGiroZPassage(int lane);
     // The same from the receiver's window message: the slot is the high 16 bits of wparam.
@@ -193,6 +201,7 @@ private:
     std::uint32_t countdownBeep_ = 0;
     TDateTime roundStart_ = 0;
     TDateTime departHeat_ = 0; // the start signal, which the start type 2 does not move
+    std::optional<std::int64_t> decalageLapZ_ = 0;
     std::uint32_t departTick_ = 0;
     TTimeArray slotStart_;
     TDateTime raceDuration_ = 0;

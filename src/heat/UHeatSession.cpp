@@ -10,6 +10,8 @@
 #include "support/ULang.h"
 #include "support/USettings.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -41,9 +43,11 @@ THeatSession::THeatSession(TDocument& document, const TClock& clock, TSoundPlaye
     horloge_.setInterval(1000);
     son_.setInterval(100);
     depart_.setInterval(100);
+    appareils_.setInterval(1000);
     connect(&horloge_, &QTimer::timeout, this, &THeatSession::TickHorloge);
     connect(&son_, &QTimer::timeout, this, &THeatSession::TickSon);
     connect(&depart_, &QTimer::timeout, this, &THeatSession::TickDepart);
+    connect(&appareils_, &QTimer::timeout, this, &THeatSession::TickAppareils);
     engine_.OnChange = [this](THeatChange change) { OnEngineChange(change); };
     engine_.OnLapRemoved = [this](int slot) {
         if (manche_ != nullptr)
@@ -87,10 +91,13 @@ void THeatSession::AjouteSource(TPassageSource& source)
         if (source.Holder() != this || !(demarrage_ || engine_.Running()))
             return;
         // A source that fails is told once; the heat goes on with the others.
-        if (demarrage_)
+        if (demarrage_) {
             notifier_.Message(MessageDemarrage(source.Kind()));
-        else if (!source.SignaleSesPertes())
+            return;
+        }
+        if (!source.SignaleSesPertes())
             notifier_.Message(texte);
+        Perdue(source, texte);
     });
 }
 
@@ -330,9 +337,38 @@ void THeatSession::DemarreSources()
 
 void THeatSession::ArreteSources()
 {
+    appareils_.stop();
+    perdues_.clear();
     for (TPassageSource* source : demarrees_)
         source->Rend(this);
     demarrees_.clear();
+}
+
+void THeatSession::Perdue(TPassageSource& source, const QString& texte)
+{
+    engine_.Appareil(source.Kind(), false, texte);
+    if (std::find(perdues_.begin(), perdues_.end(), &source) == perdues_.end())
+        perdues_.push_back(&source);
+    appareils_.start();
+}
+
+void THeatSession::TickAppareils()
+{
+    for (auto source = perdues_.begin(); source != perdues_.end();) {
+        if (!engine_.Running() || (*source)->Holder() != this || !(*source)->Revient()) {
+            ++source;
+            continue;
+        }
+        const QString appareil = (*source)->Device().Appareil();
+        engine_.Appareil((*source)->Kind(), true, appareil);
+        notifier_.Message(Lang()
+                              .Texte(13701, u"%1 est revenu : la manche compte de nouveau ses "
+                                            u"passages."_s)
+                              .arg(appareil));
+        source = perdues_.erase(source);
+    }
+    if (perdues_.empty())
+        appareils_.stop();
 }
 
 void THeatSession::Recoit(const TPassage& passage)

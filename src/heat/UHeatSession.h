@@ -27,8 +27,9 @@ struct TPassage;
 // The one owner of the heat: it holds the engine, the heat's timers (clock, sound queue,
 // countdown) and the passage sources, takes the heat's parameters at its start, and is the only
 // writer of the running round. It tells the race document which round it holds and whether it
-// runs; the document alone marks the race modified. The heat window shows it and sends it keys,
-// car buttons and the start and stop.
+// runs; the document alone marks the race modified. A source that loses its device while the
+// heat runs is told once and journaled, then asked every second to come back. The heat window shows
+// it and sends it keys, car buttons and the start and stop.
 class THeatSession : public QObject
 {
     Q_OBJECT
@@ -108,6 +109,7 @@ public:
     void TickHorloge();
     void TickSon();
     void TickDepart();
+    void TickAppareils();
 
 signals:
     void Change(THeatChange change);
@@ -119,6 +121,7 @@ private:
     void OnEngineChange(THeatChange change);
     void DemarreSources();
     void ArreteSources();
+    void Perdue(TPassageSource& source, const QString& texte);
     bool SourceVoulue(const TPassageSource& source) const;
     void Libere();
 
@@ -131,6 +134,7 @@ private:
     std::int32_t longueurPiste_ = 0; // of the held round's category, as last measured
     std::vector<TPassageSource*> sources_;
     std::vector<TPassageSource*> demarrees_;
+    std::vector<TPassageSource*> perdues_; // lost during the heat, asked to come back
     TCategorie* categorie_ = nullptr;
     TSerie* serie_ = nullptr;
     TManche* manche_ = nullptr;
@@ -138,4 +142,5 @@ private:
     QTimer horloge_;
     QTimer son_;
     QTimer depart_;
+    QTimer appareils_;
 };

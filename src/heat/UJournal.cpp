@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <map>
 
 using namespace Qt::StringLiterals;
@@ -13,6 +14,7 @@ namespace {
 const QByteArray MotEntete = "KORV-JOURNAL";
 const QByteArray MotPassage = "P";
 const QByteArray MotFin = "END";
+const QByteArray MotAppareil = "DEVICE";
 constexpr int Version = 1;
 
 const std::map<TSourcePassage, QString>& Sources()
@@ -182,6 +184,22 @@ TJournalPassage LitPassage(const TChamps& champs)
     return passage;
 }
 
+TJournalAppareil LitAppareil(const TChamps& champs, std::size_t apres)
+{
+    TJournalAppareil appareil;
+    const auto source = ParNom(Sources(), champs.Texte(u"source"_s));
+    const QString evenement = champs.Texte(u"event"_s);
+    if (!source || (evenement != u"lost"_s && evenement != u"back"_s))
+        throw champs.Erreur(u"unknown source or event"_s);
+    appareil.source = *source;
+    appareil.retour = evenement == u"back"_s;
+    appareil.tick = static_cast<std::uint32_t>(champs.Entier(u"tick"_s));
+    appareil.mur = champs.Instant(u"wall"_s);
+    appareil.raison = champs.Texte(u"reason"_s);
+    appareil.apres = apres;
+    return appareil;
+}
+
 } // namespace
 
 EJournal::EJournal(const QString& message)
@@ -228,6 +246,14 @@ QByteArray FormatPassage(const TJournalPassage& passage)
     return ligne.Fin();
 }
 
+QByteArray FormatAppareil(const TJournalAppareil& appareil)
+{
+    return TLigne(MotAppareil)("source", NomSource(appareil.source))(
+               "event", appareil.retour ? u"back"_s : u"lost"_s)("tick", appareil.tick)
+        .Instant("wall", appareil.mur)("reason", appareil.raison)
+        .Fin();
+}
+
 QByteArray FormatFin(const QString& raison)
 {
     return TLigne(MotFin)("reason", raison).Fin();
@@ -248,7 +274,7 @@ TJournal ParseJournal(const QByteArray& texte)
         if (!entete && mots.first() != MotEntete)
             throw EJournal(u"line %1: not a passage journal"_s.arg(numero));
         const TChamps champs(mots, numero);
-        if (journal.ferme)
+        if (journal.ferme && mots.first() != MotFin)
             throw champs.Erreur(u"a line after the closing line"_s);
         if (mots.first() == MotEntete) {
             if (entete)
@@ -257,6 +283,8 @@ TJournal ParseJournal(const QByteArray& texte)
             entete = true;
         } else if (mots.first() == MotPassage) {
             journal.passages.push_back(LitPassage(champs));
+        } else if (mots.first() == MotAppareil) {
+            journal.appareils.push_back(LitAppareil(champs, journal.passages.size()));
         } else if (mots.first() == MotFin) {
             journal.ferme = true;
             journal.fin = champs.Texte(u"reason"_s);
@@ -267,6 +295,30 @@ TJournal ParseJournal(const QByteArray& texte)
     if (!entete)
         throw EJournal(u"not a passage journal"_s);
     return journal;
+}
+
+TJournal LitEnteteEtFin(const QString& path)
+{
+    // Longer than any closing line.
+    constexpr qint64 Queue = 4096;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EJournal(u"%1: %2"_s.arg(path, file.errorString()));
+    QByteArray texte = file.readLine();
+    if (!texte.endsWith('\n'))
+        throw EJournal(u"%1: not a passage journal"_s.arg(path));
+    if (file.size() > texte.size()) {
+        file.seek(std::max<qint64>(texte.size(), file.size() - Queue));
+        const QByteArray fin = file.readAll();
+        const qsizetype debut = fin.lastIndexOf('\n', fin.size() - 2) + 1;
+        if (fin.endsWith('\n') && fin.mid(debut).startsWith(MotFin + ' '))
+            texte += fin.mid(debut);
+    }
+    try {
+        return ParseJournal(texte);
+    } catch (const EJournal& erreur) {
+        throw EJournal(u"%1: %2"_s.arg(path, QString::fromUtf8(erreur.what())));
+    }
 }
 
 TJournal LitJournal(const QString& path)

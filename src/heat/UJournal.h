@@ -16,8 +16,9 @@
 // The passage journal: one text file per heat, written while the heat runs, from which a heat
 // cut short by a crash is rebuilt exactly. Its first line describes the heat (race file, round,
 // start instant, the options it runs with); each passage that reaches the heat engine adds one
-// line; a clean stop adds the closing line. A line is "WORD key=value ...", each value
-// percent-encoded, instants written with every digit they hold so that they read back equal.
+// line, and so does each loss and return of a receiver; a clean stop adds the closing line. A line
+// is "WORD key=value ...", each value percent-encoded, instants written with every digit they hold
+// so that they read back equal.
 
 // What the engine made of a passage.
 enum class TVerdict {
@@ -46,6 +47,19 @@ struct TJournalPassage
     bool operator==(const TJournalPassage&) const = default;
 };
 
+// A source of the heat that lost its device, or got it back.
+struct TJournalAppareil
+{
+    TSourcePassage source = TSourcePassage::LapZ;
+    bool retour = false;    // false: lost, true: back
+    std::uint32_t tick = 0; // on the monotonic millisecond counter
+    TDateTime mur = 0;      // on the wall clock
+    QString raison;
+    std::size_t apres = 0; // read back: how many passages the journal holds before it
+
+    bool operator==(const TJournalAppareil&) const = default;
+};
+
 struct TJournalEntete
 {
     QString course;    // the race file
@@ -69,7 +83,8 @@ struct TJournal
     TJournalEntete entete;
     std::vector<TJournalPassage> passages;
     bool ferme = false; // it has its closing line
-    QString fin;        // the closing line's reason
+    QString fin;        // the closing line's reason (the last one when it has several)
+    std::vector<TJournalAppareil> appareils;
 };
 
 // A journal that cannot be read.
@@ -81,13 +96,18 @@ public:
 
 QByteArray FormatEntete(const TJournalEntete& entete);
 QByteArray FormatPassage(const TJournalPassage& passage);
+QByteArray FormatAppareil(const TJournalAppareil& appareil);
 // The closing line; reason says why the heat ended ("stop" at a clean stop).
 QByteArray FormatFin(const QString& raison);
 
 // A line cut by a crash in the middle of its write is not part of the journal: what precedes
-// it is. Any other line that does not read raises EJournal.
+// it is. Any other line that does not read raises EJournal. A closing line may follow the
+// closing line (a stopped heat whose recovery was declined later).
 TJournal ParseJournal(const QByteArray& texte);
 TJournal LitJournal(const QString& path);
+// The heading and the last closing line only, without the passages: a look over many
+// journals that reads two lines of each.
+TJournal LitEnteteEtFin(const QString& path);
 
 QString NomSource(TSourcePassage source);
 QString NomVerdict(TVerdict verdict);
@@ -101,6 +121,8 @@ public:
     virtual void Commence(const TJournalEntete& entete) = 0;
     virtual void Passage(const TJournalPassage& passage) = 0;
     virtual void Termine() = 0;
+    // A source lost its device or got it back.
+    virtual void Appareil(const TJournalAppareil&) {}
     // The stopped heat waits for its round to reach the disk: its journal stays open, apart
     // from the next heat's, until TermineEnAttente. A journal without files just ends it.
     virtual void MetEnAttente() { Termine(); }

@@ -2,7 +2,7 @@
 
 void TJournalDiffere::Commence(const TJournalEntete& entete)
 {
-    courant_ = TJournal{entete, {}, false, {}};
+    courant_ = TJournal{entete, {}, false, {}, {}};
     if (cible_ != nullptr)
         cible_->Commence(entete);
 }
@@ -12,6 +12,14 @@ void TJournalDiffere::Passage(const TJournalPassage& passage)
     courant_.passages.push_back(passage);
     if (cible_ != nullptr)
         cible_->Passage(passage);
+}
+
+void TJournalDiffere::Appareil(const TJournalAppareil& appareil)
+{
+    courant_.appareils.push_back(appareil);
+    courant_.appareils.back().apres = courant_.passages.size();
+    if (cible_ != nullptr)
+        cible_->Appareil(appareil);
 }
 
 void TJournalDiffere::Termine()

@@ -1,5 +1,6 @@
 #include "heat/UJournalFichier.h"
 
+#include "support/Log_.h"
 #include "support/Notifier_.h"
 #include "support/Time_.h"
 #include "support/ULang.h"
@@ -37,6 +38,11 @@ bool EcritTout(int fd, const QByteArray& octets)
     return true;
 }
 
+QString FichierVerrou(const QString& path)
+{
+    return path + u".lock"_s;
+}
+
 bool Synchronise(int fd)
 {
 #ifdef __APPLE__
@@ -50,11 +56,27 @@ bool Synchronise(int fd)
 
 TJournalWriter::TJournalWriter(const QString& path)
     : path_(path)
+    , verrou_(FichierVerrou(path))
 {
+    // Only a dead writer's lock is taken over, however old a live one is.
+    verrou_.setStaleLockTime(0);
+    if (!verrou_.tryLock(0)) {
+        qint64 pid = 0;
+        QString hote;
+        QString programme;
+        if (verrou_.error() == QLockFile::LockFailedError) {
+            verrou_.getLockInfo(&pid, &hote, &programme);
+            throw EJournal(u"%1: written by the running process %2"_s.arg(path).arg(pid));
+        }
+        // The passages matter more than the lock: the journal is written without it.
+        Log().Add(u"%1: its lock file cannot be made"_s.arg(path));
+    }
     fd_ = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
                  0644);
-    if (fd_ < 0)
+    if (fd_ < 0) {
+        verrou_.unlock();
         throw EJournal(u"%1: %2"_s.arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    }
     thread_ = std::thread([this] { Boucle(); });
 }
 
@@ -91,6 +113,7 @@ void TJournalWriter::Ferme()
     thread_.join();
     ::close(fd_);
     fd_ = -1;
+    verrou_.unlock();
 }
 
 void TJournalWriter::Boucle()
@@ -197,6 +220,15 @@ void TFichierJournal::Termine()
     writer_.reset();
 }
 
+void TFichierJournal::Appareil(const TJournalAppareil& appareil)
+{
+    if (!writer_)
+        return;
+    writer_->Ecrit(FormatAppareil(appareil));
+    if (writer_->EnEchec())
+        Signale(writer_->Path());
+}
+
 void TFichierJournal::MetEnAttente()
 {
     if (!writer_)
@@ -229,13 +261,32 @@ std::vector<QString> JournauxInterrompus(const QString& dossier)
         QDir(dossier).entryInfoList({u"*.journal"_s}, QDir::Files, QDir::Name | QDir::Reversed);
     for (const QFileInfo& fichier : fichiers) {
         try {
-            if (!LitJournal(fichier.filePath()).ferme)
+            if (!LitEnteteEtFin(fichier.filePath()).ferme)
                 interrompus.push_back(fichier.filePath());
         } catch (const EJournal&) {
             // A file that is not a journal is no heat to recover.
         }
     }
     return interrompus;
+}
+
+bool EcrivainVivant(const QString& path)
+{
+    QLockFile verrou(FichierVerrou(path));
+    verrou.setStaleLockTime(0);
+    if (!verrou.tryLock(0))
+        return verrou.error() == QLockFile::LockFailedError;
+    verrou.unlock();
+    return false;
+}
+
+std::vector<QString> JournauxAbandonnes(const QString& dossier)
+{
+    std::vector<QString> abandonnes;
+    for (const QString& path : JournauxInterrompus(dossier))
+        if (!EcrivainVivant(path))
+            abandonnes.push_back(path);
+    return abandonnes;
 }
 
 void FermeJournal(const QString& path, const QString& raison)

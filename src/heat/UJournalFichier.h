@@ -3,6 +3,7 @@
 #include "heat/UJournal.h"
 
 #include <QByteArray>
+#include <QLockFile>
 #include <QString>
 
 #include <atomic>
@@ -18,11 +19,13 @@ class TNotifier;
 // Appends lines to a file from a thread of its own: Ecrit hands a line over and returns at once;
 // the thread writes what has come and flushes it to the disk (fdatasync), then goes on with what
 // came meanwhile. A line is on the disk a few milliseconds after Ecrit, the time of one write
-// and one flush.
+// and one flush. While it writes, the journal's lock file beside it holds the writer's process
+// id: no other process offers the heat for recovery or ends its journal.
 class TJournalWriter
 {
 public:
-    // Creates the file (appending to one of that name); EJournal when it cannot be opened.
+    // Creates the file (appending to one of that name); EJournal when it cannot be opened or
+    // when a live process writes it.
     explicit TJournalWriter(const QString& path);
     // Writes what is still waiting, then closes.
     ~TJournalWriter();
@@ -42,6 +45,7 @@ private:
     void Boucle();
 
     QString path_;
+    QLockFile verrou_;
     int fd_ = -1;
     std::mutex mutex_;
     std::condition_variable reveil_;
@@ -65,6 +69,7 @@ public:
     void Commence(const TJournalEntete& entete) override;
     void Passage(const TJournalPassage& passage) override;
     void Termine() override;
+    void Appareil(const TJournalAppareil& appareil) override;
     void MetEnAttente() override;
     void TermineEnAttente() override;
 
@@ -88,6 +93,11 @@ private:
 QString DossierJournaux();
 // Journals of the folder that have no closing line: heats cut short. Newest first.
 std::vector<QString> JournauxInterrompus(const QString& dossier);
+// The interrupted journals whose writer is dead: a journal that a running Korv writes is
+// never offered. Newest first.
+std::vector<QString> JournauxAbandonnes(const QString& dossier);
+// A live process (this one included) writes the journal.
+bool EcrivainVivant(const QString& path);
 // Adds the closing line to a journal read back: the heat was recovered or its recovery
-// declined. EJournal when it cannot be written.
+// declined. EJournal when it cannot be written, or when a live process writes it.
 void FermeJournal(const QString& path, const QString& raison);

@@ -4,6 +4,9 @@
 #include "model/UCourse.h"
 #include "model/UManche.h"
 #include "model/USerie.h"
+#include "support/Time_.h"
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -12,6 +15,29 @@ namespace {
 template <typename TList> auto* At(const TList& list, int position)
 {
     return position >= 1 && position <= list.Count() ? list[position - 1] : nullptr;
+}
+
+// What the LapZ receiver's times were shifted by at the journal's end, from its last passage
+// (its instant is its receiver time shifted): none when it came back since, to be learnt again.
+// A resumed heat's journal, which holds the passages but not the receiver's returns, gives it too.
+std::optional<std::int64_t> DecalageLapZ(const TJournal& journal)
+{
+    if (!journal.entete.params.LapZTiming)
+        return 0;
+    const auto retour = std::find_if(
+        journal.appareils.rbegin(), journal.appareils.rend(),
+        [](const TJournalAppareil& a) { return a.source == TSourcePassage::LapZ && a.retour; });
+    const bool revenu = retour != journal.appareils.rend();
+    for (std::size_t i = journal.passages.size(); i-- > 0;) {
+        const TJournalPassage& passage = journal.passages[i];
+        if (passage.source != TSourcePassage::LapZ || !passage.recepteurMs)
+            continue;
+        if (revenu && i < retour->apres)
+            return std::nullopt;
+        return DateTimeToMilliseconds(passage.instant - journal.entete.depart) -
+               *passage.recepteurMs;
+    }
+    return revenu ? std::nullopt : std::optional<std::int64_t>(0);
 }
 
 } // namespace
@@ -56,4 +82,5 @@ void RejoueJournal(THeatEngine& engine, TCourse& course, const TMancheJournal& c
     engine.RepriseDepart(journal.entete.depart);
     for (const TJournalPassage& passage : journal.passages)
         engine.Rejoue(passage);
+    engine.SetDecalageLapZ(DecalageLapZ(journal));
 }

@@ -65,6 +65,18 @@ QString WriteTemporary(const QString& path, const QByteArray& bytes, TFileOps& o
     return temporary;
 }
 
+// The file a save replaces: a symbolic link is saved through to its target, so that the link
+// stays a link and the temporary file and the backup sit beside the target.
+QString CibleEcrite(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return path;
+    const QString cible = info.canonicalFilePath();
+    // A link to a file not made yet.
+    return cible.isEmpty() ? info.symLinkTarget() : cible;
+}
+
 } // namespace
 
 EFichier::EFichier(const QString& path, const QString& what)
@@ -118,9 +130,12 @@ QString WithExtension(const QString& path, const QString& extension)
     return path + extension;
 }
 
-void SaveWithBackup(const QString& path, const QString& backupPath, const QByteArray& bytes,
+void SaveWithBackup(const QString& lien, const QString& backupLien, const QByteArray& bytes,
                     TFileOps& ops)
 {
+    const QString path = CibleEcrite(lien);
+    const QString backupPath =
+        path == lien ? backupLien : WithExtension(path, u"."_s + QFileInfo(backupLien).suffix());
     const QString temporary = WriteTemporary(path, bytes, ops);
     // The new content is safe on the disk: only now does the old file become the backup.
     // Failing to rotate the backup is not worth losing the save for.
@@ -137,8 +152,9 @@ void SaveWithBackup(const QString& path, const QString& backupPath, const QByteA
     }
 }
 
-void SaveReplacing(const QString& path, const QByteArray& bytes, TFileOps& ops)
+void SaveReplacing(const QString& lien, const QByteArray& bytes, TFileOps& ops)
 {
+    const QString path = CibleEcrite(lien);
     const QString temporary = WriteTemporary(path, bytes, ops);
     if (!ops.Rename(temporary, path)) {
         ops.Remove(temporary);

@@ -41,10 +41,12 @@ QString WithExtension(const QString& path, const QString& extension);
 
 // Replaces the file at path with bytes, keeping the previous file as backupPath. The new
 // content goes to a temporary file of the same folder first; at every instant a complete file
-// exists at path or at backupPath.
+// exists at path or at backupPath. A symbolic link is saved through: its target is replaced,
+// with the backup (the target's name with backupPath's extension) beside it.
 void SaveWithBackup(const QString& path, const QString& backupPath, const QByteArray& bytes,
                     TFileOps& ops = DiskFileOps());
-// Replaces the file at path with bytes through a temporary file of the same folder.
+// Replaces the file at path (the target of a symbolic link) with bytes through a temporary
+// file of the same folder.
 void SaveReplacing(const QString& path, const QByteArray& bytes, TFileOps& ops = DiskFileOps());
 
 // The whole content of a file; EFichier when it cannot be read.

@@ -23,9 +23,29 @@ QString CsvTime(const QString& text)
     return result;
 }
 
+// A typed text a spreadsheet would run as a formula ("=HYPERLINK(...)", "@SUM(...)", "-2+3"):
+// it starts with =, +, - or @ and is not a number, a time or a gap ("+2", "-00:01.250").
+bool LuCommeFormule(const QString& cell)
+{
+    if (cell.isEmpty())
+        return false;
+    const QChar premier = cell.front();
+    if (premier == u'=' || premier == u'@')
+        return true;
+    if (premier != u'+' && premier != u'-')
+        return false;
+    for (const QChar c : QStringView(cell).mid(1))
+        if (!c.isDigit() && c != u':' && c != u'.' && c != u',' && c != u' ')
+            return true;
+    return false;
+}
+
 QString CsvCell(const QString& text)
 {
-    const QString cell = CsvTime(text);
+    QString cell = CsvTime(text);
+    // Shown as text: the quote before it is what spreadsheets take for "this is text".
+    if (LuCommeFormule(cell))
+        cell.prepend(u'\'');
     const bool needsQuotes =
         cell.contains(u';') || cell.contains(u'"') || cell.contains(u'\n') || cell.contains(u'\r');
     if (!needsQuotes)

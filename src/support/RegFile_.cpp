@@ -141,7 +141,8 @@ TRegFileStore::TContent TRegFileStore::Load() const
     if (fileName_.isEmpty() || !QFileInfo::exists(fileName_))
         return content;
     QFile file(fileName_);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A pipe waits for a writer and a device may never end: only a regular file is read.
+    if (!QFileInfo(fileName_).isFile() || !file.open(QIODevice::ReadOnly)) {
         content.state = TFileState::Unreadable;
         return content;
     }

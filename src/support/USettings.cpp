@@ -1,8 +1,12 @@
 #include "support/USettings.h"
 
+#include "support/Log_.h"
 #include "support/Reg_.h"
 #include "support/Time_.h"
 #include "support/ULang.h"
+
+#include <limits>
+#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -73,9 +77,50 @@ void DropRetiredSettings(TRegKey& store)
     store.DeleteValue(update, u"CleSignature"_s);
 }
 
+struct TPlage
+{
+    int min;
+    int max;
+};
+
+// The values the options window accepts, by value name: a start type 9 or a duration of -1
+// would make every passage ignored.
+const std::map<QString, TPlage>& Plages()
+{
+    constexpr int sansMaximum = std::numeric_limits<int>::max();
+    static const std::map<QString, TPlage> plages = {
+        {u"TypeDepart"_s, {1, 3}},
+        {u"TypeCourse"_s, {1, 2}},
+        {u"DureeCourse"_s, {0, sansMaximum}},
+        {u"NbTour"_s, {0, sansMaximum}},
+        {u"MethodCalcul"_s, {0, 1}},
+        {u"CptARebourds"_s, {0, 180}},
+        {u"TempsDoubleAffichage"_s, {1, sansMaximum}},
+        {u"TempsMiniParTour"_s, {0, 3599}},
+        {u"NbPiloteMaxParSerie"_s, {1, sansMaximum}},
+        {u"LapZPort"_s, {1, sansMaximum}},
+        {u"WebcamIndex"_s, {0, sansMaximum}},
+        {u"ToleranceMultiple"_s, {1, 25}},
+        {u"Double"_s, {10, 90}},
+        {u"EcartSources"_s, {100, 10000}},
+    };
+    return plages;
+}
+
+// A value out of its range leaves the default in place, with a line in the log.
 void ReadStored(const TRegKey& store, const QString& key, const QString& name, int& field)
 {
-    store.ReadIntValue(key, name, field);
+    int value = field;
+    if (!store.ReadIntValue(key, name, value))
+        return;
+    const auto plage = Plages().find(name);
+    if (plage != Plages().end() && (value < plage->second.min || value > plage->second.max)) {
+        Log().Add(u"Setting %1\\%2 = %3 is out of range; its default %4 is used"_s.arg(key, name)
+                      .arg(value)
+                      .arg(field));
+        return;
+    }
+    field = value;
 }
 
 void ReadStored(const TRegKey& store, const QString& key, const QString& name, bool& field)

@@ -3,6 +3,7 @@
 #include "support/Random_.h"
 #include "support/Stream_.h"
 #include "support/UChemin.h"
+#include "support/ULang.h"
 #include "track/UTrackRender.h"
 
 #include <QFile>
@@ -58,9 +59,10 @@ double DistanceToSegment(QPointF p, QPointF a, QPointF b)
 
 ETrackFileError TrkError(const QString& path, const QString& reason)
 {
-    return ETrackFileError(
-        u"Fichier piste \"%1\" illisible : %2"_s.arg(QFileInfo(path).fileName(), reason)
-            .toStdString());
+    return ETrackFileError(Lang()
+                               .Texte(13705, u"Fichier piste \"%1\" illisible : %2"_s)
+                               .arg(QFileInfo(path).fileName(), reason)
+                               .toStdString());
 }
 
 } // namespace
@@ -232,24 +234,33 @@ void TTracer::LoadFromFile(const QString& path)
     QFile file(path);
     if (!file.exists())
         return;
+    // A pipe waits for a writer and a device may never end.
+    if (!QFileInfo(path).isFile())
+        throw TrkError(path, Lang().Texte(13715, u"ce n'est pas un fichier ordinaire"_s));
     if (!file.open(QIODevice::ReadOnly))
         throw TrkError(path, file.errorString());
 
     if (file.size() < TrkHeaderBytes)
-        throw TrkError(path, u"fichier tronqué (%1 octets)"_s.arg(file.size()));
+        throw TrkError(path,
+                       Lang().Texte(13706, u"fichier tronqué (%1 octets)"_s).arg(file.size()));
     const std::int32_t sizeX = ReadInt(file);
     const std::int32_t sizeY = ReadInt(file);
     const std::int32_t count = ReadInt(file);
     if (sizeX <= 0 || sizeY <= 0)
-        throw TrkError(path, u"dimensions impossibles (%1 x %2 cm)"_s.arg(sizeX).arg(sizeY));
-    if (count <= 0)
-        throw TrkError(path, count == 0 ? u"la piste n'a aucun point"_s
-                                        : u"nombre de points négatif (%1)"_s.arg(count));
-    const qint64 available = RemainingBytes(file) / TrkPointBytes;
-    if (count > available)
         throw TrkError(
             path,
-            u"%1 points annoncés, le fichier n'en contient que %2"_s.arg(count).arg(available));
+            Lang().Texte(13707, u"dimensions impossibles (%1 x %2 cm)"_s).arg(sizeX).arg(sizeY));
+    if (count <= 0)
+        throw TrkError(
+            path, count == 0 ? Lang().Texte(13708, u"la piste n'a aucun point"_s)
+                             : Lang().Texte(13709, u"nombre de points négatif (%1)"_s).arg(count));
+    const qint64 available = RemainingBytes(file) / TrkPointBytes;
+    if (count > available)
+        throw TrkError(path,
+                       Lang()
+                           .Texte(13710, u"%1 points annoncés, le fichier n'en contient que %2"_s)
+                           .arg(count)
+                           .arg(available));
 
     TLstCurvPoints points;
     for (std::int32_t i = 0; i < count; ++i) {

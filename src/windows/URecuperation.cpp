@@ -6,13 +6,18 @@
 #include "heat/UJournalFichier.h"
 #include "heat/URejoue.h"
 #include "model/UCourse.h"
+#include "model/UFichier.h"
 #include "support/Log_.h"
 #include "support/Notifier_.h"
 #include "support/Time_.h"
 #include "support/ULang.h"
 
+#include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <map>
+#include <memory>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -28,6 +33,29 @@ void Ferme(const QString& path, const QString& raison)
     }
 }
 
+// A journal closed at the stop whose round its race file holds, with the same pilots, but not
+// finished: the save that wrote it was lost (an older copy put back, a file from elsewhere).
+// Each race file is read once.
+bool MancheAbsente(const TJournal& journal, std::map<QString, std::unique_ptr<TCourse>>& courses)
+{
+    if (journal.fin != u"stop"_s)
+        return false;
+    auto& course = courses[journal.entete.course];
+    if (!course) {
+        course = std::make_unique<TCourse>();
+        try {
+            // Read from its stream: opening the race would take its minimum lap time.
+            LoadWholeFile(journal.entete.course,
+                          [&course](QIODevice& stream) { course->LoadFromStream(stream); });
+        } catch (const std::exception&) {
+            // A race file that cannot be read: no round of it is known to be missing.
+            course->Categories.Clear();
+        }
+    }
+    const std::optional<TMancheJournal> cible = TrouveManche(*course, journal.entete);
+    return cible && !cible->manche->Terminee;
+}
+
 } // namespace
 
 TRecuperation::TRecuperation(TDocument& document, THeatSession& session, TNotifier& notifier,
@@ -39,10 +67,30 @@ TRecuperation::TRecuperation(TDocument& document, THeatSession& session, TNotifi
 {
 }
 
+std::vector<QString> TRecuperation::Candidats() const
+{
+    std::vector<QString> candidats = JournauxAbandonnes(dossier_);
+    std::map<QString, std::unique_ptr<TCourse>> courses;
+    const QFileInfoList fichiers = QDir(dossier_).entryInfoList({u"*.journal"_s}, QDir::Files);
+    for (const QFileInfo& fichier : fichiers) {
+        try {
+            if (MancheAbsente(LitEnteteEtFin(fichier.filePath()), courses))
+                candidats.push_back(fichier.filePath());
+        } catch (const EJournal&) {
+            // A file that is not a journal is no heat to recover.
+        }
+    }
+    // Journals are named after their heat's start.
+    std::sort(candidats.begin(), candidats.end(), [](const QString& a, const QString& b) {
+        return QFileInfo(a).fileName() > QFileInfo(b).fileName();
+    });
+    return candidats;
+}
+
 TManche* TRecuperation::Propose()
 {
     TManche* manche = nullptr;
-    for (const QString& path : JournauxInterrompus(dossier_))
+    for (const QString& path : Candidats())
         if (Recupere(path, &manche))
             break;
     return manche;
@@ -60,9 +108,13 @@ bool TRecuperation::Recupere(const QString& path, TManche** manche)
     const QString quand = QDateTimeFromDateTime(entete.depart).toString(u"dd/MM/yyyy HH:mm"_s);
     const QString course = QFileInfo(entete.course).fileName();
     const QString question =
-        Lang()
-            .Texte(1251, u"Korv s'est arrêté pendant la manche « %1 » de %2, commencée le %3 "
-                         u"(%4 passages enregistrés). Récupérer cette manche ?"_s)
+        (journal.ferme ? Lang().Texte(13704, u"La manche « %1 » de %2, commencée le %3 (%4 "
+                                             u"passages enregistrés), a été arrêtée mais son "
+                                             u"résultat n'est pas dans le fichier de la course. "
+                                             u"Récupérer cette manche ?"_s)
+                       : Lang().Texte(1251, u"Korv s'est arrêté pendant la manche « %1 » de %2, "
+                                            u"commencée le %3 (%4 passages enregistrés). "
+                                            u"Récupérer cette manche ?"_s))
             .arg(entete.libelle, course, quand)
             .arg(journal.passages.size());
     if (notifier_.Question(question, TBoutons::OuiNon) != TReponse::Oui) {
@@ -95,8 +147,9 @@ bool TRecuperation::Recupere(const QString& path, TManche** manche)
     }
     if (!session_.Rejoue(journal, *cible))
         return false;
+    // A heat the organiser stopped is not resumed.
     const bool reprendre =
-        session_.PeutContinuer() &&
+        !journal.ferme && session_.PeutContinuer() &&
         notifier_.Question(Lang().Texte(1254, u"La manche n'est pas finie. La reprendre là où elle "
                                               u"en était ? (Non : la manche est arrêtée.)"_s),
                            TBoutons::OuiNon) == TReponse::Oui;

@@ -2,16 +2,20 @@
 
 #include <QString>
 
+#include <vector>
+
 class TDocument;
 class THeatSession;
 class TManche;
 class TNotifier;
 
-// At start: the heats that a crash cut short (their journal has no closing line) are offered
-// one by one, newest first. A heat accepted is rebuilt into its round from the race file (or
-// from the race file's copy when a save was cut short), then resumed when it could still go on
-// and the organiser wants it, or stopped. A heat declined keeps its journal, which gets its
-// closing line so that it is not offered again.
+// At start: the heats that a crash cut short (their journal has no closing line and its writer
+// is dead: a heat another running Korv times is never offered), and the stopped heats whose
+// round is not finished in their race file, are offered one by one, newest first. A heat
+// accepted is rebuilt into its round from the race file (or from the race file's copy when a
+// save was cut short), then resumed when it was cut short, could still go on and the organiser
+// wants it, or stopped. A heat declined keeps its journal, which gets a closing line so that it
+// is not offered again.
 class TRecuperation
 {
 public:
@@ -20,6 +24,8 @@ public:
 
     // The round recovered, or null when none was.
     TManche* Propose();
+    // The journals offered, newest first.
+    std::vector<QString> Candidats() const;
 
 private:
     // One journal: true when its heat was recovered (or the organiser stops the offers).

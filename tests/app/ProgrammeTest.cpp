@@ -8,6 +8,7 @@
 #include "fakes/ProgrammeSeams.h"
 #include "fakes/ScriptedFileDialogs.h"
 #include "fakes/TestGlobals.h"
+#include "fakes/WaitFor.h"
 #include "heat/FManche.h"
 #include "heat/UDoubleEcran.h"
 #include "heat/UHeatSession.h"
@@ -28,6 +29,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QStatusBar>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -194,6 +196,34 @@ TEST_F(ProgrammeTest, TheLiveResultsFollowTheirSetting)
     EXPECT_FALSE(programme.Live().Actif());
     EXPECT_TRUE(status->isHidden());
     EXPECT_EQ(notifier.Textes().size(), 1);
+}
+
+// A race file double-clicked while Korv runs reaches it from the second copy: while a heat runs
+// it is not opened, which the status bar says without a box; after the heat it opens.
+TEST_F(ProgrammeTest, FaultFileOfASecondCopyWaitsForTheHeatToEnd)
+{
+    QTemporaryDir dossier;
+    const QString fichier = dossier.filePath(u"hiver.run"_s);
+    {
+        TCourse course;
+        course.NouvelleCategorie()->Libelle = u"Touring"_s;
+        course.SaveToFile(fichier);
+    }
+    TProgramme programme(Seams());
+    programme.Demarre(QString());
+    ASSERT_TRUE(WaitFor([&] { return programme.Window().isActiveWindow(); }));
+
+    programme.Document().SetHeatRunning(true);
+    programme.Demande(fichier);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(programme.Document().Course().NomFichier().isEmpty());
+    EXPECT_TRUE(programme.Window().statusBar()->currentMessage().contains(u"hiver.run"_s));
+    EXPECT_TRUE(notifier.Affiches().empty()) << notifier.Textes().join(u'|').toStdString();
+
+    programme.Document().SetHeatRunning(false);
+    programme.Demande(fichier);
+    ASSERT_TRUE(WaitFor([&] { return programme.Document().Course().NomFichier() == fichier; }));
+    EXPECT_EQ(programme.Document().Course().Categories.Count(), 1);
 }
 
 } // namespace

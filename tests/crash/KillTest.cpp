@@ -6,6 +6,7 @@
 #include "fakes/TestGlobals.h"
 #include "heat/UHeatEngine.h"
 #include "heat/UJournal.h"
+#include "heat/UJournalFichier.h"
 #include "heat/URejoue.h"
 #include "model/UFichier.h"
 
@@ -199,6 +200,46 @@ TEST_F(Kill, HeatKilledAnywhereIsRecoveredUpToItsLastPassages)
         std::fprintf(stderr, "heat kill %d: %zu passages arrived, %zu journaled, %zu due\n", trial,
                      arrivees.size(), journal.passages.size(), attendus);
     }
+}
+
+// A second Korv while a heat runs: the heat's journal, written by a live process, is never
+// offered and cannot be ended by another process; once its writer is killed it is offered.
+TEST_F(Kill, FaultLiveHeatJournalIsNeitherOfferedNorEnded)
+{
+    QTemporaryDir dir;
+    const QString race = dir.filePath(u"race.run"_s);
+    CrashRace(1, 4)->SaveToFile(race);
+    QProcess sim;
+    sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    sim.start(QString::fromUtf8(LAPZ_SIM),
+              {u"--link"_s, dir.filePath(u"lapz"_s), u"--cars"_s, u"4"_s, u"--lap-ms"_s, u"50"_s});
+    ASSERT_TRUE(sim.waitForStarted(TimeoutMs) && sim.waitForReadyRead(TimeoutMs));
+    const QString device = QString::fromLocal8Bit(sim.readLine().trimmed());
+    const QString journaux = dir.filePath(u"journals"_s);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QString::fromUtf8(CRASH_CHILD), {u"heat"_s, device, journaux, race});
+    ASSERT_TRUE(child.waitForStarted(TimeoutMs) && child.waitForReadyRead(TimeoutMs));
+    const QByteArray ready = child.readLine().trimmed();
+    ASSERT_TRUE(ready.startsWith("READY ")) << ready.constData();
+    const QString journalPath = QString::fromUtf8(ready.mid(6));
+    // The heading reaches the disk a few milliseconds after the start.
+    for (int essai = 0; essai < 100 && JournauxInterrompus(journaux).empty(); ++essai)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+
+    ASSERT_EQ(JournauxInterrompus(journaux), std::vector<QString>{journalPath});
+    EXPECT_TRUE(EcrivainVivant(journalPath));
+    EXPECT_TRUE(JournauxAbandonnes(journaux).empty());
+    EXPECT_THROW(FermeJournal(journalPath, u"declined"_s), EJournal);
+    EXPECT_FALSE(LitJournal(journalPath).ferme);
+
+    KillAfter(child, 200);
+    sim.terminate();
+    sim.waitForFinished(TimeoutMs);
+    EXPECT_FALSE(EcrivainVivant(journalPath));
+    EXPECT_EQ(JournauxAbandonnes(journaux), std::vector<QString>{journalPath});
+    FermeJournal(journalPath, u"declined"_s);
+    EXPECT_EQ(LitJournal(journalPath).fin, u"declined"_s);
 }
 
 // Each kill leaves a ".run" or a ".bak" that loads and equals one of the saves.

@@ -5,11 +5,11 @@
 
 #include "fakes/FakeNotifier.h"
 #include "fakes/QtPrinters.h"
+#include "fakes/SimulateurLapZ.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -22,41 +22,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int TimeoutMs = 10000;
-
-// lapz-sim on a pseudo-terminal reached through a link in a temporary folder.
-class Simulator
-{
-public:
-    Simulator(const QTemporaryDir& dir, const QStringList& arguments)
-        : link_(dir.filePath(u"lapz"_s))
-    {
-        process_.setProgram(QString::fromUtf8(LAPZ_SIM));
-        process_.setArguments(QStringList{u"--link"_s, link_} + arguments);
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start();
-        if (!process_.waitForStarted(TimeoutMs) || !process_.waitForReadyRead(TimeoutMs))
-            throw std::runtime_error("lapz-sim did not start");
-        path_ = QString::fromLocal8Bit(process_.readLine().trimmed());
-    }
-    ~Simulator() { Stop(); }
-
-    const QString& Path() const { return path_; }
-    const QString& Link() const { return link_; }
-    // Ends the simulator as a user would (Ctrl+C); it removes its link.
-    void Stop()
-    {
-        if (process_.state() == QProcess::NotRunning)
-            return;
-        process_.terminate();
-        process_.waitForFinished(TimeoutMs);
-    }
-
-private:
-    QString link_;
-    QString path_;
-    QProcess process_;
-};
+using Simulator = TSimulateurLapZ;
 
 struct PtyFixture
 {

@@ -12,16 +12,24 @@ public:
     {
         entete = value;
         passages.clear();
+        appareils.clear();
         ++commences;
     }
     void Passage(const TJournalPassage& passage) override { passages.push_back(passage); }
     void Termine() override { ++termines; }
+    // Placed among the passages as reading the file back would.
+    void Appareil(const TJournalAppareil& appareil) override
+    {
+        appareils.push_back(appareil);
+        appareils.back().apres = passages.size();
+    }
 
     // What a journal file of the heat would read back as.
-    TJournal Journal() const { return {entete, passages, termines > 0, {}}; }
+    TJournal Journal() const { return {entete, passages, termines > 0, {}, appareils}; }
 
     TJournalEntete entete;
     std::vector<TJournalPassage> passages;
+    std::vector<TJournalAppareil> appareils;
     int commences = 0;
     int termines = 0;
 };

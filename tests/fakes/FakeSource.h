@@ -4,8 +4,8 @@
 
 #include <QStringList>
 
-// A passage source a test drives: it records its starts and stops, fails when told to, and
-// sends the passages the test gives it.
+// A passage source a test drives: it records its starts and stops, fails when told to, comes
+// back when told to, and sends the passages the test gives it.
 class TFakeSource : public TPassageSource
 {
 public:
@@ -31,9 +31,19 @@ public:
         emit Passage({Kind(), brut, recepteurMs});
     }
 
+    // The device lost comes back when the heat asks, once revient is set.
+    bool Revient() override
+    {
+        if (!revient)
+            return false;
+        lien.SetState(TDeviceState::Running);
+        return true;
+    }
+
     TLien lien;
     QStringList calls;
     bool failStart = false;
+    bool revient = false;
 
 protected:
     void DoStart(bool restart) override

@@ -1,17 +1,25 @@
+#include "devices/ULapZ.h"
+#include "devices/ULapZSource.h"
+#include "devices/UQtSerialTransport.h"
 #include "document/UDocument.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeJournal.h"
 #include "fakes/FakeNotifier.h"
 #include "fakes/FakeSound.h"
 #include "fakes/FakeSource.h"
+#include "fakes/SimulateurLapZ.h"
 #include "fakes/TestGlobals.h"
+#include "fakes/WaitFor.h"
 #include "heat/UHeatSession.h"
 #include "heat/UJournalFichier.h"
+#include "heat/URejoue.h"
 #include "model/UCourse.h"
 #include "support/Time_.h"
+#include "support/ULang.h"
 #include "support/UNotifierCourse.h"
 #include "support/USettings.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -49,6 +57,14 @@ protected:
         Envoie(u"100"_s, 0);
     }
 };
+
+std::vector<std::int64_t> ToursMs(const TManche& manche)
+{
+    std::vector<std::int64_t> tours;
+    for (const TDateTime tour : manche.TempsParTour[0])
+        tours.push_back(DateTimeToMilliseconds(tour));
+    return tours;
+}
 
 TEST(NotifierCourse, FaultsDuringAHeatAreNoticesThatHoldNothingBack)
 {
@@ -213,6 +229,174 @@ TEST_F(HeatFault, FaultReceiverTimeFarAheadIsRefusedAndTheCarCountsOn)
     EXPECT_EQ(DateTimeToMilliseconds(tours[tours.size() - 2]), 8000);
     EXPECT_EQ(DateTimeToMilliseconds(tours.back()), 9000);
     session.Arrete();
+}
+
+// A receiver lost mid-heat is told once and journaled, asked every second to come back, and
+// its return told once and journaled too. Powered again, it counts from a zero of its own: its
+// first passage, timed on arrival, gives the shift of its clock, and the laps after it are
+// timed by the receiver again. The journal rebuilds the same laps and the same shift.
+TEST_F(HeatFault, FaultReceiverBackWithAClockOfItsOwnTimesItsLapsRight)
+{
+    TFakeJournal journal;
+    TFakeSource recepteur(TSourcePassage::LapZ, u"LapZ"_s);
+    Start(*manches[0], journal, recepteur);
+    const auto passe = [&](std::uint32_t avance, int recepteurMs) {
+        clock.Advance(avance);
+        recepteur.Envoie(u"100"_s, recepteurMs);
+    };
+    passe(10000, 10000);
+    passe(10000, 20000);
+    clock.Advance(5000);
+    recepteur.lien.Fail(u"port disparu"_s);
+    session.TickAppareils();
+    clock.Advance(10000);
+    recepteur.revient = true;
+    session.TickAppareils();
+    session.TickAppareils();
+    passe(5000, 2000);
+    passe(9000, 11000);
+
+    ASSERT_EQ(journal.passages.size(), 4u);
+    for (const TJournalPassage& passage : journal.passages)
+        EXPECT_EQ(passage.verdict, TVerdict::Compte);
+    EXPECT_EQ(ToursMs(*manches[0]), (std::vector<std::int64_t>{10000, 10000, 20000, 9000}));
+    ASSERT_EQ(journal.appareils.size(), 2u);
+    EXPECT_FALSE(journal.appareils[0].retour);
+    EXPECT_TRUE(journal.appareils[1].retour);
+    EXPECT_EQ(journal.appareils[1].apres, 2u);
+    ASSERT_EQ(avis.size(), 2) << avis.join(u'|').toStdString();
+    EXPECT_TRUE(avis[0].contains(u"port disparu"_s));
+    EXPECT_TRUE(avis[1].startsWith(u"LapZ"_s));
+    EXPECT_TRUE(boites.Affiches().empty());
+    session.Arrete();
+
+    const TTimeArray tours = manches[0]->TempsParTour[0];
+    THeatEngine moteur(clock, sound, notifier);
+    const auto cible = TrouveManche(document.Course(), journal.entete);
+    ASSERT_TRUE(cible);
+    RejoueJournal(moteur, document.Course(), *cible, journal.Journal());
+    EXPECT_EQ(moteur.DecalageLapZ(), std::optional<std::int64_t>(38000));
+    EXPECT_EQ(manches[0]->TempsParTour[0], tours);
+    moteur.StopHeat();
+    // The journal of the heat resumed after a crash holds its passages again, not the return.
+    TJournal reprise = journal.Journal();
+    reprise.appareils.clear();
+    RejoueJournal(moteur, document.Course(), *cible, reprise);
+    EXPECT_EQ(moteur.DecalageLapZ(), std::optional<std::int64_t>(38000));
+    moteur.StopHeat();
+}
+
+// A receiver back whose clock kept counting from the start (only its cable was out) keeps its
+// times as they are; one back without a passage yet learns its shift from the next one.
+TEST_F(HeatFault, FaultReceiverBackWithItsClockRunningKeepsItsTimes)
+{
+    TFakeJournal journal;
+    TFakeSource recepteur(TSourcePassage::LapZ, u"LapZ"_s);
+    Start(*manches[0], journal, recepteur);
+    clock.Advance(10000);
+    recepteur.Envoie(u"100"_s, 10000);
+    recepteur.lien.Fail(u"câble"_s);
+    recepteur.revient = true;
+    session.TickAppareils();
+    EXPECT_FALSE(session.Engine().DecalageLapZ());
+    // The frame arrives 300 ms after the receiver saw the crossing.
+    clock.Advance(20300);
+    recepteur.Envoie(u"100"_s, 30000);
+    EXPECT_EQ(session.Engine().DecalageLapZ(), std::optional<std::int64_t>(0));
+    EXPECT_EQ(ToursMs(*manches[0]), (std::vector<std::int64_t>{10000, 20000}));
+    session.Arrete();
+}
+
+// lapz-sim is the receiver; stopped, it takes its terminal away as an unplugged adapter does,
+// and a new one on the same link plugs it in again. The heat's own timer reopens the port
+// without a start command; the receiver, powered again, is started from its own panel (the
+// test sends the start command to it). Every passage sent is journaled and counted, the loss
+// and the return are told once each, in the English of the interface, and nothing is modal.
+class HeatFaultPty : public testing::Test
+{
+protected:
+    HeatFaultPty() { ResetGlobals(); }
+    ~HeatFaultPty() override { ResetGlobals(); }
+};
+
+TEST_F(HeatFaultPty, FaultUnpluggedReceiverIsReopenedAndCountsOn)
+{
+    Lang().SetDossier(QStringLiteral(KORV_LANGUAGE_DIR));
+    ASSERT_TRUE(Lang().Charge(u"english"_s));
+    Settings().LapZ = true;
+    Settings().LapZTiming = true;
+    Settings().QualifParam.TypeCourse = 1;
+    Settings().QualifParam.TypeDepart = 1;
+    Settings().SetTempsMiniParTour(1);
+    QTemporaryDir dossier;
+    const auto script = [&](const QByteArray& texte) {
+        QFile file(dossier.filePath(u"script.txt"_s));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(texte) == texte.size());
+        return file.fileName();
+    };
+    auto sim = std::make_unique<TSimulateurLapZ>(
+        dossier, QStringList{u"--script"_s, script("1500 100\n3000 100\n")});
+
+    TFakeNotifier boites;
+    TNotifierCourse notifier(boites);
+    QStringList avis;
+    QObject::connect(&notifier, &TNotifierCourse::Avis,
+                     [&avis](const QString& texte) { avis << texte; });
+    TQtSerialTransport transport;
+    TLapZ lapZ(transport, notifier);
+    lapZ.SetDevice(sim->Link());
+    lapZ.Open();
+    TLapZSource source(lapZ);
+    TDocument document(notifier);
+    notifier.SetEnCourse([&document] { return document.HeatRunning(); });
+    TCategorie& categorie = *document.NouvelleCategorie();
+    TSerie& serie = *document.NouvelleSerie(categorie);
+    auto pilote = std::make_unique<TPilote>();
+    pilote->LapZIds = {u"100"_s};
+    serie.AjoutePilote(pilote->Id, 0);
+    categorie.Pilotes.Add(std::move(pilote));
+    TManche& manche = *document.NouvelleManche(categorie, serie);
+    manche.Duree = 5;
+    TSystemClock clock;
+    TFakeSoundPlayer sound;
+    TFakeJournal journal;
+    {
+        THeatSession session(document, clock, sound, notifier);
+        session.SetJournal(&journal);
+        session.AjouteSource(source);
+        ASSERT_TRUE(session.Ouvre(categorie, serie, manche));
+        ASSERT_TRUE(session.Demarre());
+        ASSERT_TRUE(session.Running());
+        ASSERT_TRUE(WaitFor([&] { return journal.passages.size() == 2; }));
+
+        sim->Stop();
+        ASSERT_TRUE(WaitFor([&] { return !lapZ.IsOpen(); }));
+        sim = std::make_unique<TSimulateurLapZ>(
+            dossier, QStringList{u"--script"_s, script("1000 100\n2500 100\n")});
+        ASSERT_TRUE(WaitFor([&] { return lapZ.IsOpen(); }));
+        QFile panneau(sim->Link());
+        ASSERT_TRUE(panneau.open(QIODevice::WriteOnly));
+        panneau.write("#S$");
+        panneau.close();
+        ASSERT_TRUE(WaitFor([&] { return journal.passages.size() == 4; }));
+        session.Arrete();
+        session.SetJournal(nullptr);
+    }
+
+    for (const TJournalPassage& passage : journal.passages)
+        EXPECT_EQ(passage.verdict, TVerdict::Compte);
+    const std::vector<std::int64_t> tours = ToursMs(manche);
+    ASSERT_EQ(tours.size(), 4u);
+    EXPECT_EQ(tours[0], 1500);
+    EXPECT_EQ(tours[1], 1500);
+    EXPECT_EQ(tours[3], 1500) << "timed by the receiver's clock again";
+    ASSERT_EQ(journal.appareils.size(), 2u);
+    EXPECT_FALSE(journal.appareils[0].retour);
+    EXPECT_TRUE(journal.appareils[1].retour);
+    ASSERT_EQ(avis.size(), 2) << avis.join(u'|').toStdString();
+    EXPECT_TRUE(avis[0].startsWith(u"LapZ receiver disconnected ("_s)) << avis[0].toStdString();
+    EXPECT_EQ(avis[1], u"LapZ is back: the heat counts its passages again."_s);
+    EXPECT_TRUE(boites.Affiches().empty()) << boites.Textes().join(u'|').toStdString();
 }
 
 } // namespace

@@ -98,6 +98,29 @@ TEST(JournalFormat, ALineCutByACrashIsLeftOut)
     EXPECT_THROW(ParseJournal(FormatEntete(Entete()).left(30)), EJournal);
 }
 
+// A receiver lost and back mid-heat: its two lines read back with their place among the
+// passages. A heat stopped, then declined at a later start, has two closing lines: the last says.
+TEST(JournalFormat, FaultDeviceLinesReadBackInPlaceAndAClosingLineMayFollowTheStop)
+{
+    const std::vector<TJournalPassage> passages = Passages();
+    const std::vector<TJournalAppareil> appareils = {
+        {TSourcePassage::LapZ, false, 40, 46000.25, u"LapZ : Input/output error"_s, 2},
+        {TSourcePassage::LapZ, true, 41, 46000.5, u"LapZ"_s, 2},
+    };
+    QByteArray texte = FormatEntete(Entete()) + FormatPassage(passages[0]) +
+                       FormatPassage(passages[1]) + FormatAppareil(appareils[0]) +
+                       FormatAppareil(appareils[1]) + FormatPassage(passages[2]) +
+                       FormatFin(u"stop"_s) + FormatFin(u"declined"_s);
+    EXPECT_TRUE(FormatAppareil(appareils[0]).startsWith("DEVICE source=lapz event=lost tick=40 "));
+    const TJournal journal = ParseJournal(texte);
+    EXPECT_EQ(journal.appareils, appareils);
+    EXPECT_EQ(journal.passages,
+              (std::vector<TJournalPassage>{passages[0], passages[1], passages[2]}));
+    EXPECT_TRUE(journal.ferme);
+    EXPECT_EQ(journal.fin, u"declined"_s);
+    EXPECT_THROW(ParseJournal(texte.replace("event=lost", "event=gone")), EJournal);
+}
+
 TEST(JournalFormat, DamagedJournalsAreRefused)
 {
     const QByteArray passage = FormatPassage(Passages()[0]);
@@ -255,6 +278,37 @@ TEST_F(JournalFiles, InterruptedJournalsNewestFirstAndClosingOneTakesItOut)
     EXPECT_TRUE(relu.ferme);
     EXPECT_EQ(relu.fin, u"declined"_s);
     EXPECT_EQ(relu.passages, Passages());
+}
+
+// The look over every journal at start reads each one's heading and last closing line only.
+TEST_F(JournalFiles, FaultHeadingAndLastClosingLineAreReadWithoutThePassages)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray texte;
+        bool ferme;
+        QString fin;
+    } cases[] = {
+        {"stopped then declined", Journal(true) + FormatFin(u"declined"_s), true, u"declined"_s},
+        {"stopped", Journal(true), true, u"stop"_s},
+        {"cut short", Journal(false), false, QString()},
+        {"cut in its last line", Journal(true).chopped(3), false, QString()},
+        {"heading alone", FormatEntete(Entete()), false, QString()},
+    };
+    const QString path = Path(u"un.journal"_s);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.texte);
+        file.close();
+        const TJournal journal = LitEnteteEtFin(path);
+        EXPECT_EQ(journal.entete, Entete());
+        EXPECT_TRUE(journal.passages.empty());
+        EXPECT_EQ(journal.ferme, c.ferme);
+        EXPECT_EQ(journal.fin, c.fin);
+    }
 }
 
 } // namespace

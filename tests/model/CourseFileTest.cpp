@@ -161,6 +161,29 @@ TEST_F(CourseFile, FaultOnlyRegularFilesAreRead)
     EXPECT_NO_THROW(course.LoadFromFile(lien)) << "a link is followed to its file";
 }
 
+// A race opened through a symbolic link (a club's folder linked into the home folder) is
+// saved through it: the link stays a link, its target holds the new race, and the backup and
+// the temporary file are made beside the target, not beside the link.
+TEST_F(CourseFile, FaultSaveThroughASymbolicLinkKeepsTheLink)
+{
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(u"club"_s));
+    const QString cible = Path(u"club/hiver.run"_s);
+    const QString lien = Path(u"lien.run"_s);
+    TCourse course;
+    course.NouvelleCategorie()->Libelle = u"Première"_s;
+    course.SaveToFile(cible);
+    const QByteArray first = course.ToBytes();
+    ASSERT_TRUE(QFile::link(cible, lien));
+
+    course.NouvelleCategorie()->Libelle = u"Seconde"_s;
+    course.SaveToFile(lien);
+    EXPECT_TRUE(QFileInfo(lien).isSymLink());
+    EXPECT_EQ(QFileInfo(lien).symLinkTarget(), cible);
+    EXPECT_EQ(Content(cible), course.ToBytes());
+    EXPECT_EQ(Content(Path(u"club/hiver.bak"_s)), first);
+    EXPECT_EQ(Files(), QStringList{u"lien.run"_s}) << "nothing beside the link";
+}
+
 TEST_F(CourseFile, FailedSaveRaisesAndKeepsTheChanges)
 {
     TCourse course;

@@ -34,6 +34,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -156,7 +157,21 @@ class RaceNightTest : public testing::Test
 protected:
     RaceNightTest()
     {
-        dossier = QDir(QString::fromLocal8Bit(qgetenv("HOME"))).filePath(u"soiree"_s);
+        const QString home = QString::fromLocal8Bit(qgetenv("HOME"));
+        // Each run is the first start of a new account, run after run in one process: what an
+        // earlier run stored (options, journals, shortcuts, the night's files) goes. Only the
+        // fresh home this program made is emptied.
+        const QFileInfoList entrees =
+            QFileInfo(home).fileName().startsWith(u"korv-racenight-"_s)
+                ? QDir(home).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                : QFileInfoList();
+        for (const QFileInfo& entree : entrees) {
+            if (entree.isDir() && !entree.isSymLink())
+                QDir(entree.filePath()).removeRecursively();
+            else
+                QFile::remove(entree.filePath());
+        }
+        dossier = QDir(home).filePath(u"soiree"_s);
         QDir().mkpath(dossier);
         // The same passages for lapz-sim and as korv-cli's replay reads them.
         QString scriptSim = u"# ms transponder\n"_s;

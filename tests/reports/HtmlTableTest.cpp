@@ -93,6 +93,35 @@ TEST(HtmlTable, CsvRewritesTimesAndQuotesOnlyWhatWouldShiftColumns)
     EXPECT_EQ(lines[1], u"2;\"Dupont; Jean\";\"say \"\"hi\"\"\";\"a\nb\";;"_s);
 }
 
+// A name typed as a formula is written so that spreadsheets show it as text; times, gaps and
+// numbers with their sign stay as they are.
+TEST(HtmlTable, FaultTypedFormulasAreWrittenAsText)
+{
+    const struct
+    {
+        QString cell;
+        QString csv;
+    } cases[] = {
+        {u"=HYPERLINK(\"http://x\";\"y\")"_s, u"\"'=HYPERLINK(\"\"http://x\"\";\"\"y\"\")\""_s},
+        {u"@SUM(A1)"_s, u"'@SUM(A1)"_s},
+        {u"+33 6 12"_s, u"+33 6 12"_s},
+        {u"-2+3"_s, u"'-2+3"_s},
+        {u"+cmd|' /C calc'!A0"_s, u"'+cmd|' /C calc'!A0"_s},
+        {u"+2"_s, u"+2"_s},
+        {u"-00:01:250"_s, u"-00:01.250"_s},
+        {u"-"_s, u"-"_s},
+        {u"Jean-Paul"_s, u"Jean-Paul"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell.toStdString());
+        TGrid grid(1, 1);
+        grid.SetCell(0, 0, c.cell);
+        QStringList lines;
+        GridToCsv(grid, lines);
+        EXPECT_EQ(lines, QStringList{c.csv + u';'});
+    }
+}
+
 TEST(HtmlTable, ExportFileNameFollowsTheFileType)
 {
     const struct

@@ -3,11 +3,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -201,6 +204,21 @@ TEST_F(RegTest, AStoreThatCannotBeParsedReadsEmptyAndIsKeptAsideBeforeItIsReplac
     EXPECT_EQ(ReadAll(StoreFile() + u".bad2"_s), "[1, 2]");
     EXPECT_TRUE(reg.ReadIntValue(u"Options"_s, u"TempsMiniParTour"_s, value));
     EXPECT_EQ(value, 6);
+}
+
+// A store that is a pipe would hang the program at its start, waiting for a writer: it is not
+// read (every read answers nothing) and not written over.
+TEST_F(RegTest, FaultAStoreThatIsNotARegularFileIsNeitherReadNorReplaced)
+{
+    ASSERT_TRUE(QDir().mkpath(folder.path() + u"/config/Korv"_s));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(StoreFile()).constData(), 0600), 0);
+    TRegKey reg = OpenStore();
+    int value = 7;
+    EXPECT_FALSE(reg.ReadIntValue(u"Options"_s, u"LapZPort"_s, value));
+    EXPECT_EQ(value, 7);
+    reg.WriteIntValue(u"Options"_s, u"LapZPort"_s, 3);
+    EXPECT_FALSE(QFileInfo(StoreFile()).isFile()) << "the pipe is still there";
+    EXPECT_FALSE(QFile::exists(StoreFile() + u".bad"_s));
 }
 
 TEST_F(RegTest, AnEmptyStoreFileIsAnEmptyStore)

@@ -3,6 +3,7 @@
 #include "support/ULang.h"
 #include "support/USettings.h"
 
+#include "fakes/LogLines.h"
 #include "fakes/RecordingRegBackend.h"
 #include "fakes/TestGlobals.h"
 
@@ -163,6 +164,44 @@ TEST_F(SettingsTest, StoredValuesReplaceTheDefaultsUnlessTheirTypeIsWrong)
     EXPECT_EQ(settings.LimitY, -10);
     EXPECT_EQ(settings.Audit.Double, 40);
     EXPECT_EQ(settings.Audit.ToleranceMultiple, 15) << "a setting an older store lacks";
+}
+
+// A store edited by hand or damaged holds values no options window accepts: each is read as
+// its default, with a line in the log naming it; the values in range are read as they are.
+TEST_F(SettingsTest, FaultValuesOutOfRangeAreReadAsTheirDefault)
+{
+    const QString qualif = u"Software\\Korv\\Options\\QualifParam"_s;
+    const QString options = u"Software\\Korv\\Options"_s;
+    auto backend = std::make_unique<TRecordingRegBackend>();
+    backend->Set(qualif, u"TypeDepart"_s, 9u);
+    backend->Set(qualif, u"DureeCourse"_s, 0xFFFFFFFFu);
+    backend->Set(qualif, u"TypeCourse"_s, 2u);
+    backend->Set(u"Software\\Korv\\Options\\FinalParam"_s, u"MethodCalcul"_s, 5u);
+    backend->Set(options, u"CptARebourds"_s, 181u);
+    backend->Set(options, u"TempsMiniParTour"_s, 3600u);
+    backend->Set(options, u"NbPiloteMaxParSerie"_s, 0u);
+    backend->Set(options, u"TempsDoubleAffichage"_s, 3u);
+    backend->Set(u"Software\\Korv\\Options\\Audit"_s, u"Double"_s, 95u);
+    const TLogMark log;
+    Load(std::move(backend));
+
+    const TSettings& settings = Settings();
+    const TSettings defaut;
+    EXPECT_EQ(settings.QualifParam.TypeDepart, defaut.QualifParam.TypeDepart);
+    EXPECT_EQ(settings.QualifParam.DureeCourse, defaut.QualifParam.DureeCourse);
+    EXPECT_EQ(settings.QualifParam.TypeCourse, 2);
+    EXPECT_EQ(settings.FinalParam.MethodCalcul, defaut.FinalParam.MethodCalcul);
+    EXPECT_EQ(settings.CptARebourds, defaut.CptARebourds);
+    EXPECT_EQ(settings.TempsMiniParTour, defaut.TempsMiniParTour);
+    EXPECT_EQ(settings.MinLapTime, defaut.MinLapTime);
+    EXPECT_EQ(settings.NbPiloteMaxParSerie, defaut.NbPiloteMaxParSerie);
+    EXPECT_EQ(settings.TempsDoubleAffichage, 3);
+    EXPECT_EQ(settings.Audit.Double, defaut.Audit.Double);
+    const QStringList lignes = log.Since();
+    ASSERT_EQ(lignes.size(), 7) << lignes.join(u'|').toStdString();
+    EXPECT_EQ(lignes[0], u"Setting Options\\QualifParam\\TypeDepart = 9 is out of range; its "
+                         u"default 1 is used"_s);
+    EXPECT_TRUE(lignes[1].contains(u"DureeCourse = -1"_s));
 }
 
 TEST_F(SettingsTest, SettingsSurviveARestartThroughTheStoreFile)

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -189,6 +191,8 @@ TEST_F(KorvCli, FailuresEndWithOneLineAndCodeOne)
     Write(Path(u"big.json"_s),
           R"({"Format": "korv-course", "Categories": [{"NbMeilleuresManches": 3000000000}]})");
     Write(Path(u"kind.json"_s), R"({"Format": "something else"})");
+    // A pipe nobody writes and a device without end: refused at once, never read.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path(u"pipe.run"_s)).constData(), 0600), 0);
 
     const struct
     {
@@ -198,6 +202,8 @@ TEST_F(KorvCli, FailuresEndWithOneLineAndCodeOne)
         {{u"dump"_s, Path(u"absent.run"_s)}, u"absent.run"_s},
         {{u"dump"_s, Path(u"cut.run"_s)}, u"cut.run: byte"_s},
         {{u"dump"_s, dir_.path()}, dir_.path()},
+        {{u"dump"_s, Path(u"pipe.run"_s)}, u"pipe.run: not a regular file"_s},
+        {{u"dump"_s, u"/dev/zero"_s}, u"/dev/zero: not a regular file"_s},
         {{u"build"_s, Path(u"bad.json"_s), Path(u"o.run"_s)}, u"bad.json: not valid JSON"_s},
         {{u"build"_s, Path(u"typo.json"_s), Path(u"o.run"_s)},
          u"$.Categories[0].Pilotes[0].NomPilotes: unknown member"_s},

@@ -1,7 +1,13 @@
+#include "fakes/TestGlobals.h"
+#include "support/ULang.h"
 #include "track/TrackFixtures.h"
 #include "track/UTrack.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -123,6 +129,39 @@ TEST_F(TrackFile, BrokenFilesAreRefusedAndTheTrackStaysAsItWas)
         EXPECT_EQ(tracer.Points().Count(), 5) << c.what;
         EXPECT_EQ(tracer.FileName(), u"current.trk"_s) << c.what;
         EXPECT_EQ(tracer.Selected(), 1) << c.what;
+    }
+}
+
+// A pipe would wait for a writer and a device would never end: given as a track, they are
+// refused at once. The reasons are told in the language of the interface.
+TEST_F(TrackFile, FaultPipesAndDevicesAreRefusedInTheInterfacesLanguage)
+{
+    struct TRemet
+    {
+        ~TRemet() { ResetGlobals(); }
+    } remet;
+    Lang().SetDossier(QStringLiteral(KORV_LANGUAGE_DIR));
+    ASSERT_TRUE(Lang().Charge(u"english"_s));
+    const QString pipe = Path(u"pipe.trk"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString vide = Path(u"empty.trk"_s);
+    WriteBytes(vide, TrkBytes(1000, 600, 0, {}));
+    const struct
+    {
+        QString path;
+        QString message;
+    } cases[] = {
+        {pipe, u"Track file \"pipe.trk\" cannot be read: not a regular file"_s},
+        {u"/dev/zero"_s, u"Track file \"zero\" cannot be read: not a regular file"_s},
+        {vide, u"Track file \"empty.trk\" cannot be read: the track has no point"_s},
+    };
+    for (const auto& c : cases) {
+        try {
+            tracer.LoadFromFile(c.path);
+            ADD_FAILURE() << c.path.toStdString() << " was accepted";
+        } catch (const ETrackFileError& error) {
+            EXPECT_EQ(QString::fromStdString(error.what()), c.message);
+        }
     }
 }
 

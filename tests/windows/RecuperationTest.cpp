@@ -217,4 +217,28 @@ TEST_F(Recuperation, HeatWithoutItsRoundIsSaidAndItsJournalKept)
     EXPECT_FALSE(LitJournal(journalPath).ferme);
 }
 
+// A heat stopped whose result never reached the race file (an older copy of the file put back,
+// a save lost) is offered at the next start too; rebuilt, it is stopped, not resumed, and saved.
+// Once recovered it is not offered again.
+TEST_F(Recuperation, FaultStoppedHeatMissingFromTheRaceFileIsOffered)
+{
+    FermeJournal(journalPath, u"stop"_s);
+    ASSERT_TRUE(JournauxInterrompus(Journaux()).empty());
+    ASSERT_FALSE(Relue().Terminee);
+    notifier.Repondre(TReponse::Oui);
+    TManche* manche = Demarre(40000);
+
+    ASSERT_EQ(manche, &MancheOuverte());
+    EXPECT_EQ(Genres(), std::vector<TGenre>{TGenre::Question});
+    EXPECT_TRUE(notifier.Textes()[0].contains(u"4 passages"_s));
+    EXPECT_FALSE(heat.Running()) << "the organiser had stopped it";
+    EXPECT_TRUE(manche->Terminee);
+    EXPECT_EQ(manche->TempsParTour, tempsAvant);
+    EXPECT_TRUE(Relue().Terminee);
+    EXPECT_EQ(LitJournal(journalPath).fin, u"recovered"_s);
+    notifier.Vider();
+    EXPECT_EQ(Demarre(60000), nullptr);
+    EXPECT_TRUE(notifier.Affiches().empty());
+}
+
 } // namespace
