@@ -1,6 +1,6 @@
 #include "document/UHistorique.h"
 
-#include <ranges>
+#include <utility>
 
 TCommandeCourse::TCommandeCourse(const QString& nom, std::vector<std::unique_ptr<TEtape>> etapes)
     : QUndoCommand(nom)
@@ -10,8 +10,8 @@ TCommandeCourse::TCommandeCourse(const QString& nom, std::vector<std::unique_ptr
 
 void TCommandeCourse::undo()
 {
-    for (const auto& etape : etapes_ | std::views::reverse)
-        etape->Defait();
+    for (auto etape = etapes_.rbegin(); etape != etapes_.rend(); ++etape)
+        (*etape)->Defait();
 }
 
 void TCommandeCourse::redo()
