@@ -1,3 +1,4 @@
+#include "windows/Main.h"
 #include "app/FProgramme.h"
 #include "devices/USound.h"
 #include "model/UFichier.h"
@@ -15,7 +16,6 @@
 #include "support/ULang.h"
 #include "track/MainBuilder.h"
 #include "windows/FFichiers.h"
-#include "windows/Main.h"
 #include "windows/UDossiersUtilisateur.h"
 
 #include <QApplication>
