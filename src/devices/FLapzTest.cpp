@@ -127,10 +127,7 @@ void TFrmLapzTest::Redessine()
         for (int col = 0; col < 4; ++col)
             grid_->item(row, col)->setBackground(col == 0 ? CouleurEntete : fond);
         QTableWidgetItem* caseCoche = grid_->item(row, ColCoche);
-        if (ligne.Cochee && caseCoche->text().isEmpty()) {
-            caseCoche->setText(u"1"_s);
+        if (ligne.Cochee && caseCoche->icon().isNull())
             caseCoche->setIcon(coche);
-            caseCoche->setForeground(Qt::transparent);
-        }
     }
 }

@@ -12,6 +12,7 @@
 #include "support/UChemin.h"
 #include "support/ULang.h"
 #include "support/USettings.h"
+#include "widgets/FBarreOutils.h"
 #include "widgets/FDockPanel.h"
 #include "windows/FFichiers.h"
 #include "windows/FRaceTree.h"
@@ -19,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -308,10 +310,31 @@ void TFMain::CreeMenus()
 
 void TFMain::CreeToolBar()
 {
-    QToolBar* barre = addToolBar(u"Outils"_s);
+    auto* barre = new TBarreOutils(u"Outils"_s, this);
+    addToolBar(barre);
     barre->setObjectName(u"ToolBar"_s);
     barre->setMovable(false);
-    barre->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // The desktop theme's icon where it has one, the program's own where it has none.
+    const struct
+    {
+        TActionId id;
+        QString theme;
+        QString fichier;
+    } icones[] = {
+        {TActionId::NouvelleCourse, u"document-new"_s, u"nouvelle-course"_s},
+        {TActionId::ChargerCourse, u"document-open"_s, u"ouvrir"_s},
+        {TActionId::SauverCourse, u"document-save"_s, u"enregistrer"_s},
+        {TActionId::Print, u"document-print"_s, u"imprimer"_s},
+        {TActionId::NouvelleCategorie, u"folder-new"_s, u"nouvelle-categorie"_s},
+        {TActionId::LapRecord, u"camera-web"_s, u"record-webcam"_s},
+        {TActionId::LapRecordLapZ, u"chronometer"_s, u"record-lapz"_s},
+        {TActionId::Training, u"flag"_s, u"entrainement"_s},
+        {TActionId::Options, u"preferences-system"_s, u"options"_s},
+    };
+    const QString dossier = Join(Chemin().DossierFournis(), u"icons"_s);
+    for (const auto& icone : icones)
+        Action(icone.id).setIcon(
+            QIcon::fromTheme(icone.theme, QIcon(Join(dossier, icone.fichier + u".png"_s))));
     const TActionId boutons[] = {TActionId::Nombre,        TActionId::NouvelleCourse,
                                  TActionId::ChargerCourse, TActionId::SauverCourse,
                                  TActionId::Nombre,        TActionId::Print,

@@ -84,7 +84,6 @@ TEST_F(LapzTestWindowTest, TheThirdLanesTransponderTicksAndLightsRowThree)
 
     transport.Deliver("#P1E000200$"); // 30
     EXPECT_EQ(fenetre->LblID().text(), u"ID : 30"_s);
-    EXPECT_EQ(grid.item(2, 3)->text(), u"1"_s);
     EXPECT_FALSE(grid.item(2, 3)->icon().isNull());
     EXPECT_EQ(grid.item(2, 1)->background().color(), allumee);
     EXPECT_EQ(grid.item(0, 1)->background().color(), eteinte);
@@ -93,7 +92,7 @@ TEST_F(LapzTestWindowTest, TheThirdLanesTransponderTicksAndLightsRowThree)
     clock.Advance(1500);
     fenetre->TimerAffTimer();
     EXPECT_EQ(grid.item(2, 1)->background().color(), eteinte);
-    EXPECT_EQ(grid.item(2, 3)->text(), u"1"_s);
+    EXPECT_FALSE(grid.item(2, 3)->icon().isNull());
 }
 
 TEST_F(LapzTestWindowTest, AnUnknownTransponderPlaysErrorAndTicksNothing)
@@ -104,7 +103,7 @@ TEST_F(LapzTestWindowTest, AnUnknownTransponderPlaysErrorAndTicksNothing)
     EXPECT_EQ(fenetre->LblID().text(), u"ID : 99"_s);
     EXPECT_EQ(sound.played, QStringList{u"error"_s});
     for (int row = 0; row < 3; ++row)
-        EXPECT_TRUE(fenetre->Grid().item(row, 3)->text().isEmpty());
+        EXPECT_TRUE(fenetre->Grid().item(row, 3)->icon().isNull());
 }
 
 TEST_F(LapzTestWindowTest, OkEnterEscapeAndTheCloseBoxAllStopTheReceiver)

@@ -11,14 +11,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int TimeoutMs = 120000;
+constexpr int TimeoutMs = 240000;
 
 } // namespace
 
-// The screenshot tour runs through every window of a fresh start and leaves, for each line of
-// its index, a real picture; the windows a race night cannot do without are all there.
-TEST(Tour, EveryWindowOfTheTourLeavesAPictureNamedInTheIndex)
+class Tour : public testing::TestWithParam<const char*>
 {
+};
+
+// The screenshot tour runs through every window of a fresh start in each language and leaves, for
+// each line of its index, a real picture, with no text shown cut; the windows a race night
+// cannot do without are all there.
+TEST_P(Tour, EveryWindowOfTheTourLeavesAPictureNamedInTheIndexWithNoTextCut)
+{
+    const QString langue = QString::fromLatin1(GetParam());
     QTemporaryDir dossier;
     ASSERT_TRUE(dossier.isValid());
     QProcess tour;
@@ -27,16 +33,20 @@ TEST(Tour, EveryWindowOfTheTourLeavesAPictureNamedInTheIndex)
     env.insert(u"XDG_CONFIG_HOME"_s, dossier.filePath(u"home/.config"_s));
     env.insert(u"XDG_DATA_HOME"_s, dossier.filePath(u"home/.local/share"_s));
     env.insert(u"XDG_STATE_HOME"_s, dossier.filePath(u"home/.local/state"_s));
-    env.insert(u"LANG"_s, u"en_GB.UTF-8"_s);
+    env.insert(u"LANG"_s, langue == u"fr"_s ? u"fr_FR.UTF-8"_s : u"en_GB.UTF-8"_s);
     env.remove(u"LC_ALL"_s);
     env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     tour.setProcessEnvironment(env);
     tour.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    tour.start(QString::fromUtf8(KORV_TOUR_PATH), {dossier.path(), u"en"_s});
+    tour.start(QString::fromUtf8(KORV_TOUR_PATH), {dossier.path(), langue});
     ASSERT_TRUE(tour.waitForFinished(TimeoutMs));
     const QByteArray erreurs = tour.readAllStandardError();
     ASSERT_EQ(tour.exitCode(), 0) << erreurs.constData();
     EXPECT_FALSE(erreurs.contains("no modal window opened")) << erreurs.constData();
+
+    QFile coupes(dossier.filePath(u"cut.txt"_s));
+    ASSERT_TRUE(coupes.open(QIODevice::ReadOnly | QIODevice::Text));
+    EXPECT_EQ(coupes.readAll().toStdString(), "");
 
     QFile index(dossier.filePath(u"index.txt"_s));
     ASSERT_TRUE(index.open(QIODevice::ReadOnly | QIODevice::Text));
@@ -77,3 +87,5 @@ TEST(Tour, EveryWindowOfTheTourLeavesAPictureNamedInTheIndex)
                                    u"about"_s})
         EXPECT_TRUE(noms.contains(attendu)) << attendu.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, Tour, testing::Values("fr", "en", "es"));

@@ -10,9 +10,11 @@
 #include "heat/UHeatSession.h"
 #include "model/UCourse.h"
 #include "support/Reg_.h"
+#include "support/UChemin.h"
 #include "support/ULang.h"
 #include "support/USettings.h"
 #include "widgets/FDockPanel.h"
+#include "widgets/FTextesCoupes.h"
 #include "windows/FFichiers.h"
 #include "windows/FRaceTree.h"
 #include "windows/Main.h"
@@ -29,6 +31,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -679,6 +683,47 @@ TEST_F(MainWindowTest, LanguageButtonsTranslateTheWindowAndTheTree)
     Action(TActionId::LangEs).trigger();
     EXPECT_EQ(Action(TActionId::NouvelleCategorie).text(), u"Nueva categoría"_s);
     EXPECT_EQ(Item(Course().Categories[0])->child(3)->text(0), u"Clasificación"_s);
+}
+
+// At the default 1024 x 700 no toolbar action hides behind the chevron, in any language, and the
+// texts stay beside their icons where they fit; narrower, icons stand for the longest texts.
+TEST_F(MainWindowTest, TheToolbarShowsEveryActionAtTheDefaultSizeInEachLanguage)
+{
+    Lang().SetDossier(QString::fromUtf8(KORV_LANGUAGE_DIR));
+    // The window takes its icons from the shipped files as it is built.
+    SetDossierProgramme(QString::fromUtf8(KORV_DATA_DIR));
+    main.reset();
+    main = std::make_unique<TFMain>(*document, *reg, notifier, dialogs);
+    SetDossierProgramme(QCoreApplication::applicationDirPath());
+    main->show();
+    auto& barre = *main->findChild<QToolBar*>(u"ToolBar"_s);
+    const auto montreTout = [&](int largeur, const char* langue) {
+        main->resize(largeur, 700);
+        QCoreApplication::processEvents();
+        for (const TTexteCoupe& coupe : TextesCoupes(barre))
+            ADD_FAILURE() << langue << " at " << largeur << ": " << coupe.widget.toStdString()
+                          << " " << coupe.texte.toStdString();
+        int avecTexte = 0;
+        for (QAction* action : barre.actions()) {
+            if (action->isSeparator() || !action->isVisible())
+                continue;
+            const auto* bouton = qobject_cast<QToolButton*>(barre.widgetForAction(action));
+            if (bouton == nullptr)
+                continue;
+            EXPECT_TRUE(bouton->isVisible()) << langue << ": " << action->text().toStdString();
+            avecTexte += bouton->toolButtonStyle() != Qt::ToolButtonIconOnly ? 1 : 0;
+        }
+        return avecTexte;
+    };
+    for (const auto& [bouton, langue] :
+         {std::pair{TActionId::Nombre, "French"}, std::pair{TActionId::LangUs, "English"},
+          std::pair{TActionId::LangEs, "Spanish"}}) {
+        if (bouton != TActionId::Nombre)
+            Action(bouton).trigger();
+        const int textesLarges = montreTout(1024, langue);
+        EXPECT_GE(textesLarges, 6) << langue;
+        EXPECT_LT(montreTout(700, langue), textesLarges) << langue;
+    }
 }
 
 // With a single monitor the public screen has nowhere to go: its entries stay disabled and the

@@ -1,10 +1,13 @@
 // korv-tour: opens a half-run race night in the real program and takes a picture of every
 // window and page, driving them through their own controls.
 //
-//   korv-tour DIR fr|en [LAPZ_DEVICE]
+//   korv-tour DIR fr|en|es [LAPZ_DEVICE]
 //
 // Pictures land in DIR as LANG-NN-name.png; one line per picture, "file<TAB>what it shows", is
-// appended to DIR/index.txt. The first start takes the language of the system: LANG decides. With
+// appended to DIR/index.txt. Every text a picture shows cut (elided, clipped, hidden behind a
+// chevron or a scrollbar) is appended to DIR/cut.txt as "language<TAB>file<TAB>widget<TAB>text".
+// The first start takes the language of the system: LANG decides (French or English; for Spanish
+// the tour then chooses it, as the options would). With
 // LAPZ_DEVICE (a pseudo-terminal of lapz-sim) the program uses it as its LapZ receiver. A notifier
 // box is never shown: its text is written to the standard error and a question is answered yes.
 
@@ -30,6 +33,7 @@
 #include "track/MainBuilder.h"
 #include "track/UTrack.h"
 #include "widgets/FDockPanel.h"
+#include "widgets/FTextesCoupes.h"
 #include "windows/FChoixKesto.h"
 #include "windows/FClassement.h"
 #include "windows/FFichiers.h"
@@ -131,16 +135,18 @@ public:
         : dossier_(dossier)
         , langue_(langue)
         , index_(QDir(dossier).filePath(u"index.txt"_s))
+        , coupes_(QDir(dossier).filePath(u"cut.txt"_s))
     {
-        if (!index_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
-            qFatal("korv-tour: cannot write %s", qPrintable(index_.fileName()));
+        for (QFile* fichier : {&index_, &coupes_})
+            if (!fichier->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+                qFatal("korv-tour: cannot write %s", qPrintable(fichier->fileName()));
     }
 
     // The widget as it is drawn now, with the line that says what it shows.
     void Photo(QWidget& widget, const QString& nom, const QString& legende)
     {
         Attend(150);
-        Enregistre(widget.grab(), nom, legende);
+        Releve(widget, Enregistre(widget.grab(), nom, legende));
     }
 
     // The window with a menu or a box drawn over it at place, as the user sees them together.
@@ -152,7 +158,9 @@ public:
         QPainter peintre(&image);
         peintre.drawPixmap(place, dessus.grab());
         peintre.end();
-        Enregistre(image, nom, legende);
+        const QString fichier = Enregistre(image, nom, legende);
+        Releve(fenetre, fichier);
+        Releve(dessus, fichier);
     }
 
     // The page at url as Debian's chromium draws it headless in a window of taille; the event
@@ -205,12 +213,23 @@ private:
         index_.flush();
         std::fprintf(stderr, "korv-tour: %s\n", qPrintable(fichier));
     }
-    void Enregistre(const QPixmap& image, const QString& nom, const QString& legende)
+    QString Enregistre(const QPixmap& image, const QString& nom, const QString& legende)
     {
         const QString fichier = Fichier(nom);
         if (!image.save(QDir(dossier_).filePath(fichier)))
             qFatal("korv-tour: cannot write %s", qPrintable(fichier));
         Indexe(fichier, legende);
+        return fichier;
+    }
+    void Releve(const QWidget& widget, const QString& fichier)
+    {
+        for (const TTexteCoupe& coupe : TextesCoupes(widget)) {
+            const QString ligne =
+                QStringList{langue_, fichier, coupe.widget, coupe.texte.simplified()}.join(u'\t');
+            coupes_.write((ligne + u'\n').toUtf8());
+            std::fprintf(stderr, "korv-tour: cut: %s\n", qPrintable(ligne));
+        }
+        coupes_.flush();
     }
 
 public:
@@ -237,6 +256,7 @@ private:
     QString dossier_;
     QString langue_;
     QFile index_;
+    QFile coupes_;
     int numero_ = 0;
 };
 
@@ -511,8 +531,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(u"Korv"_s);
     QApplication::setApplicationVersion(QStringLiteral(KORV_VERSION));
     const QStringList arguments = QApplication::arguments();
-    if (arguments.size() < 3 || (arguments.at(2) != u"fr"_s && arguments.at(2) != u"en"_s)) {
-        std::fprintf(stderr, "usage: korv-tour DIR fr|en [LAPZ_DEVICE]\n");
+    if (arguments.size() < 3 || !QStringList{u"fr"_s, u"en"_s, u"es"_s}.contains(arguments.at(2))) {
+        std::fprintf(stderr, "usage: korv-tour DIR fr|en|es [LAPZ_DEVICE]\n");
         return 2;
     }
     const QString langue = arguments.at(2);
@@ -544,6 +564,10 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "korv-tour: the first start chose %s; start with LANG=%s\n",
                      qPrintable(Settings().Langage), francais ? "en_GB.UTF-8" : "fr_FR.UTF-8");
         return 1;
+    }
+    if (langue == u"es"_s) {
+        Settings().Langage = u"espanol"_s;
+        Lang().Charge(Settings().Langage);
     }
     TTour tour(arguments.at(1), langue);
     {
