@@ -518,13 +518,6 @@ int main(int argc, char* argv[])
     const QString langue = arguments.at(2);
     QTemporaryDir temp;
     const QString fichier = temp.filePath(u"soiree.run"_s);
-    std::unique_ptr<TCourse> fixture = CourseDeVisite();
-    // The Mini-Z track, whose length gives the speeds of its heats.
-    const QString piste = temp.filePath(u"mini-z.trk"_s);
-    TTrack(QString()).SaveToFile(piste);
-    fixture->Categories[0]->Piste = piste;
-    fixture->SaveToFile(fichier);
-
     TNotifierTour notifier;
     TQtFileDialogs dialogs;
     TQtSortieTables sortie;
@@ -544,6 +537,16 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "korv-tour: the first start chose %s; start with LANG=%s\n",
                      qPrintable(Settings().Langage), francais ? "en_GB.UTF-8" : "fr_FR.UTF-8");
         return 1;
+    }
+    {
+        // Written once the language of the first start is loaded: its series and rounds are
+        // titled in that language, as a club using it would have them.
+        std::unique_ptr<TCourse> fixture = CourseDeVisite();
+        // The Mini-Z track, whose length gives the speeds of its heats.
+        const QString piste = temp.filePath(u"mini-z.trk"_s);
+        TTrack(QString()).SaveToFile(piste);
+        fixture->Categories[0]->Piste = piste;
+        fixture->SaveToFile(fichier);
     }
     TTour tour(arguments.at(1), langue);
     {
