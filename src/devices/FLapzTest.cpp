@@ -29,7 +29,7 @@ TFrmLapzTest::TFrmLapzTest(TPassageSource& lapZ, const TClock& clock, TSoundPlay
     , test_(lapZ, clock, sound)
 {
     setObjectName(u"FrmLapzTest"_s);
-    setWindowTitle(u"Lapz Test"_s);
+    setWindowTitle(u"Test LapZ"_s);
     grid_ = new QTableWidget(0, 4, this);
     grid_->setObjectName(u"Grid"_s);
     grid_->verticalHeader()->hide();
@@ -49,7 +49,7 @@ TFrmLapzTest::TFrmLapzTest(TPassageSource& lapZ, const TClock& clock, TSoundPlay
     lblErreur_->setStyleSheet(u"color: rgb(192, 0, 0); font-weight: bold;"_s);
     lblErreur_->setWordWrap(true);
     lblErreur_->hide();
-    button1_ = new QPushButton(u"Ok"_s, this);
+    button1_ = new QPushButton(u"OK"_s, this);
     button1_->setObjectName(u"Button1"_s);
     button1_->setDefault(true);
     connect(button1_, &QPushButton::clicked, this, &QDialog::accept);
@@ -109,9 +109,10 @@ void TFrmLapzTest::changeEvent(QEvent* event)
 
 void TFrmLapzTest::ApplyLanguage()
 {
-    grid_->setHorizontalHeaderLabels({u"N°"_s, Lang().Texte(3, u"Nom"_s), u"LapZ Id"_s, QString()});
-    button1_->setText(Lang().Texte(11, u"Ok"_s));
-    setWindowTitle(Lang().Texte(13515, u"Lapz Test"_s));
+    grid_->setHorizontalHeaderLabels(
+        {u"N°"_s, Lang().Texte(3, u"Nom"_s), Lang().Texte(7004, u"ID LapZ"_s), QString()});
+    button1_->setText(Lang().Texte(11, u"OK"_s));
+    setWindowTitle(Lang().Texte(13515, u"Test LapZ"_s));
 }
 
 void TFrmLapzTest::Redessine()

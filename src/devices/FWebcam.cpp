@@ -128,10 +128,10 @@ void TFrmWebCam::ApplyLanguage()
     setWindowTitle(lang.Texte(13503, u"Webcam"_s));
     lblSensibilite_->setText(lang.Texte(6010, u"Sensibilité"_s));
     btInitBackBitmap_->setText(lang.Texte(6011, u"Réinitialiser image de référence"_s));
-    button1_->setText(lang.Texte(6012, u"Regler la webcam"_s));
+    button1_->setText(lang.Texte(6012, u"Régler la webcam"_s));
     label2_->setText(lang.Texte(
         6013,
-        u"Placer la webcam à la verticale de la piste. Afin que le logiciel détecte le passage de la kesto"_s));
+        u"Placer la webcam à la verticale de la piste, afin que le logiciel détecte le passage de la kesto"_s));
     if (!imageRecue_)
         lblEtat_->setText(source_.DeviceList().isEmpty()
                               ? lang.Texte(6014, u"Aucune webcam n'est branchée."_s)
@@ -166,7 +166,7 @@ void TFrmWebCam::ReglageWebcam()
     auto* fenetre = new QDialog(this);
     fenetre->setAttribute(Qt::WA_DeleteOnClose);
     QDialog& dialogue = *fenetre;
-    dialogue.setWindowTitle(lang.Texte(6012, u"Regler la webcam"_s));
+    dialogue.setWindowTitle(lang.Texte(6012, u"Régler la webcam"_s));
     auto* formulaire = new QFormLayout(&dialogue);
     if (ReglageExposition(*camera)) {
         auto* exposition = new QSlider(Qt::Horizontal, &dialogue);

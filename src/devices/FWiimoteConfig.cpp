@@ -34,7 +34,7 @@ TFrmWiimoteConfig::TFrmWiimoteConfig(TWiimote& wiimote, const TBornes& bornes, i
     , config_(bornes, limitY)
 {
     setObjectName(u"FrmWiimoteConfig"_s);
-    setWindowTitle(u"Wiimote Configuration"_s);
+    setWindowTitle(u"Configuration de la Wiimote"_s);
 
     // Status: the LED picture and its text.
     lblLed_ = new QLabel(this);
@@ -61,7 +61,7 @@ TFrmWiimoteConfig::TFrmWiimoteConfig(TWiimote& wiimote, const TBornes& bornes, i
     fleches->addWidget(btPlus_);
     fleches->addStretch(1);
     auto* tailles = new QGridLayout;
-    lblTaille_ = new QLabel(u"Numéro de kesto en fonction de la taille du point détecter"_s, this);
+    lblTaille_ = new QLabel(u"Numéro de kesto en fonction de la taille du point détecté"_s, this);
     lblTaille_->setWordWrap(true);
     tailles->addWidget(lblTaille_, 0, 0, 1, 2);
     for (int slot = 0; slot < 2; ++slot) {
@@ -72,7 +72,7 @@ TFrmWiimoteConfig::TFrmWiimoteConfig(TWiimote& wiimote, const TBornes& bornes, i
         tailles->addWidget(libellesTaille_[static_cast<std::size_t>(slot)], slot + 1, 0);
         tailles->addWidget(tailles_[static_cast<std::size_t>(slot)], slot + 1, 1);
     }
-    lblVoitures_ = new QLabel(u"Kesto détectée sous la wiimote"_s, this);
+    lblVoitures_ = new QLabel(u"Kesto détectée sous la Wiimote"_s, this);
     tailles->addWidget(lblVoitures_, 3, 0, 1, 2);
     auto* voitures = new QHBoxLayout;
     for (int lane = 0; lane < 4; ++lane) {
@@ -112,7 +112,7 @@ TFrmWiimoteConfig::TFrmWiimoteConfig(TWiimote& wiimote, const TBornes& bornes, i
         graduation->move(taille * Wiimote::SizeStepPixels, 0);
     }
 
-    btOk_ = new QPushButton(u"Ok"_s, this);
+    btOk_ = new QPushButton(u"OK"_s, this);
     btOk_->setDefault(true);
     btAnnuler_ = new QPushButton(u"Annuler"_s, this);
     auto* boutons = new QHBoxLayout;
@@ -244,15 +244,15 @@ void TFrmWiimoteConfig::changeEvent(QEvent* event)
 void TFrmWiimoteConfig::ApplyLanguage()
 {
     const TLang& lang = Lang();
-    setWindowTitle(lang.Texte(8040, u"Wiimote Configuration"_s));
+    setWindowTitle(lang.Texte(8040, u"Configuration de la Wiimote"_s));
     lblZone_->setText(lang.Texte(8041, u"Zone de détection des kesto"_s));
     lblTaille_->setText(
-        lang.Texte(8042, u"Numéro de kesto en fonction de la taille du point détecter"_s));
+        lang.Texte(8042, u"Numéro de kesto en fonction de la taille du point détecté"_s));
     for (int slot = 0; slot < 2; ++slot)
         libellesTaille_[static_cast<std::size_t>(slot)]->setText(
             lang.Texte(8043, u"Taille du point %1 :"_s).arg(slot + 1));
-    lblVoitures_->setText(lang.Texte(8044, u"Kesto détectée sous la wiimote"_s));
+    lblVoitures_->setText(lang.Texte(8044, u"Kesto détectée sous la Wiimote"_s));
     btReactiver_->setText(lang.Texte(8047, u"Réactiver infrarouge"_s));
-    btOk_->setText(lang.Texte(11, u"Ok"_s));
+    btOk_->setText(lang.Texte(11, u"OK"_s));
     btAnnuler_->setText(lang.Texte(12, u"Annuler"_s));
 }

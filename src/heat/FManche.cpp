@@ -458,12 +458,12 @@ void TFrmManche::CreeZones()
     btDepart_ = new QPushButton(this);
     btDepart_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
     btDepart_->setIconSize(QSize(32, 32));
-    btDepart_->setToolTip(u"Start Race"_s);
+    btDepart_->setToolTip(u"Démarrer la manche"_s);
     btDepart_->setFocusPolicy(Qt::NoFocus);
     btArrivee_ = new QPushButton(this);
     btArrivee_->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
     btArrivee_->setIconSize(QSize(32, 32));
-    btArrivee_->setToolTip(u"Stop Race"_s);
+    btArrivee_->setToolTip(u"Arrêter la manche"_s);
     btArrivee_->setFocusPolicy(Qt::NoFocus);
 
     groupBoxLapZ_ = new QGroupBox(u"LapZ"_s, this);
@@ -473,7 +473,7 @@ void TFrmManche::CreeZones()
     lbLapZNum_ = new QLabel(groupBoxLapZ_);
     lbLapZ_->setMinimumWidth(30);
     lbLapZNum_->setMinimumWidth(30);
-    lblId_ = new QLabel(u"Id :"_s, groupBoxLapZ_);
+    lblId_ = new QLabel(u"ID :"_s, groupBoxLapZ_);
     lblNum_ = new QLabel(u"N° :"_s, groupBoxLapZ_);
     lapZ->addWidget(lblId_, 0, 0);
     lapZ->addWidget(lbLapZ_, 0, 1);
@@ -510,17 +510,18 @@ void TFrmManche::ApplyLanguage()
 {
     const TLang& lang = Lang();
     label2_->setText(lang.Texte(6000, u"Ordre : "_s));
-    pageControl_->setTabText(pageControl_->indexOf(tabGrid_), lang.Texte(6001, u"Tems par tour"_s));
-    pageControl_->setTabText(pageControl_->indexOf(tabGraph_), lang.Texte(6002, u"Evolution"_s));
+    pageControl_->setTabText(pageControl_->indexOf(tabGrid_),
+                             lang.Texte(6001, u"Temps par tour"_s));
+    pageControl_->setTabText(pageControl_->indexOf(tabGraph_), lang.Texte(6002, u"Évolution"_s));
     pageControl_->setTabText(pageControl_->indexOf(tabGraph2_), lang.Texte(6005, u"Position"_s));
     pageControl_->setTabText(pageControl_->indexOf(tabGraph3_), lang.Texte(6006, u"Ordre"_s));
     btExport_->setText(lang.Texte(1, u"Exporter"_s));
     btPrint_->setText(lang.Texte(2, u"Imprimer"_s));
     btModif_->setToolTip(lang.Texte(6007, u"Correction manuelle des tours et des temps"_s));
     pageControl_->setTabText(pageControl_->indexOf(tabWebcam_), lang.Texte(13503, u"Webcam"_s));
-    btDepart_->setToolTip(lang.Texte(13510, u"Start Race"_s));
-    btArrivee_->setToolTip(lang.Texte(13511, u"Stop Race"_s));
-    lblId_->setText(lang.Texte(13512, u"Id :"_s));
+    btDepart_->setToolTip(lang.Texte(13510, u"Démarrer la manche"_s));
+    btArrivee_->setToolTip(lang.Texte(13511, u"Arrêter la manche"_s));
+    lblId_->setText(lang.Texte(13512, u"ID :"_s));
     lblNum_->setText(lang.Texte(13513, u"N° :"_s));
     cbWebCam_->setText(lang.Texte(13509, u"webcam"_s));
     btnTestLapZ_->setText(lang.Texte(13508, u"Test LapZ"_s));

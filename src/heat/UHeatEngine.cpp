@@ -152,7 +152,7 @@ bool THeatEngine::CountdownBeep()
     try {
         PlaySound(u"default"_s);
     } catch (const std::exception&) {
-        notifier_.Message(u"Erreur Cpt a rebourds"_s);
+        notifier_.Message(u"Erreur Cpt à rebours"_s);
         return false;
     }
     countdownBeep_ = clock_.Tick();

@@ -141,7 +141,7 @@ TGrid ResultsGrid(const THeatView& view)
         lang.Texte(4, u"Fréquence"_s),
         lang.Texte(4002, u"Tours"_s),
         lang.Texte(4003, u"Temps"_s),
-        lang.Texte(6003, u"Ecart"_s),
+        lang.Texte(6003, u"Écart"_s),
         lang.Texte(4004, u"M. Tour"_s),
         lang.Texte(4001, u"Place"_s),
         u"Km/h"_s,
@@ -295,10 +295,10 @@ TGrid OrderGrid(const THeatView& view)
     SetWidths(grid, {40, 30, 220, 70, 70, 70, 80, 64});
     const TLang& lang = Lang();
     const QString headings[] = {
-        lang.Texte(4001, u"Place"_s),     u"N°"_s,
-        lang.Texte(3, u"Nom"_s),          lang.Texte(4002, u"Tours"_s),
-        lang.Texte(4003, u"Temps"_s),     lang.Texte(6004, u"Ecart 1er"_s),
-        lang.Texte(6003, u"Ecart N-1"_s), lang.Texte(4004, u"M. Tour"_s),
+        lang.Texte(4001, u"Place"_s),      u"N°"_s,
+        lang.Texte(3, u"Nom"_s),           lang.Texte(4002, u"Tours"_s),
+        lang.Texte(4003, u"Temps"_s),      lang.Texte(6004, u"Écart 1er"_s),
+        lang.Texte(13980, u"Écart N-1"_s), lang.Texte(4004, u"M. Tour"_s),
     };
     for (int col = 0; col < 8; ++col)
         grid.SetCell(col, 0, headings[col]);
@@ -355,7 +355,7 @@ QStringList RunningOrderLines(const THeatView& view)
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(view.ordre.size()) + 1);
     lines << u"P|N°|"_s % lang.Texte(3, u"Nom"_s) % u'|' % lang.Texte(4010, u"T"_s) % u'|' %
-                 lang.Texte(6004, u"Ecart 1er"_s) % u'|' % lang.Texte(6003, u"Ecart Préc."_s);
+                 lang.Texte(6004, u"Écart 1er"_s) % u'|' % lang.Texte(13980, u"Écart préc."_s);
     if (!view.Loaded())
         return lines;
     const TManche& manche = *view.manche;

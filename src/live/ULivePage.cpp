@@ -29,7 +29,7 @@ constexpr TTextePage TextesDeLaPage[] = {
     {u"laps", 14007, u"Tours"},
     {u"lastLap", 14008, u"Dernier tour"},
     {u"bestLap", 14009, u"Meilleur tour"},
-    {u"gap", 14010, u"Ecart"},
+    {u"gap", 14010, u"Écart"},
     {u"remaining", 14011, u"Temps restant"},
     {u"elapsed", 14012, u"Temps écoulé"},
     {u"frequency", 14013, u"Fréquence"},

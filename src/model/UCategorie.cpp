@@ -22,7 +22,7 @@ constexpr qint64 MinCategorieBytes = 8;
 } // namespace
 
 TCategorie::TCategorie()
-    : Libelle(Lang().Texte(14, u"Categorie"_s))
+    : Libelle(Lang().Texte(14, u"Catégorie"_s))
 {
 }
 

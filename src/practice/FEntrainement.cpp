@@ -118,8 +118,8 @@ TFrmEntrainement::~TFrmEntrainement() = default;
 
 void TFrmEntrainement::ApplyLanguage()
 {
-    setWindowTitle(Lang().Texte(9000, u"Entrainement"_s));
-    rbPublic_->setText(Lang().Texte(9005, u"Mode Public"_s));
+    setWindowTitle(Lang().Texte(9000, u"Entraînement"_s));
+    rbPublic_->setText(Lang().Texte(9005, u"Mode public"_s));
     rbChrono_->setText(Lang().Texte(9002, u"Mode chronologique"_s));
     rbListe_->setText(Lang().Texte(9001, u"Mode liste"_s));
     button1_->setText(Lang().Texte(9003, u"Terminé"_s));

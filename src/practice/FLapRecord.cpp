@@ -113,10 +113,10 @@ void TFrmLapRecord::ApplyLanguage()
     titreBest_->setText(Lang().Texte(4004, u"Meilleur tour"_s));
     titreLast_->setText(Lang().Texte(7000, u"Dernier tour"_s));
     titreTours_->setText(Lang().Texte(7001, u"Temps par tour"_s));
-    titreNbTour_->setText(Lang().Texte(8017, u"Nombre de tour"_s));
+    titreNbTour_->setText(Lang().Texte(8017, u"Nombre de tours"_s));
     titreDuree_->setText(Lang().Texte(8013, u"Durée :"_s));
     cbAnnonce_->setText(Lang().Texte(7003, u"Annoncer le temps"_s));
-    button1_->setText(Lang().Texte(7005, u"Reset"_s));
+    button1_->setText(Lang().Texte(7005, u"Réinitialiser"_s));
 }
 
 void TFrmLapRecord::changeEvent(QEvent* event)

@@ -177,7 +177,7 @@ void TFrmLapRecordLapZ::Construit()
 
 void TFrmLapRecordLapZ::ApplyLanguage()
 {
-    setWindowTitle(Lang().Texte(7006, u"Lap Record LapZ"_s));
+    setWindowTitle(Lang().Texte(7006, u"Record du tour LapZ"_s));
     titreId_->setText(Lang().Texte(7004, u"ID LapZ"_s));
     titreMeilleur_->setText(Lang().Texte(4004, u"Meilleur tour"_s));
     titreDernier_->setText(Lang().Texte(7000, u"Dernier tour"_s));

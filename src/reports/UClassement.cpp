@@ -234,7 +234,7 @@ TGrid GrilleClassement(const TCategorie& categorie, const TPtLstPilote& liste,
     Colonne(grille, col++, 150, Lang().Texte(3, u"Nom"_s));
     if (points)
         Colonne(grille, col++, 60, Lang().Texte(18, u"Points"_s));
-    Colonne(grille, col++, 80, Lang().Texte(4002, u"Nb de tour"_s));
+    Colonne(grille, col++, 80, Lang().Texte(4002, u"Nb de tours"_s));
     Colonne(grille, col++, 80, Lang().Texte(4003, u"Temps"_s));
     Colonne(grille, col++, 80, Lang().Texte(4004, u"M. Tour"_s));
     Colonne(grille, col++, 150, Lang().Texte(5, u"Club"_s));
@@ -279,8 +279,8 @@ QStringList OngletsClassement(const TCategorie& categorie)
 QString TexteMeilleuresManches(int nbMeilleures)
 {
     if (nbMeilleures == 1)
-        return Lang().Texte(4005, u"Classement créer à partir de la meilleure manche"_s);
-    return Lang().Texte(4006, u"Classement créer à partir des "_s) + QString::number(nbMeilleures) +
+        return Lang().Texte(4005, u"Classement créé à partir de la meilleure manche"_s);
+    return Lang().Texte(4006, u"Classement créé à partir des "_s) + QString::number(nbMeilleures) +
            Lang().Texte(4007, u" meilleures manches"_s);
 }
 

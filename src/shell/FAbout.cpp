@@ -96,7 +96,7 @@ TFrmAbout::TFrmAbout(QWidget* parent, TNotifier& notifier, TUpdateConfig config,
     btnUpdate_->setObjectName(u"BtnUpdate"_s);
     btnUpdate_->setEnabled(false);
     btnUpdate_->setAutoDefault(false);
-    button1_ = new QPushButton(u"Ok"_s, this);
+    button1_ = new QPushButton(u"OK"_s, this);
     button1_->setObjectName(u"Button1"_s);
     button1_->setDefault(true);
 
@@ -168,11 +168,11 @@ bool TFrmAbout::eventFilter(QObject* watched, QEvent* event)
 
 void TFrmAbout::TranslateUI()
 {
-    setWindowTitle(Lang().Texte(12000, u"A propos de Korv"_s));
+    setWindowTitle(Lang().Texte(12000, u"À propos de Korv"_s));
     label2_->setText(Lang().Texte(12001, u"Votre version"_s));
     label4_->setText(Lang().Texte(12002, u"Dernière version"_s));
     btnUpdate_->setText(Lang().Texte(12003, u"Mettre à jour"_s));
-    button1_->setText(Lang().Texte(12004, u"Ok"_s));
+    button1_->setText(Lang().Texte(12004, u"OK"_s));
 }
 
 void TFrmAbout::Redraw()

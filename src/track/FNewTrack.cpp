@@ -47,7 +47,7 @@ TFNew::TFNew(QWidget* parent)
     ligne(11017, u"Largeur de la piste"_s, seTWidth_);
 
     auto* boutons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    boutons->button(QDialogButtonBox::Ok)->setText(Lang().Texte(11, u"Ok"_s));
+    boutons->button(QDialogButtonBox::Ok)->setText(Lang().Texte(11, u"OK"_s));
     boutons->button(QDialogButtonBox::Ok)->setDefault(true);
     boutons->button(QDialogButtonBox::Cancel)->setText(Lang().Texte(11018, u"Annuler"_s));
     connect(boutons, &QDialogButtonBox::accepted, this, &QDialog::accept);

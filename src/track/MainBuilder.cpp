@@ -334,10 +334,10 @@ void TFrmTrackBuilder::ApplyLanguage()
         {TTrackAction::Load, {11001, u"Charger une piste"}},
         {TTrackAction::Save, {11002, u"Sauver piste"}},
         {TTrackAction::SaveAs, {11002, u"Sauver piste"}},
-        {TTrackAction::SelectionLine, {11003, u"Afficher/Cacher ligne de selection"}},
+        {TTrackAction::SelectionLine, {11003, u"Afficher/Cacher ligne de sélection"}},
         {TTrackAction::Grid, {11004, u"Afficher/Cacher grille"}},
         {TTrackAction::SnapToGrid, {11005, u"Suivre la grille"}},
-        {TTrackAction::Suppr, {11006, u"Supprimer point selectionner"}},
+        {TTrackAction::Suppr, {11006, u"Supprimer point sélectionné"}},
         {TTrackAction::Print, {11007, u"Imprimer"}},
         {TTrackAction::SaveImg, {11009, u"Sauver image"}},
     };

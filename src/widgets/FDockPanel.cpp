@@ -20,13 +20,13 @@ TDockPanel::TDockPanel(QWidget* parent)
 
     auto* image = new QLabel(titre_);
     image->setPixmap(TitlePicture());
-    panelGiroZ_ = new QLabel(u"Detection du système GiroZ en cours !!!"_s, titre_);
+    panelGiroZ_ = new QLabel(u"Détection du système GiroZ en cours !!!"_s, titre_);
     panelGiroZ_->setStyleSheet(u"background: yellow; padding: 12px;"_s);
     panelGiroZ_->hide();
-    btAjoutSerie_ = new QPushButton(u"Nouvelle Série"_s, titre_);
+    btAjoutSerie_ = new QPushButton(u"Nouvelle série"_s, titre_);
     btAjoutSerie_->setObjectName(u"BtAjoutSerie"_s);
     btAjoutSerie_->hide();
-    btCreerSeries_ = new QPushButton(u"Créer les Séries"_s, titre_);
+    btCreerSeries_ = new QPushButton(u"Créer les séries"_s, titre_);
     btCreerSeries_->setObjectName(u"BtCreerSeries"_s);
     btCreerSeries_->hide();
 

@@ -63,11 +63,11 @@ TFrmAddPhoto::TFrmAddPhoto(const QStringList& chassis, const QStringList& marque
     cbRatio_ = new QCheckBox(u"conserver ratio"_s, this);
     cbRatio_->setChecked(true);
     lblNom_ = new QLabel(u"Nom"_s, this);
-    lblChassis_ = new QLabel(u"Chassis"_s, this);
+    lblChassis_ = new QLabel(u"Châssis"_s, this);
     lblMarque_ = new QLabel(u"Marque"_s, this);
-    btOk_ = new QPushButton(u"Ok"_s, this);
+    btOk_ = new QPushButton(u"OK"_s, this);
     btOk_->setDefault(true);
-    btCancel_ = new QPushButton(u"Cancel"_s, this);
+    btCancel_ = new QPushButton(u"Annuler"_s, this);
     connect(btOk_, &QPushButton::clicked, this, &QDialog::accept);
     connect(btCancel_, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -155,9 +155,9 @@ void TFrmAddPhoto::ApplyLanguage()
 {
     setWindowTitle(Lang().Texte(10008, u"Ajout photo perso"_s));
     lblNom_->setText(Lang().Texte(10002, u"Nom"_s));
-    lblChassis_->setText(Lang().Texte(10003, u"Chassis"_s));
+    lblChassis_->setText(Lang().Texte(10003, u"Châssis"_s));
     lblMarque_->setText(Lang().Texte(10004, u"Marque"_s));
     cbRatio_->setText(Lang().Texte(10009, u"conserver ratio"_s));
-    btOk_->setText(Lang().Texte(11, u"Ok"_s));
+    btOk_->setText(Lang().Texte(11, u"OK"_s));
     btCancel_->setText(Lang().Texte(12, u"Annuler"_s));
 }

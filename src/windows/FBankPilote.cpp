@@ -56,7 +56,7 @@ void TFrmBankPilote::ApplyLanguage()
 {
     setWindowTitle(Lang().Texte(2003, u"Banque de pilotes"_s));
     btDelPilote_->setText(Lang().Texte(2004, u"Supprimer le pilote"_s));
-    btOk_->setText(Lang().Texte(2005, u"&Ok"_s));
+    btOk_->setText(Lang().Texte(2005, u"&OK"_s));
     Remplit();
 }
 

@@ -63,7 +63,7 @@ TFrmChoixKesto::TFrmChoixKesto(TLstPhotoKesto& catalogue, TNotifier& notifier, Q
     colonnePerso->addLayout(boutonsPerso);
     pages_->addTab(perso, u"Perso"_s);
 
-    btOk_ = new QPushButton(u"&Ok"_s, this);
+    btOk_ = new QPushButton(u"&OK"_s, this);
     btOk_->setDefault(true);
     btCancel_ = new QPushButton(u"&Annuler"_s, this);
     auto* bas = new QHBoxLayout;
@@ -240,14 +240,14 @@ void TFrmChoixKesto::ApplyLanguage()
 {
     setWindowTitle(Lang().Texte(10000, u"Choix Kesto"_s));
     const QStringList titres = {Lang().Texte(10001, u"Photo"_s), Lang().Texte(10002, u"Nom"_s),
-                                Lang().Texte(10003, u"Chassis"_s),
+                                Lang().Texte(10003, u"Châssis"_s),
                                 Lang().Texte(10004, u"Marque"_s)};
     lvPhoto_->setHeaderLabels(titres);
     lvPhotoPerso_->setHeaderLabels(titres);
     btAddPhoto_->setText(Lang().Texte(10005, u"Ajouter"_s));
     btModifPhoto_->setText(Lang().Texte(10006, u"Modifier"_s));
     btDelPhoto_->setText(Lang().Texte(10007, u"Supprimer"_s));
-    btOk_->setText(Lang().Texte(11, u"&Ok"_s));
+    btOk_->setText(Lang().Texte(11, u"&OK"_s));
     btCancel_->setText(Lang().Texte(12, u"&Annuler"_s));
     pages_->setTabText(0, Lang().Texte(13506, u"Originale"_s));
     pages_->setTabText(1, Lang().Texte(13507, u"Perso"_s));

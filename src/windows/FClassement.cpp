@@ -304,7 +304,7 @@ void TFrmClassement::ApplyLanguage()
     btPrint_->setText(Lang().Texte(2, u"Imprimer"_s));
     lbMethod_->setText(Lang().Texte(4012, u"Méthode de calcul"_s));
     rbCalculTemp_->setText(Lang().Texte(4013, u"Cumul des tours/temps"_s));
-    rbCalculPoint_->setText(Lang().Texte(4014, u"par point"_s));
+    rbCalculPoint_->setText(Lang().Texte(4014, u"par points"_s));
     // The title, the "Général" tab, the headings and the best-rounds text.
     Rafraichit(tabControl_->currentIndex());
 }

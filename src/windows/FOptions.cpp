@@ -75,8 +75,8 @@ TFrmOptions::TFrmOptions(TDocument& document, TRegKey& reg, TNotifier& notifier,
     pages_->addTab(CreePageDivers(), u"Divers"_s);
     pages_->addTab(CreePageInterface(), u"Interface"_s);
     pages_->addTab(CreePageManches(), u"Manches"_s);
-    pages_->addTab(CreePageFrequences(), u"Frequences"_s);
-    pages_->addTab(CreePageDoubleEcran(), u"DoubleEcran"_s);
+    pages_->addTab(CreePageFrequences(), u"Fréquences"_s);
+    pages_->addTab(CreePageDoubleEcran(), u"Double écran"_s);
     pages_->addTab(CreePageSons(), u"Sons"_s);
     pages_->addTab(CreePageWebcam(), u"Webcam"_s);
     pages_->addTab(CreePageDirect(), u"En direct"_s);
@@ -86,7 +86,7 @@ TFrmOptions::TFrmOptions(TDocument& document, TRegKey& reg, TNotifier& notifier,
     });
 
     btShortcut_ = new QPushButton(u"Créer un raccourci sur le bureau"_s, this);
-    btOk_ = new QPushButton(u"ok"_s, this);
+    btOk_ = new QPushButton(u"OK"_s, this);
     btOk_->setDefault(true);
     btAnnuler_ = new QPushButton(u"Annuler"_s, this);
     connect(btShortcut_, &QPushButton::clicked, this, &TFrmOptions::BtShortcutClick);
@@ -126,21 +126,21 @@ QWidget* TFrmOptions::CreePageDivers()
 {
     auto* page = new QWidget;
     auto* form = new QFormLayout(page);
-    lblLangage_ = new QLabel(u"Langage "_s, page);
+    lblLangage_ = new QLabel(u"Langue "_s, page);
     cbLangage_ = new QComboBox(page);
     cbLangage_->setObjectName(u"CBLangage"_s);
     form->addRow(lblLangage_, cbLangage_);
     connect(cbLangage_, &QComboBox::currentIndexChanged, this, &TFrmOptions::LangageChange);
     ckAutoSave_ =
-        new QCheckBox(u"Enregistrement du fichier Automatique  après chaque modification"_s, page);
+        new QCheckBox(u"Enregistrement automatique du fichier après chaque modification"_s, page);
     form->addRow(ckAutoSave_);
-    lblTempsMini_ = new QLabel(u"Temps minimun entre 2 passages (en sec) :"_s, page);
+    lblTempsMini_ = new QLabel(u"Temps minimum entre 2 passages (en sec) :"_s, page);
     edTempsMini_ = new QLineEdit(page);
     edTempsMini_->setObjectName(u"EdTEmpsMini"_s);
     edTempsMini_->setMaximumWidth(60);
     form->addRow(lblTempsMini_, edTempsMini_);
     lblNbPiloteMax_ =
-        new QLabel(u"Nombre de pilote max par série (pour la generation automatique): "_s, page);
+        new QLabel(u"Nombre de pilotes max par série (pour la génération automatique) : "_s, page);
     edNbPiloteMax_ = new QLineEdit(page);
     edNbPiloteMax_->setObjectName(u"EdNbPiloteMax"_s);
     edNbPiloteMax_->setMaximumWidth(60);
@@ -181,7 +181,7 @@ QWidget* TFrmOptions::CreePageInterface()
     auto* page = new QWidget;
     auto* grille = new QGridLayout(page);
     cbUseLapZ_ = new QCheckBox(u"Utiliser le système de comptage LapZ"_s, page);
-    lblPort_ = new QLabel(u"Port Serie"_s, page);
+    lblPort_ = new QLabel(u"Port série"_s, page);
     cbLstPort_ = new QComboBox(page);
     cbLstPort_->setObjectName(u"CBLstPort"_s);
     cbLstPort_->setEditable(true);
@@ -193,7 +193,7 @@ QWidget* TFrmOptions::CreePageInterface()
     cbLstPortGz_->setObjectName(u"CbLstPortGz"_s);
     cbLstPortGz_->setEditable(true);
     cbUseWiimote_ = new QCheckBox(u"Utiliser une Wiimote (beta)"_s, page);
-    btConfigWiimote_ = new QPushButton(u"Configurer la wiimote"_s, page);
+    btConfigWiimote_ = new QPushButton(u"Configurer la Wiimote"_s, page);
     connect(cbUseWiimote_, &QCheckBox::toggled, this,
             [this](bool on) { btConfigWiimote_->setEnabled(on && !document_.HeatRunning()); });
     connect(btConfigWiimote_, &QPushButton::clicked, this, &TFrmOptions::BtConfigWiimoteClick);
@@ -202,7 +202,7 @@ QWidget* TFrmOptions::CreePageInterface()
     grille->addWidget(lblPort_, 0, 1);
     grille->addWidget(cbLstPort_, 0, 2);
     grille->addWidget(cbUseGiroZ_, 1, 0);
-    lblPortGz_ = new QLabel(u"Port Serie"_s, page);
+    lblPortGz_ = new QLabel(u"Port série"_s, page);
     grille->addWidget(lblPortGz_, 1, 1);
     grille->addWidget(cbLstPortGz_, 1, 2);
     grille->addWidget(cbUseWiimote_, 2, 0);
@@ -211,7 +211,7 @@ QWidget* TFrmOptions::CreePageInterface()
     auto* principe = groupePrincipe_;
     principe->setStyleSheet(u"QGroupBox { font-weight: bold; } QLabel { font-weight: normal; }"_s);
     lblPrincipe_ = Paragraphe(
-        u"La wiimote est fixée au-dessus de la ligne, sa caméra infrarouge tournée vers la "
+        u"La Wiimote est fixée au-dessus de la ligne, sa caméra infrarouge tournée vers la "
         u"piste. Chaque voiture porte une source infrarouge ; la taille du point vu par la "
         u"caméra indique la voiture (4 voitures au plus)."_s,
         principe);
@@ -230,7 +230,7 @@ QWidget* TFrmOptions::CreeManches(bool finale)
 
     auto* depart = new QGroupBox(u"Départ"_s, page);
     auto* departs = new QVBoxLayout(depart);
-    const QString textes[] = {u"Départ simultanés au signal sonore"_s,
+    const QString textes[] = {u"Départ simultané au signal sonore"_s,
                               u"Départ au passage de la première voiture"_s,
                               u"Départ décalé pour chaque voiture"_s};
     for (int i = 0; i < 3; ++i) {
@@ -244,7 +244,7 @@ QWidget* TFrmOptions::CreeManches(bool finale)
     w.temps = new QRadioButton(u"Temps"_s, duree);
     w.tour = new QRadioButton(u"Tours"_s, duree);
     w.lblTemps = new QLabel(u"Durée de la manche (en min) : "_s, duree);
-    w.lblTour = new QLabel(u"Nombre de tour : "_s, duree);
+    w.lblTour = new QLabel(u"Nombre de tours : "_s, duree);
     w.edTemps = new QLineEdit(duree);
     w.edTour = new QLineEdit(duree);
     w.edTemps->setObjectName(finale ? u"EdFinalTemps"_s : u"EdQualifTemps"_s);
@@ -268,12 +268,11 @@ QWidget* TFrmOptions::CreeManches(bool finale)
     auto* calculs = new QVBoxLayout(classement);
     w.lblCalcul = new QLabel(finale ? u"Méthode de calcul"_s : u"Méthode de calcul du classement"_s,
                              classement);
-    w.calcul[0] = new QRadioButton(u"meilleur nombre de tour/meilleur temps"_s, classement);
-    w.calcul[1] =
-        new QRadioButton(finale ? u"cumul des points (1er=1 point, 2eme=2 points, etc...)"_s
-                                : u"cumul des points des manches (1er=1 pt, 2eme=2 pts, "
-                                  u"etc...)"_s,
-                         classement);
+    w.calcul[0] = new QRadioButton(u"meilleur nombre de tours/meilleur temps"_s, classement);
+    w.calcul[1] = new QRadioButton(finale ? u"cumul des points (1er=1 point, 2e=2 points, etc.)"_s
+                                          : u"cumul des points des manches (1er=1 pt, 2e=2 pts, "
+                                            u"etc.)"_s,
+                                   classement);
     calculs->addWidget(w.lblCalcul);
     calculs->addWidget(w.calcul[0]);
     calculs->addWidget(w.calcul[1]);
@@ -296,7 +295,7 @@ QWidget* TFrmOptions::CreePageManches()
     pagesManches_->addTab(CreeManches(true), u"Finale"_s);
     layout->addWidget(pagesManches_, 1);
     auto* compte = new QHBoxLayout;
-    lblCptARebours_ = new QLabel(u"Compte à rebours avant le départ  (s)"_s, page);
+    lblCptARebours_ = new QLabel(u"Compte à rebours avant le départ (s)"_s, page);
     seCptARebours_ = new QSpinBox(page);
     seCptARebours_->setObjectName(u"SeCptARebours"_s);
     seCptARebours_->setRange(0, 180);
@@ -334,7 +333,7 @@ QWidget* TFrmOptions::CreePageDoubleEcran()
         u"choisi ci-dessous."_s,
         page);
     auto* temps = new QHBoxLayout;
-    lblTempsDb_ = new QLabel(u"Temps d'affichage sur le double ecran  (en s)"_s, page);
+    lblTempsDb_ = new QLabel(u"Temps d'affichage sur le double écran (en s)"_s, page);
     edTempsDb_ = new QComboBox(page);
     edTempsDb_->setObjectName(u"EdTempsDb"_s);
     temps->addWidget(lblTempsDb_);
@@ -354,8 +353,8 @@ QWidget* TFrmOptions::CreePageSons()
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     const QString textes[] = {
-        u"Jouer un son au départ de la course"_s, u"Jouer un son a la fin de la course"_s,
-        u"Jouer un son lors du meilleur temps en  course"_s, u"Annoncer le numéro des voitures"_s};
+        u"Jouer un son au départ de la course"_s, u"Jouer un son à la fin de la course"_s,
+        u"Jouer un son lors du meilleur temps en course"_s, u"Annoncer le numéro des voitures"_s};
     for (std::size_t i = 0; i < ckSons_.size(); ++i) {
         ckSons_[i] = new QCheckBox(textes[i], page);
         layout->addWidget(ckSons_[i]);
@@ -457,7 +456,8 @@ void TFrmOptions::Remplit()
     const QList<TSerialPortEntry> ports = PortsDe(services_.LapZ);
     const QStringList langues = ListeLangues(Lang().Dossier());
     cbLangage_->clear();
-    cbLangage_->addItems(langues);
+    for (const QString& langue : langues)
+        cbLangage_->addItem(NomAfficheLangue(langue), langue);
     cbLstPort_->clear();
     cbLstPort_->addItems(TextesPorts(ports));
     cbLstPortGz_->clear();
@@ -474,7 +474,7 @@ void TFrmOptions::Remplit()
 void TFrmOptions::Montre(const TOptionsControles& c, const QStringList& langues)
 {
     cbLangage_->setCurrentIndex(IndexLangue(langues, c.Langage));
-    langageMontre_ = cbLangage_->currentText();
+    langageMontre_ = cbLangage_->currentData().toString();
     ckAutoSave_->setChecked(c.AutoSave);
     edTempsMini_->setText(c.TempsMini);
     edNbPiloteMax_->setText(c.NbPiloteMax);
@@ -515,7 +515,7 @@ void TFrmOptions::Montre(const TOptionsControles& c, const QStringList& langues)
 TOptionsControles TFrmOptions::Controles() const
 {
     TOptionsControles c;
-    c.Langage = cbLangage_->currentText();
+    c.Langage = cbLangage_->currentData().toString();
     c.AutoSave = ckAutoSave_->isChecked();
     c.TempsMini = edTempsMini_->text();
     c.NbPiloteMax = edNbPiloteMax_->text();
@@ -562,7 +562,7 @@ void TFrmOptions::RemplitWebcams()
 
 void TFrmOptions::LangageChange()
 {
-    const QString langue = cbLangage_->currentText();
+    const QString langue = cbLangage_->currentData().toString();
     const bool francais = langue.compare(TLang::Francais(), Qt::CaseInsensitive) == 0;
     const bool change = langue.compare(langageMontre_, Qt::CaseInsensitive) != 0;
     if (remplissage_)

@@ -168,12 +168,12 @@ void TFrmPilote::Construit()
     grilleFreq->setColumnStretch(2, 1);
 
     groupLapZ_ = new QGroupBox(u"LapZ"_s, this);
-    lblListeIds_ = new QLabel(u"Liste des Id"_s, groupLapZ_);
+    lblListeIds_ = new QLabel(u"Liste des ID"_s, groupLapZ_);
     edLapZId_ = new QListWidget(groupLapZ_);
     edLapZId_->setMaximumWidth(120);
     btLireId_ = new QPushButton(u"Lire ID"_s, groupLapZ_);
-    btWriteId_ = new QPushButton(u"Ecrire Id"_s, groupLapZ_);
-    btIdAuto_ = new QPushButton(u"Id Auto"_s, groupLapZ_);
+    btWriteId_ = new QPushButton(u"Écrire ID"_s, groupLapZ_);
+    btIdAuto_ = new QPushButton(u"ID auto"_s, groupLapZ_);
     btDeleteId_ = new QPushButton(u"Supprimer ID"_s, groupLapZ_);
     edId_ = new QLineEdit(groupLapZ_);
     edId_->setMaxLength(3);
@@ -201,7 +201,7 @@ void TFrmPilote::Construit()
     milieu->addWidget(groupFreq_, 3);
     milieu->addWidget(groupLapZ_, 1);
 
-    btOk_ = new QPushButton(u"Ok"_s, this);
+    btOk_ = new QPushButton(u"OK"_s, this);
     btOk_->setDefault(true);
     btCancel_ = new QPushButton(u"Annuler"_s, this);
     auto* bas = new QHBoxLayout;
@@ -254,16 +254,16 @@ void TFrmPilote::ApplyLanguage()
     lblClub_->setText(Texte(5, u"Club"_s));
     lblEmail_->setText(Texte(10, u"Email"_s));
     lblTel_->setText(Texte(9, u"Tél"_s));
-    lblListeIds_->setText(Texte(3000, u"Liste des Id"_s));
+    lblListeIds_->setText(Texte(3000, u"Liste des ID"_s));
     btLireId_->setText(Texte(3001, u"Lire ID"_s));
-    btWriteId_->setText(Texte(3002, u"Ecrire Id"_s));
+    btWriteId_->setText(Texte(3002, u"Écrire ID"_s));
     btDeleteId_->setText(Texte(3003, u"Supprimer ID"_s));
-    btIdAuto_->setText(Texte(3004, u"Id Auto"_s));
+    btIdAuto_->setText(Texte(3004, u"ID auto"_s));
     groupFreq_->setTitle(Texte(4, u"Fréquences"_s));
     lblFreqPilote_->setText(Texte(3005, u"du pilote"_s));
     lblFreqDispo_->setText(Texte(3006, u"disponibles"_s));
     btSansPhoto_->setText(Texte(3014, u"Sans photo"_s));
-    btOk_->setText(Texte(11, u"Ok"_s));
+    btOk_->setText(Texte(11, u"OK"_s));
     btCancel_->setText(Texte(12, u"Annuler"_s));
 }
 
@@ -379,7 +379,7 @@ bool TFrmPilote::StorePilot()
         notifier_.Message(Texte(3007, u"Le pilote doit avoir un nom"_s));
         return false;
     case TRefusEdition::SansFrequence:
-        notifier_.Message(Texte(3008, u"Le pilote doit utiliser au moins une Fréquence"_s));
+        notifier_.Message(Texte(3008, u"Le pilote doit utiliser au moins une fréquence"_s));
         return false;
     case TRefusEdition::Aucun:
         break;
@@ -660,7 +660,7 @@ void TFrmPilote::Ecrit(int id)
 {
     LacheLapZ();
     if (lapZ_ == nullptr || !lapZ_->Link().IsOpen()) {
-        notifier_.Message(Texte(3010, u"Erreur d'Ecriture"_s));
+        notifier_.Message(Texte(3010, u"Erreur d'écriture"_s));
         return;
     }
     attente_ = TAttente::Ecriture;
@@ -674,7 +674,7 @@ void TFrmPilote::IdEcrit(int id)
     const int attendu = idEnAttente_;
     LacheLapZ();
     if (id != attendu || !IdLapZValide(id)) {
-        notifier_.Message(Texte(3010, u"Erreur d'Ecriture"_s));
+        notifier_.Message(Texte(3010, u"Erreur d'écriture"_s));
         return;
     }
     AjouteIdEdite(QString::number(id));
@@ -689,7 +689,7 @@ void TFrmPilote::SansReponse()
     const TAttente attente = attente_;
     LacheLapZ();
     if (attente == TAttente::Ecriture)
-        notifier_.Message(Texte(3010, u"Erreur d'Ecriture"_s));
+        notifier_.Message(Texte(3010, u"Erreur d'écriture"_s));
     else if (attente == TAttente::Lecture)
         sons_.PlaySoundFile(u"error"_s);
 }

@@ -110,7 +110,7 @@ TGrid GrilleAlphabetique(const TLstPilotes& pilotes)
 {
     const std::vector<TPilote*> tries = PilotesParNom(pilotes);
     TGrid grille =
-        Grille({{u"N"_s, 20}, {Nom(), 200}, {Frequence(), 80}, {u"Lapz"_s, 50}, {Club(), 200}},
+        Grille({{u"N"_s, 20}, {Nom(), 200}, {Frequence(), 80}, {u"LapZ"_s, 50}, {Club(), 200}},
                static_cast<int>(tries.size()));
     int row = 0;
     for (const TPilote* pilote : tries) {
@@ -174,7 +174,7 @@ TGrid GrilleBank(const TLstPilotes& bank)
     TGrid grille = Grille({{u"N"_s, 20},
                            {Nom(), 200},
                            {Frequence(), 80},
-                           {u"Lapz"_s, 50},
+                           {u"LapZ"_s, 50},
                            {Club(), 200},
                            {Adresse(), 120},
                            {CodePostal(), 40},

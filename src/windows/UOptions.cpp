@@ -26,28 +26,28 @@ QString NomChamp(TChampOption champ)
 {
     switch (champ) {
     case TChampOption::TempsMini:
-        return Lang().Texte(8001, u"Temps minimun entre 2 passages (en sec) :"_s);
+        return Lang().Texte(8001, u"Temps minimum entre 2 passages (en sec) :"_s);
     case TChampOption::NbPiloteMax:
-        return Lang().Texte(8002,
-                            u"Nombre de pilote max par série (pour la generation automatique): "_s);
+        return Lang().Texte(
+            8002, u"Nombre de pilotes max par série (pour la génération automatique) : "_s);
     case TChampOption::QualifTemps:
         return Lang().Texte(15, u"Qualification"_s) + u" - "_s +
                Lang().Texte(8000, u"Durée de la manche (en min) : "_s);
     case TChampOption::QualifTour:
         return Lang().Texte(15, u"Qualification"_s) + u" - "_s +
-               Lang().Texte(8017, u"Nombre de tour : "_s);
+               Lang().Texte(8017, u"Nombre de tours : "_s);
     case TChampOption::FinaleTemps:
         return Lang().Texte(4008, u"Finale"_s) + u" - "_s +
                Lang().Texte(8000, u"Durée de la manche (en min) : "_s);
     case TChampOption::FinaleTour:
         return Lang().Texte(4008, u"Finale"_s) + u" - "_s +
-               Lang().Texte(8017, u"Nombre de tour : "_s);
+               Lang().Texte(8017, u"Nombre de tours : "_s);
     case TChampOption::LapZPort:
-        return u"LapZ - "_s + Lang().Texte(8006, u"Port Serie"_s);
+        return u"LapZ - "_s + Lang().Texte(8006, u"Port série"_s);
     case TChampOption::GiroZPort:
-        return u"GiroZ - "_s + Lang().Texte(8006, u"Port Serie"_s);
+        return u"GiroZ - "_s + Lang().Texte(8006, u"Port série"_s);
     case TChampOption::TempsDoubleAffichage:
-        return Lang().Texte(8023, u"Temps d'affichage sur le double ecran  (en s)"_s);
+        return Lang().Texte(8023, u"Temps d'affichage sur le double écran (en s)"_s);
     }
     return {};
 }
@@ -327,6 +327,11 @@ int IndexLangue(const QStringList& langues, const QString& langage)
         if (langues.at(i).compare(langage.trimmed(), Qt::CaseInsensitive) == 0)
             return i;
     return 0;
+}
+
+QString NomAfficheLangue(const QString& langue)
+{
+    return langue == TLang::Francais() ? u"Français"_s : langue;
 }
 
 QStringList FrequencesDuMemo(const QString& texte)

@@ -246,7 +246,7 @@ TEST_F(DoubleEcranWindow, TheHeatTableIsScaledToTheScreenWidth)
     EXPECT_EQ(grille.font().pixelSize(), 24);
 
     ASSERT_EQ(Ecran().LbOrdre().count(), 4);
-    EXPECT_EQ(Ecran().LbOrdre().item(0)->text(), u"P|N°|Nom|T|Ecart 1er|Ecart Préc."_s);
+    EXPECT_EQ(Ecran().LbOrdre().item(0)->text(), u"P|N°|Nom|T|Écart 1er|Écart préc."_s);
     EXPECT_EQ(Ecran().LbOrdre().item(1)->text(), u"1|1|Pilote 1|0"_s);
     EXPECT_EQ(Ecran().LbOrdre().item(2)->text().count(u'|'), 5);
     EXPECT_EQ(Ecran().LbOrdre().visualItemRect(Ecran().LbOrdre().item(1)).height(),

@@ -55,7 +55,7 @@ TEST_F(HeatTables, ResultsGridAsTheWindowShowsIt)
     const TGrid grid = ResultsGrid(engine.View());
     ASSERT_EQ(grid.ColCount(), 8) << "no Km/h without a track length";
     EXPECT_EQ(Row(grid, 0), (QStringList{u"N°"_s, u"Nom"_s, u"Fréquence"_s, u"Tours"_s, u"Temps"_s,
-                                         u"Ecart"_s, u"M. Tour"_s, u"Place"_s}));
+                                         u"Écart"_s, u"M. Tour"_s, u"Place"_s}));
     EXPECT_EQ(Row(grid, 1), (QStringList{u"1"_s, u"Pilote 1"_s, u"27.145"_s, u"2"_s, u"00:00:21"_s,
                                          u"00:01:050"_s, u"00:10:550"_s, u"2"_s}));
     EXPECT_EQ(Row(grid, 2), (QStringList{u"2"_s, u"Pilote 2"_s, u"27.145"_s, u"2"_s, u"00:00:20"_s,
@@ -282,7 +282,7 @@ TEST_F(HeatTables, OrderGridAndRunningOrderLines)
 
     const QStringList lines = RunningOrderLines(engine.View());
     ASSERT_EQ(lines.size(), 4);
-    EXPECT_EQ(lines[0], u"P|N°|Nom|T|Ecart 1er|Ecart Préc."_s);
+    EXPECT_EQ(lines[0], u"P|N°|Nom|T|Écart 1er|Écart préc."_s);
     EXPECT_EQ(lines[1], u"1|2|Pilote 2|2"_s);
     EXPECT_EQ(lines[2], u"2|1|Pilote 1|2|00:01:050|00:01:050"_s);
     EXPECT_EQ(lines[3], u"3|3|Pilote 3|0|+2|+2"_s);
@@ -291,7 +291,7 @@ TEST_F(HeatTables, OrderGridAndRunningOrderLines)
 TEST_F(HeatTables, RunningOrderGapHeadingsAreTheOrderTablesWords)
 {
     RunThreeCars();
-    Lang().SetLignes({u"6003;Gap ahead"_s, u"6004;Gap to 1st"_s, u"4010;L"_s});
+    Lang().SetLignes({u"13980;Gap ahead"_s, u"6004;Gap to 1st"_s, u"4010;L"_s});
     const TGrid grid = OrderGrid(engine.View());
     const QStringList heading = RunningOrderLines(engine.View()).at(0).split(u'|');
     Lang().SetLignes({});

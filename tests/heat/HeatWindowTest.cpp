@@ -740,7 +740,8 @@ TEST_F(HeatWindow, ExportWritesTheChosenTypeWithItsExtension)
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = csv.readAll().split('\n');
     ASSERT_GE(lines.size(), 5);
-    EXPECT_EQ(lines[0], "N\xb0;Nom;Fr\xe9quence;Tours;Temps;Ecart;M. Tour;Place;\r");
+    EXPECT_EQ(lines[0], "N\xb0;Nom;Fr\xe9quence;Tours;Temps;\xc9"
+                        "cart;M. Tour;Place;\r");
     EXPECT_EQ(lines[2], "2;Pilote 2;27.145;1;00:00.12;;;1;\r") << "times as Excel reads them";
     EXPECT_EQ(lines[3], "Tour;Pilote 1;Pilote 2;\r");
     EXPECT_EQ(lines[4], "1;;00:12.345;\r");

@@ -70,7 +70,7 @@ TEST_F(LapRecordLapZWindow, ListsEachTransponderWithTheRecordInRed)
 {
     Settings().Sons.BestLap = true;
     Open();
-    EXPECT_EQ(window->windowTitle(), u"Lap Record LapZ"_s);
+    EXPECT_EQ(window->windowTitle(), u"Record du tour LapZ"_s);
     EXPECT_EQ(link.calls, QStringList{u"Start"_s});
     ASSERT_FALSE(link.Libre());
     EXPECT_EQ(window->findChildren<QLabel*>().at(1)->text(), u"Meilleur tour"_s);

@@ -115,7 +115,7 @@ TEST_F(PracticeTools, TrainingOpensModallyWithThePilotNamesOfTheRace)
 TEST_F(PracticeTools, WithoutTheLapZSettingTheLinkIsLeftAlone)
 {
     Ouvre<TFrmLapRecordLapZ>(TActionId::LapRecordLapZ, [&](TFrmLapRecordLapZ& fenetre) {
-        EXPECT_EQ(fenetre.windowTitle(), u"Lap Record LapZ"_s);
+        EXPECT_EQ(fenetre.windowTitle(), u"Record du tour LapZ"_s);
         EXPECT_TRUE(link.Libre());
     });
     EXPECT_TRUE(link.calls.isEmpty());

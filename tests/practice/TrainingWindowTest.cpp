@@ -67,7 +67,7 @@ protected:
 TEST_F(TrainingWindow, KeysAreTranspondersAndThePanelShowsTheCarThatPassed)
 {
     Open(nullptr);
-    EXPECT_EQ(window->windowTitle(), u"Entrainement"_s);
+    EXPECT_EQ(window->windowTitle(), u"Entraînement"_s);
     EXPECT_TRUE(window->RbModePublic().isChecked());
     EXPECT_TRUE(window->PanelStandard().isVisible());
     // 300 pixels, or wider where the font needs it to show every column whole.

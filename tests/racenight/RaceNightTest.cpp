@@ -249,7 +249,7 @@ protected:
         bool regle = false;
         QTimer::singleShot(0, &options, [&] {
             regle = true;
-            const int francais = options.CBLangage().findText(u"Francais"_s);
+            const int francais = options.CBLangage().findText(u"Français"_s);
             EXPECT_GE(francais, 0);
             options.CBLangage().setCurrentIndex(francais);
             QTest::mouseClick(&options.CbUseLapZ(), Qt::LeftButton);

@@ -179,7 +179,7 @@ TEST_F(Classement, GridShowsEachTabAndUnknownPilotsByPositionOnly)
     const TGrid general = GrilleClassement(categorie_, liste_, TMethodeCalcul::ToursTemps, 0);
     ASSERT_EQ(general.ColCount(), 6);
     ASSERT_EQ(general.RowCount(), 4);
-    const QStringList heading{u"Position"_s, u"Nom"_s,     u"Nb de tour"_s,
+    const QStringList heading{u"Position"_s, u"Nom"_s,     u"Nb de tours"_s,
                               u"Temps"_s,    u"M. Tour"_s, u"Club"_s};
     const int widths[] = {60, 150, 80, 80, 80, 150};
     for (int col = 0; col < 6; ++col) {
@@ -285,8 +285,8 @@ TEST_F(Classement, TitleTabsAndBestRoundsText)
     EXPECT_EQ(TitreClassement(categorie_), u"Classement - Mini-Z"_s);
     EXPECT_EQ(OngletsClassement(categorie_),
               (QStringList{u"Général"_s, u"Qualif N°1"_s, u"Qualif bis"_s}));
-    EXPECT_EQ(TexteMeilleuresManches(1), u"Classement créer à partir de la meilleure manche"_s);
-    EXPECT_EQ(TexteMeilleuresManches(3), u"Classement créer à partir des 3 meilleures manches"_s);
+    EXPECT_EQ(TexteMeilleuresManches(1), u"Classement créé à partir de la meilleure manche"_s);
+    EXPECT_EQ(TexteMeilleuresManches(3), u"Classement créé à partir des 3 meilleures manches"_s);
 
     Lang().SetLignes({u"4000;Standings"_s, u"4006;Ranked on the "_s, u"4007; best rounds"_s});
     EXPECT_EQ(TitreClassement(categorie_), u"Standings - Mini-Z"_s);
@@ -374,6 +374,43 @@ TEST_F(Finale, SixteenPilotsGiveFinalesAAndBAndAnEmptyC)
 
     GenererFinale(course, categorie_, liste_, 8);
     EXPECT_EQ(course.Categories.Count(), 2);
+}
+
+// Every title the program gives a new category, series, round or final is in the language in
+// force when it is made, from the language files shipped.
+TEST_F(Finale, TitlesMadeWithALanguageInForceAreInThatLanguage)
+{
+    struct TCas
+    {
+        QString langue, categorie, qualif1, qualif2, manche1, manche2, finale, serieFinale;
+    };
+    const TCas cas[] = {
+        {u"english"_s, u"Category"_s, u"Qualifying N°1"_s, u"Qualifying N°2"_s, u"Round N°1"_s,
+         u"Round N°2"_s, u"Mini-Z - Final"_s, u"Final A"_s},
+        {u"espanol"_s, u"Categoría"_s, u"Clasificatoria N°1"_s, u"Clasificatoria N°2"_s,
+         u"Manga N°1"_s, u"Manga N°2"_s, u"Mini-Z - Final"_s, u"Final A"_s},
+    };
+    for (const TCas& c : cas) {
+        Lang().SetDossier(QString::fromUtf8(KORV_LANGUAGE_DIR));
+        ASSERT_TRUE(Lang().Charge(c.langue));
+        TCourse course;
+        TCategorie& nouvelle = *course.NouvelleCategorie();
+        CreerSeries(nouvelle, 8);
+        TSerie& serie = *nouvelle.Series[0];
+        const TSerie& ajoutee = *nouvelle.NouvelleSerie();
+        serie.NouvelleManche();
+        const TCategorie& finale = *GenererFinale(course, categorie_, liste_, 8);
+        const QStringList titres{nouvelle.Libelle,
+                                 serie.Libelle,
+                                 ajoutee.Libelle,
+                                 serie.Manches[0]->Libelle,
+                                 serie.NouvelleManche()->Libelle,
+                                 finale.Libelle,
+                                 finale.Series[0]->Libelle};
+        EXPECT_EQ(titres, (QStringList{c.categorie, c.qualif1, c.qualif2, c.manche1, c.manche2,
+                                       c.finale, c.serieFinale}))
+            << c.langue.toStdString();
+    }
 }
 
 TEST_F(Finale, FrequencyComesFromTheLastSeriesAndMaximumBelowOneCountsAsOne)

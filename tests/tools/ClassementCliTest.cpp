@@ -124,7 +124,7 @@ TEST_F(ClassementCli, StandingsOfBothMethodsAsCsv)
 {
     const TCliRun laps = Standings({u"--category"_s, u"1"_s, u"--format"_s, u"csv"_s});
     ASSERT_EQ(laps.exitCode, 0) << laps.err.toStdString();
-    EXPECT_EQ(QString::fromUtf8(laps.out), u"Position;Nom;Nb de tour;Temps;M. Tour;Club;\n"
+    EXPECT_EQ(QString::fromUtf8(laps.out), u"Position;Nom;Nb de tours;Temps;M. Tour;Club;\n"
                                            u"1;Zoé;27;10:06.000;00:20.000;RC <Club>;\n"
                                            u"2;Paul;26;10:15.000;00:21.000;;\n"
                                            u"3;Marc;21;10:00.000;00:24.000;;\n"_s);
@@ -133,10 +133,11 @@ TEST_F(ClassementCli, StandingsOfBothMethodsAsCsv)
     const TCliRun points =
         Standings({u"--category"_s, u"1"_s, u"--method"_s, u"points"_s, u"--format"_s, u"csv"_s});
     ASSERT_EQ(points.exitCode, 0) << points.err.toStdString();
-    EXPECT_EQ(QString::fromUtf8(points.out), u"Position;Nom;Points;Nb de tour;Temps;M. Tour;Club;\n"
-                                             u"1;Zoé;3;27;10:06.000;00:20.000;RC <Club>;\n"
-                                             u"2;Paul;3;26;10:15.000;00:21.000;;\n"
-                                             u"3;Marc;4;21;10:00.000;00:24.000;;\n"_s);
+    EXPECT_EQ(QString::fromUtf8(points.out),
+              u"Position;Nom;Points;Nb de tours;Temps;M. Tour;Club;\n"
+              u"1;Zoé;3;27;10:06.000;00:20.000;RC <Club>;\n"
+              u"2;Paul;3;26;10:15.000;00:21.000;;\n"
+              u"3;Marc;4;21;10:00.000;00:24.000;;\n"_s);
 
     const TCliRun best1 =
         Standings({u"--category"_s, u"1"_s, u"--best"_s, u"1"_s, u"--format"_s, u"csv"_s});
@@ -151,8 +152,8 @@ TEST_F(ClassementCli, TextAndHtmlFormatsAndTabs)
     ASSERT_GE(lines.size(), 6);
     EXPECT_EQ(lines[0], u"Classement - Buggy"_s);
     EXPECT_EQ(lines[1], u"Qualif N°2"_s);
-    EXPECT_EQ(lines[2], u"Classement créer à partir des 2 meilleures manches"_s);
-    EXPECT_TRUE(lines[4].startsWith(u"Position  Nom  Points  Nb de tour"_s))
+    EXPECT_EQ(lines[2], u"Classement créé à partir des 2 meilleures manches"_s);
+    EXPECT_TRUE(lines[4].startsWith(u"Position  Nom  Points  Nb de tours"_s))
         << lines[4].toStdString();
     // Series 2 holds the even places: P2 is first of its tab, with 1001 points shown as 1.
     EXPECT_TRUE(lines[5].startsWith(u"1         P2   1       39"_s)) << lines[5].toStdString();
@@ -174,7 +175,7 @@ TEST_F(ClassementCli, ExportWritesWindowsTextFiles)
         {u"export"_s, Race(), u"--category"_s, u"1"_s, u"--format"_s, u"csv"_s, u"--out"_s, csv});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.isEmpty());
-    EXPECT_TRUE(Read(csv).startsWith("Position;Nom;Nb de tour;Temps;M. Tour;Club;\r\n"
+    EXPECT_TRUE(Read(csv).startsWith("Position;Nom;Nb de tours;Temps;M. Tour;Club;\r\n"
                                      "1;Zo\xE9;27;10:06.000;"));
 
     const QString html = Path(u"classement.html"_s);

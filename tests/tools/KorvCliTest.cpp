@@ -176,7 +176,7 @@ TEST_F(KorvCli, BuildPreparesARaceFromAShortScript)
     EXPECT_EQ(manche.Pilotes, QStringList{u"4"_s});
     EXPECT_EQ(manche.MeilleurTour, TTimeArray{TManche::PasDeMeilleurTour});
     EXPECT_EQ(manche.Duree, 5);
-    EXPECT_EQ(course.Categories[1]->Libelle, u"Categorie"_s);
+    EXPECT_EQ(course.Categories[1]->Libelle, u"Catégorie"_s);
     EXPECT_EQ(course.Categories[1]->NbMeilleuresManches, 2);
 }
 

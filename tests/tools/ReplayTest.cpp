@@ -90,7 +90,7 @@ TEST_P(Replay, ScoresTheScriptedHeat)
     const TRun run = Run(replay.script, replay.options);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     ASSERT_EQ(run.lines.size(), 13);
-    EXPECT_EQ(run.lines[0], u"N°;Nom;Fréquence;Tours;Temps;Ecart;M. Tour;Place;"_s);
+    EXPECT_EQ(run.lines[0], u"N°;Nom;Fréquence;Tours;Temps;Écart;M. Tour;Place;"_s);
     for (const auto& [car, row] : replay.rows)
         EXPECT_EQ(run.lines[car], row) << "car " << car;
 }

@@ -79,7 +79,7 @@ TEST_F(ChoixKestoTest, FactoryAndPersonalPhotosGoToTheirPagesAndOkTakesTheSelect
     EXPECT_EQ(Noms(choix.LvPhotoPerso()), QStringList{u"Maison"_s});
     EXPECT_EQ(choix.PageControl().tabText(0), u"Originale"_s);
     EXPECT_EQ(choix.PageControl().tabText(1), u"Perso"_s);
-    EXPECT_EQ(choix.LvPhoto().headerItem()->text(2), u"Chassis"_s);
+    EXPECT_EQ(choix.LvPhoto().headerItem()->text(2), u"Châssis"_s);
 
     // Nothing selected: the id given stays.
     choix.SetIdChoisi(0);

@@ -258,7 +258,7 @@ TEST_F(ClassementWindow, ExportsAreThoseOfTheCommandLineAndShowingChangesNothing
     EXPECT_FALSE(document->Modifie());
     EXPECT_EQ(Control<QSpinBox>(u"UpDown1"_s).value(), 1);
     EXPECT_EQ(Control<QLabel>(u"LblInfo"_s).text(),
-              u"Classement créer à partir des 2 meilleures manches"_s);
+              u"Classement créé à partir des 2 meilleures manches"_s);
     EXPECT_EQ(Control<QLabel>(u"LblTitre"_s).text(), u"Classement - Buggy"_s);
     QTabBar& tabs = Control<QTabBar>(u"TabControl"_s);
     EXPECT_EQ(tabs.count(), 3);
@@ -322,7 +322,7 @@ TEST_F(ClassementWindow, MethodAndBestRoundsChangeTheRaceOnlyWhenTheyChange)
     EXPECT_EQ(meilleures.maximum(), 3);
     QTest::keyClick(&meilleures, Qt::Key_Up);
     EXPECT_EQ(Control<QLabel>(u"LblInfo"_s).text(),
-              u"Classement créer à partir des 3 meilleures manches"_s);
+              u"Classement créé à partir des 3 meilleures manches"_s);
     EXPECT_EQ(Colonne(1), (QStringList{u"Paul"_s, u"Zoé"_s, u"Marc"_s}));
     EXPECT_EQ(Colonne(2), (QStringList{u"5"_s, u"6"_s, u"7"_s}));
 

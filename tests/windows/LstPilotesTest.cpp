@@ -69,7 +69,7 @@ TEST_F(LstPilotesTest, ThreePilotsByNameAndByFrequency)
     const TCas cas[] = {
         {"by name",
          GrilleAlphabetique(liste),
-         {{u"N"_s, u"Nom"_s, u"Fréquence"_s, u"Lapz"_s, u"Club"_s},
+         {{u"N"_s, u"Nom"_s, u"Fréquence"_s, u"LapZ"_s, u"Club"_s},
           {u"1"_s, u"Alain"_s, u"27.145"_s, u""_s, u""_s},
           {u"2"_s, u"Bernard"_s, u"27.145 / 40.665"_s, u"12/40"_s, u"RC"_s},
           {u"3"_s, u"Claude"_s, u""_s, u""_s, u""_s}}},

@@ -158,7 +158,7 @@ TEST_F(OptionsTest, TheFirstFieldAtFaultInPageOrderIsNamed)
     });
     ASSERT_TRUE(lu.Erreur);
     EXPECT_EQ(lu.Erreur->Champ, TChampOption::NbPiloteMax);
-    EXPECT_TRUE(lu.Erreur->Message.startsWith(u"Nombre de pilote max par série"_s));
+    EXPECT_TRUE(lu.Erreur->Message.startsWith(u"Nombre de pilotes max par série"_s));
 }
 
 TEST_F(OptionsTest, PortTextGivesANumberOrADevice)

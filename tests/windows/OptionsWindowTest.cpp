@@ -165,7 +165,7 @@ TEST_F(OptionsWindowTest, LettersInAFieldAreNamedFocusedAndChangeNothing)
     QTest::mouseClick(&options->BtOk(), Qt::LeftButton);
 
     ASSERT_EQ(notifier.Affiches().size(), 1u);
-    EXPECT_TRUE(notifier.Textes().front().contains(u"Nombre de pilote max"_s));
+    EXPECT_TRUE(notifier.Textes().front().contains(u"Nombre de pilotes max"_s));
     EXPECT_TRUE(options->isVisible());
     EXPECT_TRUE(options->BtOk().isEnabled());
     EXPECT_EQ(options->PageControl().currentIndex(), TFrmOptions::Divers);
@@ -321,6 +321,10 @@ TEST_F(OptionsWindowTest, ChoosingFrancaisAsksForARestartOnce)
     options->CBLangage().setCurrentIndex(0);
     EXPECT_EQ(notifier.Textes(), QStringList{u"Le changement de langue nécessite de quitter et de "
                                              u"relancer le logiciel. Merci"_s});
+    // The built-in language is shown with its accent and stored under its name.
+    EXPECT_EQ(options->CBLangage().currentText(), u"Français"_s);
+    QTest::mouseClick(&options->BtOk(), Qt::LeftButton);
+    EXPECT_EQ(Settings().Langage, u"Francais"_s);
 }
 
 TEST_F(OptionsWindowTest, ChoosingEnglishThroughTheMainWindowChangesItsCaptionsAtOnce)
@@ -344,7 +348,7 @@ TEST_F(OptionsWindowTest, ChoosingEnglishThroughTheMainWindowChangesItsCaptionsA
     QStringList onglets;
     for (int page = 0; page < options->PageControl().count(); ++page)
         onglets << options->PageControl().tabText(page);
-    EXPECT_EQ(onglets, (QStringList{u"Misc."_s, u"Interface"_s, u"Heats"_s, u"Frequencies"_s,
+    EXPECT_EQ(onglets, (QStringList{u"Misc."_s, u"Interface"_s, u"Rounds"_s, u"Frequencies"_s,
                                     u"Second screen"_s, u"Sounds"_s, u"Webcam"_s, u"Live"_s}));
     QStringList titres;
     for (const QGroupBox* groupe : options->findChildren<QGroupBox*>())

@@ -41,7 +41,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString Message3010 = u"Erreur d'Ecriture"_s;
+const QString Message3010 = u"Erreur d'écriture"_s;
 const QString Message3013 = u"Un pilote utilise déjà cet ID : "_s;
 
 QStringList Entrees(const QListWidget& liste)
@@ -186,7 +186,7 @@ TEST_F(PiloteWindowTest, ANameAndAFrequencyAreNeededToStore)
     Edite(paul);
     notifier.Vider();
     Clique(editeur->BtOk());
-    EXPECT_EQ(notifier.Textes(), QStringList{u"Le pilote doit utiliser au moins une Fréquence"_s});
+    EXPECT_EQ(notifier.Textes(), QStringList{u"Le pilote doit utiliser au moins une fréquence"_s});
     EXPECT_FALSE(document->Modifie());
 }
 
@@ -574,7 +574,7 @@ TEST_F(PiloteSimTest, AHeldIdOfAnotherPilotIsRefusedAndAFreeOneIsKept)
     simTransport->Repond();
     EXPECT_EQ(notifier.Textes(), QStringList{Message3013 + u"Anne"_s});
 
-    // Programming the transponder at the receiver with Id Auto: 1, 2 and 4 are used.
+    // Programming the transponder at the receiver with ID auto: 1, 2 and 4 are used.
     notifier.Vider();
     Clique(editeurSim->BtIdAuto());
     simTransport->Repond();

@@ -538,13 +538,6 @@ int main(int argc, char* argv[])
     const QString langue = arguments.at(2);
     QTemporaryDir temp;
     const QString fichier = temp.filePath(u"soiree.run"_s);
-    std::unique_ptr<TCourse> fixture = CourseDeVisite();
-    // The Mini-Z track, whose length gives the speeds of its heats.
-    const QString piste = temp.filePath(u"mini-z.trk"_s);
-    TTrack(QString()).SaveToFile(piste);
-    fixture->Categories[0]->Piste = piste;
-    fixture->SaveToFile(fichier);
-
     TNotifierTour notifier;
     TQtFileDialogs dialogs;
     TQtSortieTables sortie;
@@ -568,6 +561,16 @@ int main(int argc, char* argv[])
     if (langue == u"es"_s) {
         Settings().Langage = u"espanol"_s;
         Lang().Charge(Settings().Langage);
+    }
+    {
+        // Written once the language of the tour is loaded: its series and rounds are titled in
+        // that language, as a club using it would have them.
+        std::unique_ptr<TCourse> fixture = CourseDeVisite();
+        // The Mini-Z track, whose length gives the speeds of its heats.
+        const QString piste = temp.filePath(u"mini-z.trk"_s);
+        TTrack(QString()).SaveToFile(piste);
+        fixture->Categories[0]->Piste = piste;
+        fixture->SaveToFile(fichier);
     }
     TTour tour(arguments.at(1), langue);
     {
