@@ -15,6 +15,7 @@
 #include "support/USettings.h"
 #include "widgets/FGridDelegate.h"
 #include "widgets/FGridModel.h"
+#include "widgets/FTextesCoupes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -124,11 +125,17 @@ public:
         setSectionResizeMode(QHeaderView::Fixed);
         setHighlightSections(false);
         setFixedHeight(Hauteur);
+        QFont gras = font();
+        gras.setPointSize(8);
+        gras.setBold(true);
+        setFont(gras);
     }
 
     QSize sizeHint() const override { return {QHeaderView::sizeHint().width(), Hauteur}; }
 
 protected:
+    // The lap column's heading in the middle; a car's number small at the top, its pilot's
+    // name on one line below.
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
     {
         painter->save();
@@ -137,23 +144,19 @@ protected:
         painter->drawLine(rect.topRight(), rect.bottomRight());
         painter->drawLine(rect.bottomLeft(), rect.bottomRight());
         painter->setPen(Qt::black);
+        painter->setFont(font());
         const QString texte = model()->headerData(logicalIndex, orientation()).toString();
-        QFont gras = font();
-        gras.setBold(true);
         if (logicalIndex == 0) {
-            painter->setFont(gras);
-            painter->drawText(rect.adjusted(1, 1, -1, -1), Qt::AlignCenter | Qt::TextWordWrap,
-                              texte);
+            painter->drawText(rect.adjusted(1, 1, -1, -1), Qt::AlignCenter, texte);
         } else {
-            QFont petit = font();
-            petit.setPointSize(8);
-            painter->setFont(petit);
+            QFont normal = font();
+            normal.setBold(false);
+            painter->setFont(normal);
             painter->drawText(rect.adjusted(RetraitNumero, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop,
                               QString::number(logicalIndex));
-            gras.setPointSize(8);
-            painter->setFont(gras);
-            painter->drawText(rect.adjusted(1, HautNom, -1, 0),
-                              Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, texte);
+            painter->setFont(font());
+            painter->drawText(rect.adjusted(1, HautNom, -1, 0), Qt::AlignHCenter | Qt::AlignTop,
+                              texte);
         }
         painter->restore();
     }
@@ -190,6 +193,9 @@ QTableView* CreeTable(const TCouleurs& couleurs, int colGauche, QWidget* parent)
     table->verticalHeader()->setMinimumSectionSize(16);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->horizontalHeader()->setHighlightSections(false);
+    QFont gras = table->horizontalHeader()->font();
+    gras.setBold(true);
+    table->horizontalHeader()->setFont(gras);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setWordWrap(false);
     const QColor selection = couleurs.selection.isValid() ? couleurs.selection : couleurs.donnee;
@@ -207,31 +213,53 @@ TGridModel& Modele(const QTableView& table)
     return static_cast<TGridModel&>(*table.model());
 }
 
+constexpr int ColonneNomsResultats = 1;
+constexpr int ColonneNomsOrdre = 2;
+
+// The width a heading needs on one line in its header's font.
+int LargeurEntete(const QHeaderView& entete, const QString& texte)
+{
+    const int marge = entete.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &entete);
+    return entete.fontMetrics().horizontalAdvance(texte) + 2 * marge + 2;
+}
+
 // Shows a grid in its table: only the cells that changed are redrawn. A new set of columns takes
-// the grid's widths; with entetesEntieres a column is at least as wide as its heading on one
-// line, whatever the language of the heading.
-void Montre(const TGrid& grille, QTableView& table, bool entetesEntieres)
+// the grid's widths; every column is at least as wide as its heading on one line, whatever the
+// language of the heading.
+void Montre(const TGrid& grille, QTableView& table)
 {
     TGridModel& modele = Modele(table);
-    const bool colonnes = modele.columnCount() != grille.ColCount();
     modele.SetGrid(grille);
-    if (!colonnes && !entetesEntieres)
-        return;
     // Times and lap times keep their width whatever font stands in for Verdana.
     const int temps = table.fontMetrics().horizontalAdvance(u"00:00:000"_s) + 8;
-    QFont gras = table.horizontalHeader()->font();
-    gras.setBold(true);
     for (int col = 0; col < grille.ColCount(); ++col) {
         const int largeur = grille.ColWidth(col) >= 60 ? std::max(grille.ColWidth(col), temps)
                                                        : grille.ColWidth(col);
-        if (colonnes)
-            table.setColumnWidth(col, largeur);
-        if (entetesEntieres) {
-            const int entete = QFontMetrics(gras).horizontalAdvance(grille.Cell(col, 0)) + 4;
-            if (table.columnWidth(col) < entete)
-                table.setColumnWidth(col, entete);
-        }
+        table.setColumnWidth(
+            col, std::max(largeur, LargeurEntete(*table.horizontalHeader(), grille.Cell(col, 0))));
     }
+}
+
+// The names' column takes the width the other columns leave, never less than its names and
+// heading need nor more than the grid gives it: the table fits its window without a scrollbar
+// where it can.
+void AjusteNoms(QTableView& table, int colonneNoms)
+{
+    const TGrid& grille = Modele(table).Grid();
+    if (colonneNoms >= grille.ColCount() || colonneNoms >= table.model()->columnCount())
+        return;
+    int autres = 0;
+    for (int col = 0; col < table.model()->columnCount(); ++col)
+        if (col != colonneNoms)
+            autres += table.columnWidth(col);
+    const QString entete =
+        table.model()->headerData(colonneNoms, Qt::Horizontal, Qt::DisplayRole).toString();
+    const int besoin =
+        std::max(static_cast<const QAbstractItemView&>(table).sizeHintForColumn(colonneNoms),
+                 LargeurEntete(*table.horizontalHeader(), entete));
+    const int reste = table.viewport()->width() - autres;
+    table.setColumnWidth(colonneNoms,
+                         std::max(besoin, std::min(reste, grille.ColWidth(colonneNoms))));
 }
 
 std::optional<THeatKey> TouchePrecise(const QKeyEvent& key)
@@ -385,6 +413,8 @@ void TFrmManche::CreeZones()
     pageControl_->setCurrentWidget(tabGraph3_);
     grid2_ = CreeTable(CouleursGrid2, -1, tabGrid_);
     grid2_->setHorizontalHeader(new TEnteteTempsParTour(grid2_));
+    // A car a column: many cars scroll sideways.
+    grid2_->setProperty(DefilementVoulu, true);
     grid2_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid2_->setSelectionMode(QAbstractItemView::SingleSelection);
     auto* tempsEtAudit = new QHBoxLayout(tabGrid_);
@@ -418,6 +448,8 @@ void TFrmManche::CreeZones()
     gridOrdre_ = CreeTable(CouleursOrdre, 2, tabGraph3_);
     gridOrdre_->setSelectionBehavior(QAbstractItemView::SelectRows);
     gridOrdre_->setSelectionMode(QAbstractItemView::SingleSelection);
+    gridOrdre_->viewport()->installEventFilter(this);
+    grid_->viewport()->installEventFilter(this);
     (new QVBoxLayout(tabGraph3_))->addWidget(gridOrdre_);
     tabGraph3_->layout()->setContentsMargins(0, 0, 0, 0);
     splitter1_->setStretchFactor(0, 3);
@@ -597,10 +629,10 @@ void TFrmManche::RefreshHeat(bool correction)
     lblTitre_->setText(HeatTitle(vue));
     lblOrdre_->setText(OrderLabel(vue));
     const TGrid resultats = ResultsGrid(vue);
-    Montre(resultats, *grid_, true);
+    Montre(resultats, *grid_);
     AjusteLignes();
     const int lignes = Modele(*grid2_).rowCount();
-    Montre(tempsParTour_.Update(vue), *grid2_, false);
+    Montre(tempsParTour_.Update(vue), *grid2_);
     if (Modele(*grid2_).rowCount() > lignes)
         grid2_->scrollToBottom();
     RefreshAlertes(vue);
@@ -714,7 +746,8 @@ void TFrmManche::Redessine()
 
 void TFrmManche::RefreshOrdre()
 {
-    Montre(OrderGrid(session_.View()), *gridOrdre_, true);
+    Montre(OrderGrid(session_.View()), *gridOrdre_);
+    AjusteLignes();
 }
 
 void TFrmManche::RefreshClock()
@@ -736,8 +769,11 @@ int TFrmManche::Voitures() const
 
 void TFrmManche::AjusteLignes()
 {
-    grid_->verticalHeader()->setDefaultSectionSize(
-        ResultsRowHeight(grid_->viewport()->height(), Voitures()));
+    for (QTableView* table : {grid_, gridOrdre_})
+        table->verticalHeader()->setDefaultSectionSize(
+            ResultsRowHeight(table->viewport()->height(), Voitures()));
+    AjusteNoms(*grid_, ColonneNomsResultats);
+    AjusteNoms(*gridOrdre_, ColonneNomsOrdre);
 }
 
 void TFrmManche::resizeEvent(QResizeEvent* event)
@@ -944,6 +980,9 @@ bool TFrmManche::CleManche(const QKeyEvent& key, bool transmettre)
 // go to the heat, whatever has the focus. Outside a heat they go on to their widget.
 bool TFrmManche::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((watched == gridOrdre_->viewport() || watched == grid_->viewport()) &&
+        event->type() == QEvent::Resize)
+        AjusteLignes();
     const bool touche = event->type() == QEvent::KeyPress;
     if (!touche && event->type() != QEvent::ShortcutOverride)
         return false;
