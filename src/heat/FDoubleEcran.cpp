@@ -255,9 +255,26 @@ void TFrmDoubleEcran::RemplitGrille()
 
 void TFrmDoubleEcran::MetEnPage()
 {
-    const TMiseEnPage page = MiseEnPage(etat_.Grille(), grid1_->width(), etat_.TaillePolice());
+    const TGrid& grille = etat_.Grille();
+    const TMiseEnPage page = MiseEnPage(grille, grid1_->width(), etat_.TaillePolice());
     QFont police(Police);
     police.setPixelSize(page.taillePolice);
+    // A heading longer than its scaled column (another language's) makes the letters smaller,
+    // never the text cut.
+    constexpr int Marges = 8;
+    double reduction = 1.0;
+    QFont grasse = police;
+    grasse.setBold(true);
+    const QFontMetrics mesure(grasse); // headings are bold
+    for (int col = 0; col < static_cast<int>(page.largeurs.size()); ++col)
+        for (int row = 0; row < grille.RowCount(); ++row) {
+            const int besoin = mesure.horizontalAdvance(grille.Cell(col, row));
+            const int place = page.largeurs[static_cast<std::size_t>(col)] - Marges;
+            if (besoin > 0 && place > 0 && besoin > place)
+                reduction = std::min(reduction, place / static_cast<double>(besoin));
+        }
+    if (reduction < 1.0)
+        police.setPixelSize(std::max(1, static_cast<int>(page.taillePolice * reduction)));
     grid1_->setFont(police);
     grid1_->verticalHeader()->setDefaultSectionSize(page.hauteurLigne);
     for (int col = 0; col < static_cast<int>(page.largeurs.size()); ++col)

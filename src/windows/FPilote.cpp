@@ -145,8 +145,10 @@ void TFrmPilote::Construit()
     lbFreq_ = new QListWidget(groupFreq_);
     lbFreq_->setMaximumWidth(120);
     lbFreqDispo_ = new QListWidget(groupFreq_);
-    lbFreqDispo_->setFlow(QListView::TopToBottom);
+    // Frequencies row after row: a long list scrolls down, never sideways.
+    lbFreqDispo_->setFlow(QListView::LeftToRight);
     lbFreqDispo_->setWrapping(true);
+    lbFreqDispo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lbFreqDispo_->setResizeMode(QListView::Adjust);
     lbFreqDispo_->setUniformItemSizes(true);
     lbFreqDispo_->setStyleSheet(u"QListWidget { background: white; }"_s);
