@@ -26,6 +26,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -94,6 +96,19 @@ public:
                 painter->drawPixmap(droite - zone.gauche, cellule.y() + 2,
                                     ImageZone(style, zone.zone).pixmap(16, 16));
         painter->restore();
+    }
+
+    // The text and, beside it, the pictures of the cell's click zones.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QFont police = option.font;
+        police.setBold(index.column() == ColNumero);
+        int zones = 0;
+        for (const TZoneRect& zone : ZonesSerie())
+            if (zone.colonne == index.column())
+                zones = std::max(zones, zone.gauche);
+        const int texte = QFontMetrics(police).horizontalAdvance(index.data().toString());
+        return {2 + texte + (zones > 0 ? 4 + zones : 2), QFontMetrics(police).height() + 4};
     }
 
 private:

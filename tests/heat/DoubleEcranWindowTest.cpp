@@ -17,6 +17,7 @@
 #include "support/Reg_.h"
 #include "support/USettings.h"
 #include "widgets/FDockPanel.h"
+#include "widgets/FTextesCoupes.h"
 #include "windows/FClassement.h"
 #include "windows/FFichiers.h"
 #include "windows/FRaceTree.h"
@@ -243,7 +244,11 @@ TEST_F(DoubleEcranWindow, TheHeatTableIsScaledToTheScreenWidth)
         EXPECT_EQ(grille.rowHeight(row), 37) << row;
     EXPECT_EQ(CellText(grille, 0, 1), u"Nom"_s);
     EXPECT_EQ(CellText(grille, 2, 1), u"Pilote 2"_s);
-    EXPECT_EQ(grille.font().pixelSize(), 24);
+    // The scaled 24 pixels, or less where a heading would not fit its column in them.
+    EXPECT_LE(grille.font().pixelSize(), 24);
+    EXPECT_GE(grille.font().pixelSize(), 16);
+    for (const TTexteCoupe& coupe : TextesCoupes(Ecran()))
+        ADD_FAILURE() << coupe.widget.toStdString() << ": " << coupe.texte.toStdString();
 
     ASSERT_EQ(Ecran().LbOrdre().count(), 4);
     EXPECT_EQ(Ecran().LbOrdre().item(0)->text(), u"P|N°|Nom|T|Écart 1er|Écart préc."_s);
