@@ -240,7 +240,7 @@ TGraphGeometry PositionGraph(const THeatView& vue, QSize size, const TGraphFont&
     AddIfFree(graph, font, {width, height - font.height}, Lang().Texte(4010, u"Tour"_s), true);
     for (int k = 1; k <= cars; ++k) {
         graph.grid.emplace_back(0, rowStep * k, plot, rowStep * k);
-        AddIfFree(graph, font, {0, rowStep * k - 15}, QString::number(k) % u' ');
+        AddIfFree(graph, font, {0, rowStep * k - font.height / 2}, QString::number(k) % u' ');
     }
     for (int j = 1; j <= most; ++j) {
         graph.grid.emplace_back(colStep * j, 0, colStep * j, height);

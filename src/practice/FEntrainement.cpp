@@ -61,6 +61,14 @@ void TCoinListe::SetTextes(const QString& colonnes, const QString& lignes)
     lblLignes_->setText(lignes);
 }
 
+// Wide enough for the diagonal to pass between the two captions.
+QSize TCoinListe::sizeHint() const
+{
+    const QSize colonnes = lblColonnes_->sizeHint();
+    const QSize lignes = lblLignes_->sizeHint();
+    return {colonnes.width() + lignes.width() + 8, colonnes.height() + lignes.height() + 2};
+}
+
 void TCoinListe::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -25,6 +25,7 @@ public:
     void SetTextes(const QString& colonnes, const QString& lignes);
     const QLabel& Colonnes() const { return *lblColonnes_; }
     const QLabel& Lignes() const { return *lblLignes_; }
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
