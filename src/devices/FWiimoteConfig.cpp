@@ -7,12 +7,15 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +30,54 @@ QString Fond(const QColor& couleur)
 
 } // namespace
 
+TVoyantWiimote::TVoyantWiimote(QWidget* parent)
+    : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void TVoyantWiimote::SetAllume(bool allume)
+{
+    if (allume == allume_)
+        return;
+    allume_ = allume;
+    update();
+}
+
+QSize TVoyantWiimote::sizeHint() const
+{
+    return {64, 20};
+}
+
+// Four round lights on a rounded white case, as on the Wiimote's foot; lit ones glow blue with a
+// light spot, unlit ones stay dull gray.
+void TVoyantWiimote::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF boitier = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QColor(150, 150, 150));
+    painter.setBrush(QColor(245, 245, 245));
+    painter.drawRoundedRect(boitier, boitier.height() / 2, boitier.height() / 2);
+    const double diametre = std::min(boitier.height() - 8, (boitier.width() - 16) / 4 - 4);
+    const double pas = (boitier.width() - 16) / 4;
+    for (int led = 0; led < 4; ++led) {
+        const QPointF centre(boitier.left() + 8 + pas * (led + 0.5), boitier.center().y());
+        const QRectF rond(centre - QPointF(diametre / 2, diametre / 2), QSizeF(diametre, diametre));
+        if (allume_) {
+            QRadialGradient lueur(centre - QPointF(diametre / 5, diametre / 5), diametre / 2);
+            lueur.setColorAt(0, QColor(200, 230, 255));
+            lueur.setColorAt(1, QColor(0, 112, 255));
+            painter.setBrush(lueur);
+            painter.setPen(QColor(0, 70, 170));
+        } else {
+            painter.setBrush(QColor(120, 120, 120));
+            painter.setPen(QColor(90, 90, 90));
+        }
+        painter.drawEllipse(rond);
+    }
+}
+
 TFrmWiimoteConfig::TFrmWiimoteConfig(TWiimote& wiimote, const TBornes& bornes, int limitY,
                                      QWidget* parent)
     : QDialog(parent)
@@ -36,14 +87,14 @@ TFrmWiimoteConfig::TFrmWiimoteConfig(TWiimote& wiimote, const TBornes& bornes, i
     setObjectName(u"FrmWiimoteConfig"_s);
     setWindowTitle(u"Configuration de la Wiimote"_s);
 
-    // Status: the LED picture and its text.
-    lblLed_ = new QLabel(this);
-    lblLed_->setFixedSize(40, 12);
+    // Status: the connection light and its text.
+    voyant_ = new TVoyantWiimote(this);
+    voyant_->setObjectName(u"Voyant"_s);
     lblEtat_ = new QLabel(this);
     lblEtat_->setObjectName(u"LblEtat"_s);
     btReactiver_ = new QPushButton(u"Réactiver infrarouge"_s, this);
     auto* etat = new QHBoxLayout;
-    etat->addWidget(lblLed_);
+    etat->addWidget(voyant_);
     etat->addWidget(lblEtat_, 1);
     etat->addWidget(btReactiver_);
 
@@ -193,7 +244,7 @@ void TFrmWiimoteConfig::TimerTimer()
 {
     const bool connecte = wiimote_.Connected();
     config_.Tick(connecte, wiimote_.Dots());
-    lblLed_->setStyleSheet(Fond(connecte ? QColor(0, 112, 255) : QColor(64, 64, 64)));
+    voyant_->SetAllume(connecte);
     lblEtat_->setText(connecte ? Lang().Texte(8045, u"Wiimote connectée"_s)
                                : Lang().Texte(8046, u"Wiimote déconnectée"_s));
     for (int slot = 0; slot < 2; ++slot)

@@ -13,6 +13,23 @@ class QTimer;
 class QToolButton;
 class TWiimote;
 
+// The connection light: a Wiimote's row of four LEDs, lit blue while it is connected.
+class TVoyantWiimote : public QWidget
+{
+public:
+    explicit TVoyantWiimote(QWidget* parent);
+
+    bool Allume() const { return allume_; }
+    void SetAllume(bool allume);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool allume_ = false;
+};
+
 // The Wiimote configuration: the size bounds that tell the four cars apart, on a bar of four
 // coloured panels, and the detection band, on a preview of the camera's dots. The Wiimote is
 // connected once when the window shows and released when it closes, so that a failed
@@ -30,6 +47,7 @@ public:
 
     QLabel& Apercu() const { return *apercu_; }
     QLabel& LblEtat() const { return *lblEtat_; }
+    TVoyantWiimote& Voyant() const { return *voyant_; }
     QLabel& Taille(int slot) const { return *tailles_.at(static_cast<std::size_t>(slot)); }
     QLabel& Voiture(int lane) const { return *voitures_.at(static_cast<std::size_t>(lane)); }
     QSplitter& Barre() const { return *barre_; }
@@ -59,7 +77,7 @@ private:
     QLabel* apercu_ = nullptr;
     QLabel* lblZone_ = nullptr;
     QLabel* lblEtat_ = nullptr;
-    QLabel* lblLed_ = nullptr;
+    TVoyantWiimote* voyant_ = nullptr;
     QLabel* lblTaille_ = nullptr;
     QLabel* lblVoitures_ = nullptr;
     std::array<QLabel*, 2> libellesTaille_{};

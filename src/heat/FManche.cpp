@@ -71,7 +71,7 @@ constexpr int ColTemps = 4;
 class TGraphView : public QWidget
 {
 public:
-    using TSource = std::function<TGraphGeometry(QSize size, int textHeight)>;
+    using TSource = std::function<TGraphGeometry(QSize size, const TGraphFont& font)>;
     TGraphView(TSource source, QWidget* parent)
         : QWidget(parent)
         , source_(std::move(source))
@@ -83,7 +83,11 @@ protected:
     {
         QPainter painter(this);
         painter.fillRect(rect(), Qt::white);
-        const TGraphGeometry graph = source_(size(), painter.fontMetrics().height());
+        const QFontMetrics mesure = painter.fontMetrics();
+        const TGraphGeometry graph =
+            source_(size(), {mesure.height(), [&mesure](const QString& texte) {
+                                 return mesure.horizontalAdvance(texte);
+                             }});
         painter.setPen(QPen(QColor(192, 192, 192), 1, Qt::DotLine));
         painter.drawLines(graph.grid.data(), static_cast<int>(graph.grid.size()));
         for (const TGraphSegment& segment : graph.segments) {
@@ -94,13 +98,13 @@ protected:
             painter.setPen(mark.colour);
             painter.drawRect(QRect(mark.line.p2() - QPoint(1, 1), QSize(2, 2)));
         }
-        const int hauteur = painter.fontMetrics().height();
+        for (const TGraphSegment& key : graph.keys) {
+            painter.setPen(QPen(key.colour, 3));
+            painter.drawLine(key.line);
+        }
         for (const TGraphText& text : graph.texts) {
             painter.setPen(text.colour);
-            const int largeur = painter.fontMetrics().horizontalAdvance(text.text);
-            const QPoint coin = text.alignRight ? text.at - QPoint(largeur, 0) : text.at;
-            painter.drawText(QRect(coin, QSize(largeur, hauteur)), Qt::AlignLeft | Qt::AlignTop,
-                             text.text);
+            painter.drawText(text.rect, Qt::AlignLeft | Qt::AlignTop, text.text);
         }
     }
 
@@ -383,14 +387,14 @@ void TFrmManche::CreeZones()
     tabGrid_ = new QWidget;
     pageControl_->addTab(tabGrid_, QString());
     tabGraph_ = new TGraphView(
-        [this](QSize taille, int hauteur) {
-            return EvolutionGraph(session_.View(), taille, hauteur);
+        [this](QSize taille, const TGraphFont& police) {
+            return EvolutionGraph(session_.View(), taille, police);
         },
         nullptr);
     pageControl_->addTab(tabGraph_, QString());
     tabGraph2_ = new TGraphView(
-        [this](QSize taille, int hauteur) {
-            return PositionGraph(session_.View(), taille, hauteur);
+        [this](QSize taille, const TGraphFont& police) {
+            return PositionGraph(session_.View(), taille, police);
         },
         nullptr);
     pageControl_->addTab(tabGraph2_, QString());

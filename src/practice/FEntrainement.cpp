@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -23,8 +24,58 @@ namespace {
 
 const QColor CouleurEntete(106, 206, 160);
 const QColor CouleurCellule(208, 255, 240);
+const QString StyleGrille = u"QTableWidget { selection-background-color: rgb(178, 255, 210);"
+                            u" selection-color: black; }"_s;
+const QString StyleGrillePublique = u" QTableWidget { background-color: black;"
+                                    u" gridline-color: rgb(96, 96, 96); }"_s;
 
 } // namespace
+
+// The list view's corner, split by its diagonal: what the columns hold above it, what the rows
+// hold below it.
+TCoinListe::TCoinListe(QWidget* parent)
+    : QWidget(parent)
+    , lblColonnes_(new QLabel(this))
+    , lblLignes_(new QLabel(this))
+{
+    setObjectName(u"CoinListe"_s);
+    setAutoFillBackground(true);
+    QPalette fond = palette();
+    fond.setColor(QPalette::Window, CouleurEntete);
+    setPalette(fond);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 1, 4, 1);
+    layout->setSpacing(0);
+    layout->addWidget(lblColonnes_, 0, Qt::AlignRight | Qt::AlignTop);
+    layout->addWidget(lblLignes_, 0, Qt::AlignLeft | Qt::AlignBottom);
+    for (QLabel* label : {lblColonnes_, lblLignes_}) {
+        QFont gras = label->font();
+        gras.setBold(true);
+        label->setFont(gras);
+    }
+}
+
+void TCoinListe::SetTextes(const QString& colonnes, const QString& lignes)
+{
+    lblColonnes_->setText(colonnes);
+    lblLignes_->setText(lignes);
+}
+
+// Wide enough for the diagonal to pass between the two captions.
+QSize TCoinListe::sizeHint() const
+{
+    const QSize colonnes = lblColonnes_->sizeHint();
+    const QSize lignes = lblLignes_->sizeHint();
+    return {colonnes.width() + lignes.width() + 8, colonnes.height() + lignes.height() + 2};
+}
+
+void TCoinListe::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(40, 110, 80));
+    painter.drawLine(rect().topLeft(), rect().bottomRight());
+}
 
 TFrmEntrainement::TFrmEntrainement(const TClock& clock, TSoundPlayer& sound, TPassageSource* lapZ,
                                    std::function<QString(int id)> nomDe, QWidget* parent)
@@ -43,8 +94,6 @@ TFrmEntrainement::TFrmEntrainement(const TClock& clock, TSoundPlayer& sound, TPa
     grid_->horizontalHeader()->hide();
     grid_->verticalHeader()->hide();
     grid_->verticalHeader()->setDefaultSectionSize(20);
-    grid_->setStyleSheet(u"QTableWidget { selection-background-color: rgb(178, 255, 210);"
-                         u" selection-color: black; }"_s);
 
     panel_ = new QWidget(this);
     panel_->setObjectName(u"PanelStandard"_s);
@@ -60,7 +109,13 @@ TFrmEntrainement::TFrmEntrainement(const TClock& clock, TSoundPlayer& sound, TPa
     for (QLabel* label : {lblNom_, lblTemps_})
         label->setAlignment(Qt::AlignCenter);
     auto* panneau = new QVBoxLayout(panel_);
+    lblAttente_ = new QLabel(panel_);
+    lblAttente_->setObjectName(u"LblAttente"_s);
+    lblAttente_->setAlignment(Qt::AlignCenter);
+    lblAttente_->setWordWrap(true);
+    lblAttente_->setStyleSheet(u"color: rgb(170, 170, 170);"_s);
     panneau->addStretch();
+    panneau->addWidget(lblAttente_);
     panneau->addWidget(lblNom_);
     panneau->addWidget(lblTemps_);
     panneau->addStretch();
@@ -123,6 +178,7 @@ void TFrmEntrainement::ApplyLanguage()
     rbChrono_->setText(Lang().Texte(9002, u"Mode chronologique"_s));
     rbListe_->setText(Lang().Texte(9001, u"Mode liste"_s));
     button1_->setText(Lang().Texte(9003, u"Terminé"_s));
+    lblAttente_->setText(Lang().Texte(13951, u"En attente du premier passage..."_s));
     Redessine();
 }
 
@@ -151,6 +207,8 @@ void TFrmEntrainement::resizeEvent(QResizeEvent* event)
     police.setPointSize(TTraining::TaillePolice(width()));
     lblNom_->setFont(police);
     lblTemps_->setFont(police);
+    police.setPointSize(std::max(12, police.pointSize() / 2));
+    lblAttente_->setFont(police);
 }
 
 void TFrmEntrainement::Passage(int id)
@@ -158,6 +216,7 @@ void TFrmEntrainement::Passage(int id)
     if (!training_.Passage(id))
         return;
     Redessine();
+    lblAttente_->hide();
     lblNom_->setText(training_.DernierNom());
     lblTemps_->setText(training_.DernierTour() < 0 ? QString()
                                                    : FormatMmSsMmm(training_.DernierTour()));
@@ -169,6 +228,7 @@ void TFrmEntrainement::ChoisitVue(TTraining::TVue vue)
     vue_ = vue;
     const bool publique = vue == TTraining::TVue::Public;
     panel_->setVisible(publique);
+    grid_->setStyleSheet(publique ? StyleGrille + StyleGrillePublique : StyleGrille);
     if (publique)
         AjusteLargeurPublique();
     else {
@@ -187,11 +247,28 @@ void TFrmEntrainement::Redessine()
     QFont gras = grid_->font();
     gras.setBold(true);
     const QFontMetrics mesure(gras);
+    // The list's corner is drawn as two labels in place of its text.
+    TCoinListe* coin = nullptr;
+    if (vue_ == TTraining::TVue::Liste && grille.RowCount() > 0 && grille.ColCount() > 0) {
+        coin = dynamic_cast<TCoinListe*>(grid_->cellWidget(0, 0));
+        if (coin == nullptr) {
+            coin = new TCoinListe(nullptr);
+            grid_->setCellWidget(0, 0, coin);
+        }
+        coin->SetTextes(Lang().Texte(7004, u"ID LapZ"_s), Lang().Texte(4010, u"Tour"_s));
+    } else if (grid_->cellWidget(0, 0) != nullptr) {
+        grid_->removeCellWidget(0, 0);
+    }
+    const auto texte = [&](int col, int row) {
+        return coin != nullptr && col == 0 && row == 0 ? QString() : grille.Cell(col, row);
+    };
     for (int col = 0; col < grille.ColCount(); ++col) {
         // The layout's width, or more where this screen's font needs it to show a whole time.
         int largeur = grille.ColWidth(col);
+        if (coin != nullptr && col == 0)
+            largeur = std::max(largeur, coin->sizeHint().width() + 8);
         for (int row = 0; row < grille.RowCount(); ++row)
-            largeur = std::max(largeur, mesure.horizontalAdvance(grille.Cell(col, row)) + 12);
+            largeur = std::max(largeur, mesure.horizontalAdvance(texte(col, row)) + 12);
         grid_->setColumnWidth(col, largeur);
         for (int row = 0; row < grille.RowCount(); ++row) {
             auto* item = grid_->item(row, col);
@@ -199,7 +276,7 @@ void TFrmEntrainement::Redessine()
                 item = new QTableWidgetItem;
                 grid_->setItem(row, col, item);
             }
-            item->setText(grille.Cell(col, row));
+            item->setText(texte(col, row));
             Colore(col, row);
         }
     }

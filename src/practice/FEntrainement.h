@@ -3,6 +3,7 @@
 #include "practice/UTraining.h"
 
 #include <QDialog>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -11,9 +12,28 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
-class QWidget;
 class TPassageSource;
 class TPriseSource;
+
+// The list view's corner cell: the columns' caption at its top right, the rows' at its bottom
+// left, a diagonal between them.
+class TCoinListe : public QWidget
+{
+public:
+    explicit TCoinListe(QWidget* parent);
+
+    void SetTextes(const QString& colonnes, const QString& lignes);
+    const QLabel& Colonnes() const { return *lblColonnes_; }
+    const QLabel& Lignes() const { return *lblLignes_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QLabel* lblColonnes_;
+    QLabel* lblLignes_;
+};
 
 // Free practice with LapZ transponders: the public view (the car that just passed in large
 // letters beside a small table), the list view and the chronological view. It takes the LapZ
@@ -34,6 +54,8 @@ public:
     QWidget& PanelStandard() const { return *panel_; }
     QLabel& LblNom() const { return *lblNom_; }
     QLabel& LblTemps() const { return *lblTemps_; }
+    // Says that no car has passed yet, until one does.
+    QLabel& LblAttente() const { return *lblAttente_; }
     QRadioButton& RbModePublic() const { return *rbPublic_; }
     QRadioButton& RbModeChrono() const { return *rbChrono_; }
     QRadioButton& RbModeListe() const { return *rbListe_; }
@@ -60,6 +82,7 @@ private:
     QWidget* panel_ = nullptr;
     QLabel* lblNom_ = nullptr;
     QLabel* lblTemps_ = nullptr;
+    QLabel* lblAttente_ = nullptr;
     QRadioButton* rbPublic_ = nullptr;
     QRadioButton* rbChrono_ = nullptr;
     QRadioButton* rbListe_ = nullptr;

@@ -7,30 +7,93 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QLabel* GrandLabel(QWidget* parent, const QColor& couleur, int taille)
+TChiffres* GrandLabel(QWidget* parent, const QColor& couleur, const QString& modele, int part)
 {
-    auto* label = new QLabel(parent);
-    QFont police = label->font();
-    police.setPointSize(taille);
-    police.setBold(true);
-    label->setFont(police);
+    auto* label = new TChiffres(modele, part, parent);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, couleur);
     label->setPalette(palette);
     return label;
 }
 
+QLabel* Titre(QWidget* parent)
+{
+    auto* titre = new QLabel(parent);
+    QFont police = titre->font();
+    police.setPointSize(police.pointSize() * 3 / 2);
+    titre->setFont(police);
+    return titre;
+}
+
 } // namespace
+
+TChiffres::TChiffres(const QString& modele, int part, QWidget* parent)
+    : QLabel(parent)
+    , modele_(modele)
+    , part_(part)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont police = font();
+    police.setBold(true);
+    setFont(police);
+}
+
+QSize TChiffres::sizeHint() const
+{
+    return minimumSizeHint();
+}
+
+// Small enough that the layout, not the figures, decides how big they are.
+QSize TChiffres::minimumSizeHint() const
+{
+    QFont police = font();
+    police.setPixelSize(16);
+    const QFontMetrics mesure(police);
+    return {mesure.horizontalAdvance(modele_), mesure.height()};
+}
+
+void TChiffres::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    Ajuste();
+}
+
+void TChiffres::setText(const QString& texte)
+{
+    QLabel::setText(texte);
+    Ajuste();
+}
+
+// The largest pixel size at which the longer of the model and the text fits the label's width,
+// and its lines fill no more than part percent of its height.
+void TChiffres::Ajuste()
+{
+    QFont police = font();
+    police.setPixelSize(100);
+    const QFontMetrics mesure(police);
+    const int large = std::max(mesure.horizontalAdvance(modele_), mesure.horizontalAdvance(text()));
+    const int parLargeur = large > 0 ? (width() - 4) * 100 / large : 100;
+    const int parHauteur = height() * part_ / mesure.height();
+    const int taille = std::max(12, std::min(parLargeur, parHauteur));
+    if (taille == font().pixelSize())
+        return;
+    police.setPixelSize(taille);
+    setFont(police);
+}
 
 TFrmLapRecord::TFrmLapRecord(TFrameSource& source, const TClock& clock, TWordOut& words,
                              const QString& soundFolder, QWidget* parent)
@@ -40,25 +103,31 @@ TFrmLapRecord::TFrmLapRecord(TFrameSource& source, const TClock& clock, TWordOut
     , soundFolder_(soundFolder)
 {
     setObjectName(u"FrmLapRecord"_s);
+    resize(1024, 700);
 
-    titreBest_ = new QLabel(this);
-    titreLast_ = new QLabel(this);
-    titreTours_ = new QLabel(this);
-    titreNbTour_ = new QLabel(this);
-    titreDuree_ = new QLabel(this);
-    lblBestLap_ = GrandLabel(this, Qt::red, 48);
+    titreBest_ = Titre(this);
+    titreLast_ = Titre(this);
+    titreTours_ = Titre(this);
+    titreEnCours_ = Titre(this);
+    titreNbTour_ = Titre(this);
+    titreDuree_ = Titre(this);
+    lblBestLap_ = GrandLabel(this, Qt::red, u"00:000"_s, 95);
     lblBestLap_->setObjectName(u"LblBestLap"_s);
-    lblLastLap_ = GrandLabel(this, Qt::blue, 48);
+    lblLastLap_ = GrandLabel(this, Qt::blue, u"00:000"_s, 95);
     lblLastLap_->setObjectName(u"LblLastLap"_s);
-    lblTour_ = GrandLabel(this, Qt::black, 28);
+    lblTour_ = GrandLabel(this, Qt::black, u"00:0"_s, 90);
     lblTour_->setObjectName(u"LblTour"_s);
-    lblNbTour_ = GrandLabel(this, Qt::black, 20);
+    lblNbTour_ = GrandLabel(this, Qt::black, u"000"_s, 90);
     lblNbTour_->setObjectName(u"LblNbTour"_s);
-    lblDuree_ = GrandLabel(this, Qt::black, 20);
+    lblDuree_ = GrandLabel(this, Qt::black, u"0:00:00"_s, 90);
     lblDuree_->setObjectName(u"lblDuree"_s);
     lbTpsParTour_ = new QListWidget(this);
     lbTpsParTour_->setObjectName(u"LbTpsParTour"_s);
-    lbTpsParTour_->setMaximumWidth(200);
+    QFont temps = lbTpsParTour_->font();
+    temps.setPointSize(temps.pointSize() * 3 / 2);
+    temps.setBold(true);
+    lbTpsParTour_->setFont(temps);
+    lbTpsParTour_->setFixedWidth(QFontMetrics(temps).horizontalAdvance(u"00:00:000"_s) + 48);
     cbAnnonce_ = new QCheckBox(this);
     cbAnnonce_->setChecked(true);
     button1_ = new QPushButton(this);
@@ -66,24 +135,23 @@ TFrmLapRecord::TFrmLapRecord(TFrameSource& source, const TClock& clock, TWordOut
     lblLastLap_->setText(u"00:000"_s);
     lblNbTour_->setText(u"0"_s);
 
-    auto* haut = new QGridLayout;
-    haut->addWidget(titreBest_, 0, 0);
-    haut->addWidget(lblBestLap_, 1, 0);
-    haut->addWidget(titreLast_, 0, 1);
-    haut->addWidget(lblLastLap_, 1, 1);
-    haut->addWidget(lblTour_, 1, 2);
-    haut->addWidget(titreNbTour_, 2, 0);
-    haut->addWidget(lblNbTour_, 2, 1);
-    haut->addWidget(titreDuree_, 3, 0);
-    haut->addWidget(lblDuree_, 3, 1);
-    haut->addWidget(cbAnnonce_, 4, 0);
-    haut->addWidget(button1_, 4, 1);
-    auto* listes = new QVBoxLayout;
-    listes->addWidget(titreTours_);
-    listes->addWidget(lbTpsParTour_, 1);
-    auto* dessus = new QHBoxLayout;
-    dessus->addLayout(haut, 1);
-    dessus->addLayout(listes);
+    // The best and the last lap across the top, as large as the window lets them be; the running
+    // lap, the count and the duration under them; the camera and the buttons at the bottom.
+    auto* chiffres = new QGridLayout;
+    chiffres->addWidget(titreBest_, 0, 0, 1, 3);
+    chiffres->addWidget(lblBestLap_, 1, 0, 1, 3);
+    chiffres->addWidget(titreLast_, 0, 3, 1, 3);
+    chiffres->addWidget(lblLastLap_, 1, 3, 1, 3);
+    chiffres->addWidget(titreEnCours_, 2, 0, 1, 2);
+    chiffres->addWidget(lblTour_, 3, 0, 1, 2);
+    chiffres->addWidget(titreNbTour_, 2, 2, 1, 2);
+    chiffres->addWidget(lblNbTour_, 3, 2, 1, 2);
+    chiffres->addWidget(titreDuree_, 2, 4, 1, 2);
+    chiffres->addWidget(lblDuree_, 3, 4, 1, 2);
+    chiffres->setRowStretch(1, 3);
+    chiffres->setRowStretch(3, 2);
+    for (int col = 0; col < 6; ++col)
+        chiffres->setColumnStretch(col, 1);
 
     auto* panelWebcam = new QWidget(this);
     panelWebcam->setObjectName(u"PanelWebcam"_s);
@@ -91,9 +159,24 @@ TFrmLapRecord::TFrmLapRecord(TFrameSource& source, const TClock& clock, TWordOut
     auto* dansPanel = new QVBoxLayout(panelWebcam);
     dansPanel->setContentsMargins(0, 0, 0, 0);
     dansPanel->addWidget(webcam_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(dessus);
-    layout->addWidget(panelWebcam, 1);
+    auto* commandes = new QVBoxLayout;
+    commandes->addStretch(1);
+    commandes->addWidget(cbAnnonce_);
+    commandes->addWidget(button1_);
+    auto* bas = new QHBoxLayout;
+    bas->addWidget(panelWebcam);
+    bas->addStretch(1);
+    bas->addLayout(commandes);
+
+    auto* gauche = new QVBoxLayout;
+    gauche->addLayout(chiffres, 1);
+    gauche->addLayout(bas);
+    auto* listes = new QVBoxLayout;
+    listes->addWidget(titreTours_);
+    listes->addWidget(lbTpsParTour_, 1);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(gauche, 1);
+    layout->addLayout(listes);
 
     webcam_->SetOnZone([this](int) { Zone(); });
     timerTour_.setInterval(100);
@@ -113,6 +196,7 @@ void TFrmLapRecord::ApplyLanguage()
     titreBest_->setText(Lang().Texte(4004, u"Meilleur tour"_s));
     titreLast_->setText(Lang().Texte(7000, u"Dernier tour"_s));
     titreTours_->setText(Lang().Texte(7001, u"Temps par tour"_s));
+    titreEnCours_->setText(Lang().Texte(13952, u"Tour en cours"_s));
     titreNbTour_->setText(Lang().Texte(8017, u"Nombre de tours"_s));
     titreDuree_->setText(Lang().Texte(8013, u"Durée :"_s));
     cbAnnonce_->setText(Lang().Texte(7003, u"Annoncer le temps"_s));

@@ -3,15 +3,36 @@
 #include "practice/ULapRecord.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QTimer>
 
 class QCheckBox;
-class QLabel;
 class QListWidget;
 class QPushButton;
 class TClock;
 class TFrameSource;
 class TFrmWebCam;
+
+// Figures drawn as large as their label lets them be: the longer of the model (the widest text
+// they show) and their text fills the width, their line at most part percent of the height.
+class TChiffres : public QLabel
+{
+public:
+    TChiffres(const QString& modele, int part, QWidget* parent);
+
+    void setText(const QString& texte);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Ajuste();
+
+    QString modele_;
+    int part_;
+};
 
 // The lap record with the webcam: one car at a time, every zone event under the camera closes a
 // lap. It shows the last and best lap, the running lap, the lap count and the time since the
@@ -58,13 +79,14 @@ private:
     QLabel* titreBest_ = nullptr;
     QLabel* titreLast_ = nullptr;
     QLabel* titreTours_ = nullptr;
+    QLabel* titreEnCours_ = nullptr;
     QLabel* titreNbTour_ = nullptr;
     QLabel* titreDuree_ = nullptr;
-    QLabel* lblBestLap_ = nullptr;
-    QLabel* lblLastLap_ = nullptr;
-    QLabel* lblTour_ = nullptr;
-    QLabel* lblNbTour_ = nullptr;
-    QLabel* lblDuree_ = nullptr;
+    TChiffres* lblBestLap_ = nullptr;
+    TChiffres* lblLastLap_ = nullptr;
+    TChiffres* lblTour_ = nullptr;
+    TChiffres* lblNbTour_ = nullptr;
+    TChiffres* lblDuree_ = nullptr;
     QListWidget* lbTpsParTour_ = nullptr;
     QCheckBox* cbAnnonce_ = nullptr;
     QPushButton* button1_ = nullptr;

@@ -85,6 +85,12 @@ void TListeLapZ::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const int hauteur = std::max(1, HauteurLigne());
     const int largeur = width();
+    if (table_.Lignes().empty()) {
+        painter.setPen(QColor(128, 128, 128));
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap,
+                         Lang().Texte(13951, u"En attente du premier passage..."_s));
+        return;
+    }
     int y = 0;
     int index = 0;
     for (const auto& ligne : table_.Lignes()) {

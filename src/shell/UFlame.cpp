@@ -285,6 +285,23 @@ void TCustomFlame::CoolAndRise()
     }
 }
 
+void TCustomFlame::ShiftColumns(int dx)
+{
+    if (dx == 0)
+        return;
+    const int shift = std::clamp(dx, -width_, width_);
+    for (int r = 0; r < height_; ++r) {
+        std::uint8_t* row = Row(r);
+        if (shift > 0) {
+            std::copy_backward(row, row + width_ - shift, row + width_);
+            std::fill_n(row, shift, 0);
+        } else {
+            std::copy(row - shift, row + width_, row);
+            std::fill_n(row + width_ + shift, -shift, 0);
+        }
+    }
+}
+
 void TCustomFlame::Step()
 {
     Blur();

@@ -59,6 +59,9 @@ public:
     // Every cell covered by the text, its top-left corner at (x, y), gets exactly that heat.
     void DrawHeatText(int x, int y, std::uint8_t heat, const QString& text);
 
+    // Moves all heat dx cells to the right (left when negative); the cells it leaves are cold.
+    void ShiftColumns(int dx);
+
     void Step();
     // The buffer's top-left corner goes to (dx, dy) of the picture; clipped to both.
     void BlendOnto(int dx, int dy, QImage& picture) const;

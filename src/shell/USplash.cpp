@@ -76,12 +76,17 @@ TSplashAnimation::TSplashAnimation(QSize screen, const std::function<QImage(cons
     flame_.SetFlameHeight(layout_.window.height());
     flame_.SetAutoSeed(false);
     flame_.SetCooling(SplashCooling);
+    burningX_ = layout_.textStartX;
     frame_ = background_;
 }
 
 const QImage& TSplashAnimation::Frame(std::int64_t elapsedMs)
 {
     const int x = SplashTextX(layout_, elapsedMs);
+    // The fire moves with the letters it burns on, so it rises from them rather than trailing
+    // behind as they slide.
+    flame_.ShiftColumns(x - burningX_);
+    burningX_ = x;
     frame_ = background_;
     flame_.DrawHeatText(x, SplashTextTop, SplashTextHeat, title_);
     flame_.Step();

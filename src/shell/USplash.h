@@ -59,5 +59,6 @@ private:
     TSplashLayout layout_;
     QImage background_;
     bool ownBackground_ = false;
+    int burningX_ = 0; // where the title stood at the last frame
     QImage frame_;
 };

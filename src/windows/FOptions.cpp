@@ -370,6 +370,12 @@ QWidget* TFrmOptions::CreePageWebcam()
     lbLstWebcam_ = new QListWidget(page);
     lbLstWebcam_->setObjectName(u"LbLstWebcam"_s);
     layout->addWidget(lbLstWebcam_);
+    lblAucuneWebcam_ = new QLabel(page);
+    lblAucuneWebcam_->setObjectName(u"LblAucuneWebcam"_s);
+    lblAucuneWebcam_->setAlignment(Qt::AlignCenter);
+    lblAucuneWebcam_->setWordWrap(true);
+    layout->addWidget(lblAucuneWebcam_);
+    MontreLesWebcams();
     return page;
 }
 
@@ -467,6 +473,7 @@ void TFrmOptions::Remplit()
     if (services_.Frequences != nullptr)
         memoFreq_->setPlainText(services_.Frequences->Frequences().join(u'\n'));
     lbLstWebcam_->clear();
+    MontreLesWebcams();
     Montre(ControlesDepuis(Settings(), ports), langues);
     remplissage_ = false;
 }
@@ -557,7 +564,16 @@ void TFrmOptions::RemplitWebcams()
     lbLstWebcam_->addItems(services_.Webcams());
     if (lbLstWebcam_->count() > 0)
         lbLstWebcam_->setCurrentRow(std::min(Settings().WebcamIndex, lbLstWebcam_->count() - 1));
+    MontreLesWebcams();
     QApplication::restoreOverrideCursor();
+}
+
+// The list when it has cameras to choose from, else a sentence saying there is none.
+void TFrmOptions::MontreLesWebcams()
+{
+    const bool aucune = lbLstWebcam_->count() == 0;
+    lbLstWebcam_->setVisible(!aucune);
+    lblAucuneWebcam_->setVisible(aucune);
 }
 
 void TFrmOptions::LangageChange()
@@ -698,6 +714,7 @@ void TFrmOptions::ApplyLanguage()
     };
     const auto label = [&](QLabel* lbl, int numero) { lbl->setText(l.Texte(numero, lbl->text())); };
     setWindowTitle(l.Texte(1008, windowTitle()));
+    lblAucuneWebcam_->setText(l.Texte(13950, u"Aucune webcam n'a été trouvée."_s));
     label(lblLangage_, 8008);
     texte(ckAutoSave_, 8010);
     label(lblTempsMini_, 8001);

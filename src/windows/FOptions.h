@@ -84,6 +84,7 @@ public:
     QCheckBox& CkBw() const { return *ckBw_; }
     QCheckBox& CkSon(int index) const { return *ckSons_.at(static_cast<std::size_t>(index)); }
     QListWidget& LbLstWebcam() const { return *lbLstWebcam_; }
+    QLabel& LblAucuneWebcam() const { return *lblAucuneWebcam_; }
     QSpinBox& SeToleranceMultiple() const { return *seToleranceMultiple_; }
     QSpinBox& SeDouble() const { return *seDouble_; }
     QSpinBox& SeEcartSources() const { return *seEcartSources_; }
@@ -134,6 +135,7 @@ private:
     TOptionsControles Controles() const;
     void Montre(const TOptionsControles& controles, const QStringList& langues);
     void RemplitWebcams();
+    void MontreLesWebcams();
     void RemplitAdressesLive(const QString& courante);
     void ApplyLanguage();
     void BtOkClick();
@@ -190,6 +192,7 @@ private:
     QCheckBox* ckBw_ = nullptr;
     std::array<QCheckBox*, 4> ckSons_{};
     QListWidget* lbLstWebcam_ = nullptr;
+    QLabel* lblAucuneWebcam_ = nullptr;
     QCheckBox* ckLive_ = nullptr;
     QLabel* lblLivePort_ = nullptr;
     QSpinBox* seLivePort_ = nullptr;

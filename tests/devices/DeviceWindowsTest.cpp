@@ -177,6 +177,9 @@ TEST_F(WiimoteConfigWindowTest, TheBytes10_20_5ALightLaneFourAndShowSize10)
     fenetre.show();
     ASSERT_TRUE(wiimote.Connected());
     EXPECT_EQ(fenetre.LblEtat().text(), u"Wiimote connectée"_s);
+    EXPECT_TRUE(fenetre.Voyant().Allume());
+    const QColor led = fenetre.Voyant().grab().toImage().pixelColor(15, 10);
+    EXPECT_GT(led.blue(), led.red() + 50) << "the first LED glows blue";
     hid.Receive(Rapport(0x10, 0x20, 0x5A));
     fenetre.TimerTimer();
     EXPECT_EQ(fenetre.Taille(0).text(), u"10"_s);
@@ -220,6 +223,9 @@ TEST_F(WiimoteConfigWindowTest, AFailingOpenGivesExactlyOneWarning)
     for (int i = 0; i < 5; ++i)
         fenetre.TimerTimer();
     EXPECT_EQ(fenetre.LblEtat().text(), u"Wiimote déconnectée"_s);
+    EXPECT_FALSE(fenetre.Voyant().Allume());
+    const QColor led = fenetre.Voyant().grab().toImage().pixelColor(15, 10);
+    EXPECT_EQ(led.blue(), led.red()) << "a dull gray LED";
     EXPECT_EQ(fenetre.Taille(0).text(), QString());
     EXPECT_EQ(warnings.size(), 1) << warnings.join(u'\n').toStdString();
     EXPECT_EQ(hid.OpenCount, 1);

@@ -74,6 +74,16 @@ TEST_F(LapRecordLapZWindow, ListsEachTransponderWithTheRecordInRed)
     EXPECT_EQ(link.calls, QStringList{u"Start"_s});
     ASSERT_FALSE(link.Libre());
     EXPECT_EQ(window->findChildren<QLabel*>().at(1)->text(), u"Meilleur tour"_s);
+    const QColor gris(128, 128, 128);
+    const auto pixelsGris = [&] {
+        const QImage image = window->LbLapZId().grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += QColor(image.pixel(x, y)) == gris ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(pixelsGris(), 20) << "waiting for the first passage";
 
     link.Envoie(u"11"_s, 1000);
     link.Envoie(u"12"_s, 1500);
@@ -89,6 +99,7 @@ TEST_F(LapRecordLapZWindow, ListsEachTransponderWithTheRecordInRed)
     EXPECT_EQ(PixelsInLine(window->LbLapZId(), 0, Qt::blue), 0);
     EXPECT_GT(PixelsInLine(window->LbLapZId(), 1, Qt::blue), 20);
     EXPECT_EQ(PixelsInLine(window->LbLapZId(), 1, Qt::red), 0);
+    EXPECT_EQ(pixelsGris(), 0);
 
     window.reset();
     EXPECT_EQ(link.calls, (QStringList{u"Start"_s, u"Stop"_s}));

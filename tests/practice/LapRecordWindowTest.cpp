@@ -12,10 +12,12 @@
 #include "support/Time_.h"
 #include "support/USettings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -215,6 +217,37 @@ private:
 
 // A recording of the line with a car crossing at 0.5 s, 8.5 s and 17.5 s, played in real time
 // through the media framework; the lap times are spoken from the program's word files.
+// Maximised on a large screen the figures are read across the room; in a small window they
+// shrink, and at any size every figure stays whole in its label.
+TEST_F(LapRecordWindow, TheFiguresGrowWithTheWindowAndStayWhole)
+{
+    CarAfter(1000);
+    CarAfter(123456);
+    ASSERT_EQ(window->LblBestLap().text(), u"2:03:456"_s);
+    int grande = 0;
+    for (const QSize taille : {QSize(1280, 800), QSize(800, 600)}) {
+        window->resize(taille);
+        QApplication::processEvents();
+        for (QLabel* label : {&window->LblBestLap(), &window->LblLastLap(), &window->LblTour(),
+                              &window->LblNbTour(), &window->LblDuree()}) {
+            const QFontMetrics mesure(label->font());
+            EXPECT_LE(mesure.horizontalAdvance(label->text()), label->width())
+                << label->objectName().toStdString() << " at " << taille.width();
+            EXPECT_LE(mesure.height(), label->height()) << label->objectName().toStdString();
+        }
+        const int pixels = window->LblLastLap().font().pixelSize();
+        if (grande == 0) {
+            grande = pixels;
+            EXPECT_GE(pixels, 90) << "a line of figures a tenth of the screen high";
+            EXPECT_GT(window->LblLastLap().height(), 800 / 5) << "the figures take the room";
+            const QWidget* camera = window->findChild<QWidget*>(u"PanelWebcam"_s);
+            EXPECT_GT(camera->geometry().bottom(), 800 - 40) << "nothing left empty below";
+        } else {
+            EXPECT_LT(pixels, grande);
+        }
+    }
+}
+
 TEST(LapRecordVideo, RecordingWithACarEveryEightSeconds)
 {
 #ifdef __SANITIZE_ADDRESS__

@@ -74,7 +74,10 @@ TEST_F(TrainingWindow, KeysAreTranspondersAndThePanelShowsTheCarThatPassed)
     EXPECT_GE(window->GridTrain().width(), 300);
     EXPECT_LE(window->GridTrain().width(), 400);
 
+    EXPECT_TRUE(window->LblAttente().isVisible());
+    EXPECT_EQ(window->LblAttente().text(), u"En attente du premier passage..."_s);
     Key('b');
+    EXPECT_FALSE(window->LblAttente().isVisible());
     EXPECT_EQ(window->LblNom().text(), u"Alice"_s);
     EXPECT_EQ(window->LblTemps().text(), QString());
     Key('b', 9000);
@@ -127,6 +130,16 @@ TEST_F(TrainingWindow, RadioButtonsSwitchTheView)
     EXPECT_EQ(window->Vue(), TTraining::TVue::Liste);
     EXPECT_FALSE(window->PanelStandard().isVisible());
     EXPECT_GT(window->GridTrain().width(), 900) << "the grid fills the window";
+    // The corner says what the columns and the rows hold, each caption a label in the cell.
+    const auto* coin = dynamic_cast<TCoinListe*>(window->GridTrain().cellWidget(0, 0));
+    ASSERT_NE(coin, nullptr);
+    EXPECT_EQ(coin->Colonnes().text(), u"ID LapZ"_s);
+    EXPECT_EQ(coin->Lignes().text(), u"Tour"_s);
+    EXPECT_EQ(window->GridTrain().item(0, 0)->text(), QString());
+    QApplication::processEvents();
+    for (const QLabel* label : {&coin->Colonnes(), &coin->Lignes()})
+        EXPECT_TRUE(coin->rect().contains(label->geometry())) << label->text().toStdString();
+    EXPECT_LT(coin->Colonnes().geometry().bottom(), coin->Lignes().geometry().top());
     EXPECT_EQ(Column(window->GridTrain(), 1),
               (QStringList{u"1"_s, u"00:07:500"_s, u"00:07:500"_s, u"00:08:000"_s}));
 
@@ -136,9 +149,18 @@ TEST_F(TrainingWindow, RadioButtonsSwitchTheView)
     EXPECT_EQ(window->GridTrain().item(2, 1)->text(), u"00:07:500"_s) << "in the current slot";
     EXPECT_EQ(window->GridTrain().item(3, 1)->text(), u"00:08:000"_s);
 
+    EXPECT_EQ(window->GridTrain().cellWidget(0, 0), nullptr);
+    const auto dessousDesLignes = [this] {
+        QTableWidget& grid = window->GridTrain();
+        const QImage vue = grid.viewport()->grab().toImage();
+        return vue.pixelColor(vue.width() / 2, vue.height() - 4);
+    };
+    EXPECT_EQ(dessousDesLignes(), QColor(Qt::white));
+
     QTest::mouseClick(&window->RbModePublic(), Qt::LeftButton);
     EXPECT_TRUE(window->PanelStandard().isVisible());
     EXPECT_EQ(window->GridTrain().rowCount(), 2);
+    EXPECT_EQ(dessousDesLignes(), QColor(Qt::black)) << "the public table is black to its foot";
     EXPECT_EQ(window->LblNom().font().pointSize(), 48) << "1000 px wide";
 }
 

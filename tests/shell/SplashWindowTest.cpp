@@ -5,6 +5,9 @@
 #include <QFontMetrics>
 #include <QTest>
 
+#include <algorithm>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,16 +25,19 @@ protected:
             splash.TimerDrawFlameTimer();
         }
     }
-    // Pixels clearly redder than the background in the band above the title's capitals.
-    static int FirePixels(const TFrmSplashScreen& splash)
+    // Pixels clearly redder than the background in the band above the title's capitals, between
+    // columns from and to.
+    static int FirePixels(const TFrmSplashScreen& splash, int from = 0,
+                          int to = std::numeric_limits<int>::max())
     {
         const QImage& image = splash.Image();
         const QImage background = OwnSplashBackground(image.size());
         const QFontMetrics metrics(SplashFont());
         const int capitalsTop = SplashTextTop + metrics.ascent() - metrics.capHeight();
         int fire = 0;
+        const int end = std::min(to, image.width());
         for (int y = 0; y < capitalsTop; ++y)
-            for (int x = 0; x < image.width(); ++x)
+            for (int x = std::max(from, 0); x < end; ++x)
                 fire += qRed(image.pixel(x, y)) > qRed(background.pixel(x, y)) + 40 ? 1 : 0;
         return fire;
     }
@@ -56,6 +62,14 @@ TEST_F(SplashWindowTest, OwnBackgroundFirstThenFireAboveTheTitleThenItClosesByTh
     EXPECT_EQ(early.pixel(early.width() - 1, early.height() - 1),
               sky.pixel(early.width() - 1, early.height() - 1));
     const int fireEarly = FirePixels(splash);
+
+    // While the title slides in, its fire burns over its letters, not in a trail behind them.
+    RunUntil(splash, 101300);
+    const int sliding = SplashTextX(splash.Animation().Layout(), 1300);
+    ASSERT_GT(sliding, 16);
+    EXPECT_GT(FirePixels(splash, sliding), 200);
+    EXPECT_EQ(FirePixels(splash, 0, sliding - 16), 0);
+
 
     RunUntil(splash, 102000);
     EXPECT_TRUE(splash.isVisible());

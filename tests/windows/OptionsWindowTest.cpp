@@ -21,6 +21,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -83,6 +84,7 @@ protected:
         services.NativeLanguageName = nativeLanguageName;
         services.PremiersRaccourcis = [this] { ++premiersRaccourcis; };
         services.Raccourcis = [this] { return raccourcis; };
+        services.Webcams = [this] { return webcams; };
         options = std::make_unique<TFrmOptions>(*document, *reg, notifier, std::move(services));
     }
     void Ferme()
@@ -120,6 +122,7 @@ protected:
     TScriptedFileDialogs dialogs;
     int premiersRaccourcis = 0;
     TRaccourcisCrees raccourcis;
+    QStringList webcams;
 };
 
 TEST_F(OptionsWindowTest, AFreshHomeStartsWithTheDefaultsAndStoresThemWithFirstRunCleared)
@@ -432,6 +435,24 @@ TEST_F(OptionsWindowTest, TheWiimoteButtonFollowsItsBox)
     EXPECT_TRUE(options->BtConfigWiimote().isEnabled());
     Coche(options->CbUseWiimote());
     EXPECT_FALSE(options->BtConfigWiimote().isEnabled());
+}
+
+TEST_F(OptionsWindowTest, TheWebcamPageSaysWhenNoCameraIsFound)
+{
+    Ouvre();
+    options->show();
+    options->PageControl().setCurrentIndex(TFrmOptions::Webcam);
+    EXPECT_FALSE(options->LbLstWebcam().isVisible());
+    EXPECT_TRUE(options->LblAucuneWebcam().isVisible());
+    EXPECT_EQ(options->LblAucuneWebcam().text(), u"Aucune webcam n'a été trouvée."_s);
+
+    // A camera plugged in meanwhile is listed the next time the page is shown.
+    webcams = {u"USB Camera"_s};
+    options->PageControl().setCurrentIndex(TFrmOptions::Divers);
+    options->PageControl().setCurrentIndex(TFrmOptions::Webcam);
+    EXPECT_TRUE(options->LbLstWebcam().isVisible());
+    EXPECT_FALSE(options->LblAucuneWebcam().isVisible());
+    EXPECT_EQ(options->LbLstWebcam().currentItem()->text(), u"USB Camera"_s);
 }
 
 } // namespace
