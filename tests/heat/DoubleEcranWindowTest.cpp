@@ -247,6 +247,7 @@ TEST_F(DoubleEcranWindow, TheHeatTableIsScaledToTheScreenWidth)
     // The scaled 24 pixels, or less where a heading would not fit its column in them.
     EXPECT_LE(grille.font().pixelSize(), 24);
     EXPECT_GE(grille.font().pixelSize(), 16);
+    QCoreApplication::processEvents(); // the labels laid out for their new texts
     for (const TTexteCoupe& coupe : TextesCoupes(Ecran()))
         ADD_FAILURE() << coupe.widget.toStdString() << ": " << coupe.texte.toStdString();
 
