@@ -304,6 +304,33 @@ void TFrmDoubleEcran::RemplitOrdre()
 {
     lbOrdre_->clear();
     lbOrdre_->addItems(etat_.Ordre());
+    MetOrdreEnPage();
+}
+
+// The running order in its size for the screen, smaller where a field (a heading in another
+// language) would run into the next one.
+void TFrmDoubleEcran::MetOrdreEnPage()
+{
+    QFont police(Police);
+    police.setBold(true);
+    police.setPointSize(TailleOrdre(width()));
+    constexpr int Ecart = 8;
+    const QFontMetrics mesure(police);
+    const int largeur = lbOrdre_->viewport()->width();
+    double reduction = 1.0;
+    for (const QString& texte : etat_.Ordre()) {
+        const std::vector<TChampOrdre> champs =
+            DisposeLigneOrdre(texte, largeur, etat_.NoirEtBlanc()).champs;
+        for (std::size_t i = 0; i < champs.size(); ++i) {
+            const int fin = i + 1 < champs.size() ? champs[i + 1].x : largeur;
+            const int place = fin - champs[i].x - Ecart;
+            const int besoin = mesure.horizontalAdvance(champs[i].texte);
+            if (besoin > 0 && place > 0 && besoin > place)
+                reduction = std::min(reduction, place / static_cast<double>(besoin));
+        }
+    }
+    police.setPointSizeF(police.pointSizeF() * reduction);
+    lbOrdre_->setFont(police);
 }
 
 void TFrmDoubleEcran::showEvent(QShowEvent* event)
@@ -355,10 +382,7 @@ bool TFrmDoubleEcran::eventFilter(QObject* watched, QEvent* event)
         if (watched == grid1_) {
             MetEnPage();
         } else if (watched == lbOrdre_) {
-            QFont police(Police);
-            police.setBold(true);
-            police.setPointSize(TailleOrdre(width()));
-            lbOrdre_->setFont(police);
+            MetOrdreEnPage();
         }
     }
     return QWidget::eventFilter(watched, event);

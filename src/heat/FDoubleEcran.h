@@ -59,6 +59,7 @@ private:
     void MetEnPage();
     void AppliqueCouleurs();
     void RemplitOrdre();
+    void MetOrdreEnPage();
     void MontreCoin();
 
     TDoubleEcran& etat_;

@@ -259,6 +259,35 @@ TEST_F(DoubleEcranWindow, TheHeatTableIsScaledToTheScreenWidth)
               HauteurLigneOrdre);
 }
 
+// Headings longer than the running order's columns (another language's) make its letters
+// smaller: no field runs into the next one, and short headings keep the screen's size.
+TEST_F(DoubleEcranWindow, TheRunningOrderShrinksItsLettersForHeadingsLongerThanItsColumns)
+{
+    Open({1});
+    Action(TActionId::CheckCourse).trigger();
+    ASSERT_TRUE(Ecran().isVisible());
+    const auto champsEntiers = [&](const QStringList& lignes) {
+        main->DoubleEcran().PushOrder(lignes);
+        const QListWidget& liste = Ecran().LbOrdre();
+        const QFontMetrics mesure(liste.font());
+        const int largeur = liste.viewport()->width();
+        for (const QString& ligne : lignes) {
+            const auto champs = DisposeLigneOrdre(ligne, largeur, false).champs;
+            for (std::size_t i = 0; i + 1 < champs.size(); ++i)
+                EXPECT_LT(champs[i].x + mesure.horizontalAdvance(champs[i].texte), champs[i + 1].x)
+                    << champs[i].texte.toStdString();
+            EXPECT_LE(champs.back().x + mesure.horizontalAdvance(champs.back().texte), largeur);
+        }
+        return liste.font().pointSizeF();
+    };
+    const double courte = champsEntiers({u"P|N°|Nom|T|Écart 1er|Écart préc."_s, u"1|1|Zoé|5"_s});
+    EXPECT_EQ(courte, TailleOrdre(Ecran().width()));
+    const double longue = champsEntiers(
+        {u"P|N°|Nombre|Vueltas completadas|Diferencia con el primero|Diferencia con el anterior"_s,
+         u"1|1|Zoé|5"_s});
+    EXPECT_LT(longue, courte);
+}
+
 TEST_F(DoubleEcranWindow, KeysTypedDuringAHeatAllCountWhileTheScreenIsShown)
 {
     clock.SetNow(46000.5);
