@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -331,7 +332,16 @@ int IndexLangue(const QStringList& langues, const QString& langage)
 
 QString NomAfficheLangue(const QString& langue)
 {
-    return langue == TLang::Francais() ? u"Français"_s : langue;
+    // Each shipped language in its own words; another file shows its name with a capital.
+    static const std::pair<QString, QString> noms[] = {
+        {TLang::Francais(), u"Français"_s},
+        {u"english"_s, u"English"_s},
+        {u"espanol"_s, u"Español"_s},
+    };
+    for (const auto& [fichier, nom] : noms)
+        if (langue.compare(fichier, Qt::CaseInsensitive) == 0)
+            return nom;
+    return langue.isEmpty() ? langue : langue.left(1).toUpper() + langue.mid(1);
 }
 
 QStringList FrequencesDuMemo(const QString& texte)

@@ -119,8 +119,9 @@ QStringList ChoixTempsAffichage(int courant);
 QStringList ListeLangues(const QString& dossier);
 // The entry naming langage, ignoring case; 0 ("Francais") when none does.
 int IndexLangue(const QStringList& langues, const QString& langage);
-// How the language list shows a language name: the built-in one with its accent ("Français"),
-// the stored name staying "Francais"; a language file by its name.
+// How the language list shows a language name: each shipped one in its own words ("Français",
+// "English", "Español"), the stored name staying its file's ("Francais", "english"); another
+// language file by its name with a capital.
 QString NomAfficheLangue(const QString& langue);
 
 // The addresses the live results can listen on besides every interface: those of this

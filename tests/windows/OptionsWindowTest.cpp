@@ -130,7 +130,7 @@ TEST_F(OptionsWindowTest, AFreshHomeStartsWithTheDefaultsAndStoresThemWithFirstR
     Ouvre(u"English"_s);
     EXPECT_EQ(premiersRaccourcis, 1);
     EXPECT_EQ(options->EdNbPiloteMax().text(), u"8"_s);
-    EXPECT_EQ(options->CBLangage().currentText(), u"english"_s);
+    EXPECT_EQ(options->CBLangage().currentText(), u"English"_s);
     EXPECT_EQ(options->EdTempsDb().currentText(), u"5"_s);
     EXPECT_TRUE(options->RbDepart(false, 1).isChecked());
     EXPECT_EQ(options->EdTour(true).text(), u"15"_s);
@@ -319,7 +319,7 @@ TEST_F(OptionsWindowTest, ChoosingFrancaisAsksForARestartOnce)
 {
     Ouvre();
     options->show();
-    options->CBLangage().setCurrentText(u"espanol"_s);
+    options->CBLangage().setCurrentText(u"Español"_s);
     EXPECT_TRUE(notifier.Affiches().empty());
     options->CBLangage().setCurrentIndex(0);
     EXPECT_EQ(notifier.Textes(), QStringList{u"Le changement de langue nécessite de quitter et de "
@@ -341,7 +341,7 @@ TEST_F(OptionsWindowTest, ChoosingEnglishThroughTheMainWindowChangesItsCaptionsA
     Lang() = TLang();
     Lang().SetDossier(QString::fromUtf8(KORV_LANGUAGE_DIR));
     QTimer::singleShot(0, options.get(), [this] {
-        options->CBLangage().setCurrentText(u"english"_s);
+        options->CBLangage().setCurrentText(u"English"_s);
         QTest::mouseClick(&options->BtOk(), Qt::LeftButton);
     });
     main->Action(TActionId::Options).trigger();
