@@ -48,9 +48,10 @@ void PassageWindow(benchmark::State& state, bool journal)
     TFakeClock clock;
     clock.SetNow(46000.5);
     TSilence silence;
-    THeatSession session(document, clock, silence, quiet);
+    // The journal outlives the session, which hands it its stopped heat at the end.
     QTemporaryDir dossier;
     TFichierJournal fichier(dossier.path(), quiet);
+    THeatSession session(document, clock, silence, quiet);
     if (journal)
         session.SetJournal(&fichier);
     TQtSortieTables sortie;

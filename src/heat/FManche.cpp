@@ -227,13 +227,20 @@ int LargeurEntete(const QHeaderView& entete, const QString& texte)
     return entete.fontMetrics().horizontalAdvance(texte) + 2 * marge + 2;
 }
 
-// Shows a grid in its table: only the cells that changed are redrawn. A new set of columns takes
-// the grid's widths; every column is at least as wide as its heading on one line, whatever the
+// Shows a grid in its table: only the cells that changed are redrawn. New headings take the
+// grid's widths; every column is at least as wide as its heading on one line, whatever the
 // language of the heading.
 void Montre(const TGrid& grille, QTableView& table)
 {
     TGridModel& modele = Modele(table);
     modele.SetGrid(grille);
+    // Measuring the headings costs more than the rest of a passage: only when they change.
+    QStringList entetes;
+    for (int col = 0; col < grille.ColCount(); ++col)
+        entetes << grille.Cell(col, 0);
+    if (table.property("korvEntetes").toStringList() == entetes)
+        return;
+    table.setProperty("korvEntetes", entetes);
     // Times and lap times keep their width whatever font stands in for Verdana.
     const int temps = table.fontMetrics().horizontalAdvance(u"00:00:000"_s) + 8;
     for (int col = 0; col < grille.ColCount(); ++col) {
@@ -256,6 +263,13 @@ void AjusteNoms(QTableView& table, int colonneNoms)
     for (int col = 0; col < table.model()->columnCount(); ++col)
         if (col != colonneNoms)
             autres += table.columnWidth(col);
+    // Measuring the names is the costly part of a passage: only when they or the room change.
+    QString cle = u"%1|%2|"_s.arg(table.viewport()->width()).arg(autres);
+    for (int row = 0; row < table.model()->rowCount(); ++row)
+        cle += table.model()->index(row, colonneNoms).data().toString() + u'|';
+    if (table.property("korvCleNoms").toString() == cle)
+        return;
+    table.setProperty("korvCleNoms", cle);
     const QString entete =
         table.model()->headerData(colonneNoms, Qt::Horizontal, Qt::DisplayRole).toString();
     const int besoin =
