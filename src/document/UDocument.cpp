@@ -3,6 +3,7 @@
 #include "document/UHistorique.h"
 #include "document/UMainTree.h"
 #include "reports/UClassement.h"
+#include "support/Log_.h"
 #include "support/Notifier_.h"
 #include "support/Time_.h"
 #include "support/ULang.h"
@@ -739,6 +740,11 @@ bool TDocument::RemplaceTours(TSerie& serie, TManche& manche, int slot, const TT
     TCorrectionsManche corrections = manche.Corrections;
     corrections.tours.insert(slot);
     Fixe(manche.Corrections, corrections, signal);
+    // The heat's journal holds what the receivers saw; the log keeps what was mended after.
+    Log().Add(u"%1: %2 - %3, car %4: %5 laps become %6"_s.arg(nom, serie.Libelle, manche.Libelle)
+                  .arg(slot + 1)
+                  .arg(comptes)
+                  .arg(tours.size()));
     return Termine(nom);
 }
 

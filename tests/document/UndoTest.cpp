@@ -2,6 +2,7 @@
 #include "fakes/FakeClock.h"
 #include "fakes/FakeNotifier.h"
 #include "fakes/FakeSound.h"
+#include "fakes/LogLines.h"
 #include "fakes/TestGlobals.h"
 #include "heat/UHeatSession.h"
 #include "reports/UClassement.h"
@@ -470,7 +471,12 @@ TEST(LapMend, CutAndJoinedLapsKeepTheTotalAndMoveTheBestLap)
             manche.TempsParTour[0].push_back(S(tour));
         manche.Tours[0] = c.compte;
         const TDateTime total = manche.TempsTotal[0];
+        const TLogMark journal;
         ASSERT_TRUE(c.correction(t)) << c.nom;
+        ASSERT_EQ(journal.Since().size(), 1) << c.nom;
+        EXPECT_TRUE(journal.Since().front().contains(
+            u"car 1: %1 laps become %2"_s.arg(c.compte).arg(c.compteAttendu)))
+            << c.nom << ": " << journal.Since().front().toStdString();
         EXPECT_EQ(Ms(manche.TempsParTour[0]), c.attendus) << c.nom;
         EXPECT_EQ(manche.Tours[0], c.compteAttendu) << c.nom;
         EXPECT_EQ(manche.TempsTotal[0], total) << c.nom;
