@@ -36,9 +36,7 @@ TFrmLapzTest::TFrmLapzTest(TPassageSource& lapZ, const TClock& clock, TSoundPlay
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionMode(QAbstractItemView::NoSelection);
     grid_->setFocusPolicy(Qt::NoFocus);
-    const int largeurs[] = {20, 220, 50, 20};
-    for (int col = 0; col < 4; ++col)
-        grid_->setColumnWidth(col, largeurs[col]);
+    grid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     grid_->horizontalHeader()->setStyleSheet(
         u"QHeaderView::section { background: rgb(106, 160, 206); font-weight: bold; }"_s);
     grid_->setStyleSheet(u"QTableWidget { background: rgb(208, 240, 255); }"_s);
@@ -112,6 +110,10 @@ void TFrmLapzTest::ApplyLanguage()
     grid_->setHorizontalHeaderLabels(
         {u"N°"_s, Lang().Texte(3, u"Nom"_s), Lang().Texte(7004, u"ID LapZ"_s), QString()});
     button1_->setText(Lang().Texte(11, u"OK"_s));
+    // The headings whole in every language; the names take what is left.
+    for (const int col : {0, 2})
+        grid_->resizeColumnToContents(col);
+    grid_->setColumnWidth(ColCoche, style()->pixelMetric(QStyle::PM_SmallIconSize) + 16);
     setWindowTitle(Lang().Texte(13515, u"Test LapZ"_s));
 }
 

@@ -220,13 +220,6 @@ TGridModel& Modele(const QTableView& table)
 constexpr int ColonneNomsResultats = 1;
 constexpr int ColonneNomsOrdre = 2;
 
-// The width a heading needs on one line in its header's font.
-int LargeurEntete(const QHeaderView& entete, const QString& texte)
-{
-    const int marge = entete.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &entete);
-    return entete.fontMetrics().horizontalAdvance(texte) + 2 * marge + 2;
-}
-
 // Shows a grid in its table: only the cells that changed are redrawn. New headings take the
 // grid's widths; every column is at least as wide as its heading on one line, whatever the
 // language of the heading.
@@ -246,8 +239,8 @@ void Montre(const TGrid& grille, QTableView& table)
     for (int col = 0; col < grille.ColCount(); ++col) {
         const int largeur = grille.ColWidth(col) >= 60 ? std::max(grille.ColWidth(col), temps)
                                                        : grille.ColWidth(col);
-        table.setColumnWidth(
-            col, std::max(largeur, LargeurEntete(*table.horizontalHeader(), grille.Cell(col, 0))));
+        table.setColumnWidth(col,
+                             std::max(largeur, table.horizontalHeader()->sectionSizeHint(col)));
     }
 }
 
@@ -270,11 +263,9 @@ void AjusteNoms(QTableView& table, int colonneNoms)
     if (table.property("korvCleNoms").toString() == cle)
         return;
     table.setProperty("korvCleNoms", cle);
-    const QString entete =
-        table.model()->headerData(colonneNoms, Qt::Horizontal, Qt::DisplayRole).toString();
     const int besoin =
         std::max(static_cast<const QAbstractItemView&>(table).sizeHintForColumn(colonneNoms),
-                 LargeurEntete(*table.horizontalHeader(), entete));
+                 table.horizontalHeader()->sectionSizeHint(colonneNoms));
     const int reste = table.viewport()->width() - autres;
     table.setColumnWidth(colonneNoms,
                          std::max(besoin, std::min(reste, grille.ColWidth(colonneNoms))));

@@ -226,6 +226,9 @@ private:
                 besoin.rwidth() +=
                     entete.style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, &entete) +
                     marge;
+            // The header's own measure knows the style sheet's font and padding.
+            if (horizontal)
+                besoin.rwidth() = std::max(besoin.width(), entete.sectionSizeHint(section));
             const QSize place =
                 horizontal ? QSize(taille, entete.height()) : QSize(entete.width(), taille);
             if (besoin.width() > place.width() + Tolerance ||
