@@ -247,9 +247,10 @@ void TFrmEntrainement::Redessine()
     QFont gras = grid_->font();
     gras.setBold(true);
     const QFontMetrics mesure(gras);
-    // The list's corner is drawn as two labels in place of its text.
+    // The corner of the list and chronological views is drawn as two labels in place of its
+    // text.
     TCoinListe* coin = nullptr;
-    if (vue_ == TTraining::TVue::Liste && grille.RowCount() > 0 && grille.ColCount() > 0) {
+    if (vue_ != TTraining::TVue::Public && grille.RowCount() > 0 && grille.ColCount() > 0) {
         coin = dynamic_cast<TCoinListe*>(grid_->cellWidget(0, 0));
         if (coin == nullptr) {
             coin = new TCoinListe(nullptr);

@@ -149,7 +149,9 @@ TEST_F(TrainingWindow, RadioButtonsSwitchTheView)
     EXPECT_EQ(window->GridTrain().item(2, 1)->text(), u"00:07:500"_s) << "in the current slot";
     EXPECT_EQ(window->GridTrain().item(3, 1)->text(), u"00:08:000"_s);
 
-    EXPECT_EQ(window->GridTrain().cellWidget(0, 0), nullptr);
+    EXPECT_NE(dynamic_cast<TCoinListe*>(window->GridTrain().cellWidget(0, 0)), nullptr)
+        << "the chronological view has the same corner";
+    EXPECT_EQ(window->GridTrain().item(0, 0)->text(), QString());
     const auto dessousDesLignes = [this] {
         QTableWidget& grid = window->GridTrain();
         const QImage vue = grid.viewport()->grab().toImage();
