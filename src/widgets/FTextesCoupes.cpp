@@ -18,6 +18,9 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <algorithm>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace {
