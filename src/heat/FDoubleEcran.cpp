@@ -74,6 +74,13 @@ void FondNoir(QWidget& widget)
     widget.setAutoFillBackground(true);
 }
 
+// How much smaller letters of mesure must be for texte to fit place pixels: 1 when it fits.
+double Reduction(const QFontMetrics& mesure, const QString& texte, int place)
+{
+    const int besoin = mesure.horizontalAdvance(texte);
+    return besoin > place && place > 0 ? place / static_cast<double>(besoin) : 1.0;
+}
+
 QLabel* Etiquette(QWidget* parent)
 {
     auto* label = new QLabel(parent);
@@ -267,12 +274,10 @@ void TFrmDoubleEcran::MetEnPage()
     grasse.setBold(true);
     const QFontMetrics mesure(grasse); // headings are bold
     for (int col = 0; col < static_cast<int>(page.largeurs.size()); ++col)
-        for (int row = 0; row < grille.RowCount(); ++row) {
-            const int besoin = mesure.horizontalAdvance(grille.Cell(col, row));
-            const int place = page.largeurs[static_cast<std::size_t>(col)] - Marges;
-            if (besoin > 0 && place > 0 && besoin > place)
-                reduction = std::min(reduction, place / static_cast<double>(besoin));
-        }
+        for (int row = 0; row < grille.RowCount(); ++row)
+            reduction = std::min(reduction,
+                                 Reduction(mesure, grille.Cell(col, row),
+                                           page.largeurs[static_cast<std::size_t>(col)] - Marges));
     if (reduction < 1.0)
         police.setPixelSize(std::max(1, static_cast<int>(page.taillePolice * reduction)));
     grid1_->setFont(police);
@@ -323,10 +328,8 @@ void TFrmDoubleEcran::MetOrdreEnPage()
             DisposeLigneOrdre(texte, largeur, etat_.NoirEtBlanc()).champs;
         for (std::size_t i = 0; i < champs.size(); ++i) {
             const int fin = i + 1 < champs.size() ? champs[i + 1].x : largeur;
-            const int place = fin - champs[i].x - Ecart;
-            const int besoin = mesure.horizontalAdvance(champs[i].texte);
-            if (besoin > 0 && place > 0 && besoin > place)
-                reduction = std::min(reduction, place / static_cast<double>(besoin));
+            reduction =
+                std::min(reduction, Reduction(mesure, champs[i].texte, fin - champs[i].x - Ecart));
         }
     }
     police.setPointSizeF(police.pointSizeF() * reduction);

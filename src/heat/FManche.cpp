@@ -323,7 +323,6 @@ TFrmManche::TFrmManche(TDocument& document, THeatSession& session, TNotifier& no
         connect(boutons_[static_cast<std::size_t>(tag)], &QPushButton::clicked, this,
                 [this, tag] { session_.Bouton(tag); });
     connect(pageControl_, &QTabWidget::currentChanged, this, [this] { RefreshOrdre(); });
-    connect(splitter1_, &QSplitter::splitterMoved, this, [this] { AjusteLignes(); });
     connect(&document_, &TDocument::HeatRunningChange, this, [this] { AppliqueEtat(); });
     connect(&SettingsEvents(), &TSettingsEvents::Changed, this, [this] { AppliqueEtat(); });
     connect(btModif_, &QPushButton::toggled, this, &TFrmManche::BtModifToggled);
@@ -457,6 +456,8 @@ void TFrmManche::CreeZones()
     gridOrdre_ = CreeTable(CouleursOrdre, 2, tabGraph3_);
     gridOrdre_->setSelectionBehavior(QAbstractItemView::SelectRows);
     gridOrdre_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The window, its splitter and the order's page resize the tables' rows and names through
+    // their viewports.
     gridOrdre_->viewport()->installEventFilter(this);
     grid_->viewport()->installEventFilter(this);
     (new QVBoxLayout(tabGraph3_))->addWidget(gridOrdre_);
@@ -756,7 +757,7 @@ void TFrmManche::Redessine()
 void TFrmManche::RefreshOrdre()
 {
     Montre(OrderGrid(session_.View()), *gridOrdre_);
-    AjusteLignes();
+    AjusteNoms(*gridOrdre_, ColonneNomsOrdre);
 }
 
 void TFrmManche::RefreshClock()
@@ -783,12 +784,6 @@ void TFrmManche::AjusteLignes()
             ResultsRowHeight(table->viewport()->height(), Voitures()));
     AjusteNoms(*grid_, ColonneNomsResultats);
     AjusteNoms(*gridOrdre_, ColonneNomsOrdre);
-}
-
-void TFrmManche::resizeEvent(QResizeEvent* event)
-{
-    TDockPage::resizeEvent(event);
-    AjusteLignes();
 }
 
 void TFrmManche::Colore()

@@ -103,7 +103,6 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void CreeZones();
@@ -125,7 +124,8 @@ private:
     void Redessine();
     void RefreshClock();
     void RefreshLapZ();
-    // Heights of the results rows for the grid's present height.
+    // The rows of the results and order tables for their present heights, and their names'
+    // columns for their present widths.
     void AjusteLignes();
     // The cars of the held round.
     int Voitures() const;

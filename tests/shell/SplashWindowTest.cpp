@@ -70,7 +70,6 @@ TEST_F(SplashWindowTest, OwnBackgroundFirstThenFireAboveTheTitleThenItClosesByTh
     EXPECT_GT(FirePixels(splash, sliding), 200);
     EXPECT_EQ(FirePixels(splash, 0, sliding - 16), 0);
 
-
     RunUntil(splash, 102000);
     EXPECT_TRUE(splash.isVisible());
     EXPECT_GT(FirePixels(splash), 500);
