@@ -7,14 +7,20 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+// Windows programs under Wine do not see the environment they were started with: the platform
+// is set inside the program.
+inline void UseOffscreenUnlessSet()
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
 
 // Runs every test inside an application object of the given kind, on the offscreen platform and
 // with the test-mode standard folders, so no test touches the user's files or needs a display.
 template <typename TApplication> int RunAllTestsIn(int argc, char* argv[])
 {
     // Test discovery runs the program without the CTest environment.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    UseOffscreenUnlessSet();
     QStandardPaths::setTestModeEnabled(true);
     TApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
@@ -26,15 +32,15 @@ template <typename TApplication> int RunAllTestsIn(int argc, char* argv[])
 template <typename TApplication>
 int RunAllTestsInFreshHome(int argc, char* argv[], const QString& name)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    UseOffscreenUnlessSet();
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/korv-") + name +
                        QStringLiteral("-XXXXXX"));
     if (!home.isValid())
         return 1;
-    setenv("HOME", home.path().toLocal8Bit().constData(), 1);
+    qputenv("HOME", home.path().toLocal8Bit());
     for (const char* variable :
          {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-        unsetenv(variable);
+        qunsetenv(variable);
     TApplication application(argc, argv);
     TApplication::setApplicationName(QStringLiteral("Korv"));
     testing::InitGoogleTest(&argc, argv);

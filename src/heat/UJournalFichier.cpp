@@ -11,11 +11,17 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include <fcntl.h>
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <sys/stat.h>
+#else
 #include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -26,7 +32,12 @@ bool EcritTout(int fd, const QByteArray& octets)
     const char* data = octets.constData();
     qsizetype reste = octets.size();
     while (reste > 0) {
+#ifdef Q_OS_WIN
+        const int ecrit =
+            ::_write(fd, data, static_cast<unsigned>(std::min<qsizetype>(reste, 1 << 30)));
+#else
         const ssize_t ecrit = ::write(fd, data, static_cast<size_t>(reste));
+#endif
         if (ecrit < 0) {
             if (errno == EINTR)
                 continue;
@@ -45,10 +56,35 @@ QString FichierVerrou(const QString& path)
 
 bool Synchronise(int fd)
 {
-#ifdef __APPLE__
+#if defined(Q_OS_WIN)
+    return ::_commit(fd) == 0;
+#elif defined(__APPLE__)
     return ::fsync(fd) == 0;
 #else
     return ::fdatasync(fd) == 0;
+#endif
+}
+
+// Opened for appending, bytes as they are (no line-end translation on Windows), not inherited
+// by a program Korv starts.
+int OuvreEnAjout(const QString& path)
+{
+#ifdef Q_OS_WIN
+    return ::_wopen(reinterpret_cast<const wchar_t*>(path.utf16()),
+                    _O_WRONLY | _O_CREAT | _O_APPEND | _O_BINARY | _O_NOINHERIT,
+                    _S_IREAD | _S_IWRITE);
+#else
+    return ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
+                  0644);
+#endif
+}
+
+void FermeFichier(int fd)
+{
+#ifdef Q_OS_WIN
+    ::_close(fd);
+#else
+    ::close(fd);
 #endif
 }
 
@@ -71,8 +107,7 @@ TJournalWriter::TJournalWriter(const QString& path)
         // The passages matter more than the lock: the journal is written without it.
         Log().Add(u"%1: its lock file cannot be made"_s.arg(path));
     }
-    fd_ = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
-                 0644);
+    fd_ = OuvreEnAjout(path);
     if (fd_ < 0) {
         verrou_.unlock();
         throw EJournal(u"%1: %2"_s.arg(path, QString::fromLocal8Bit(std::strerror(errno))));
@@ -111,7 +146,7 @@ void TJournalWriter::Ferme()
     }
     reveil_.notify_one();
     thread_.join();
-    ::close(fd_);
+    FermeFichier(fd_);
     fd_ = -1;
     verrou_.unlock();
 }

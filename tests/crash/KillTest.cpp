@@ -23,7 +23,6 @@
 #include <random>
 #include <thread>
 
-#include <signal.h>
 
 using namespace Qt::StringLiterals;
 
@@ -45,12 +44,12 @@ std::int64_t MonotonicNs()
     return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Sends SIGKILL after ms milliseconds of wall time and says when it went.
+// Kills the process (SIGKILL, or TerminateProcess on Windows) after ms milliseconds of wall time and says when it went.
 std::int64_t KillAfter(QProcess& process, int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     const std::int64_t instant = MonotonicNs();
-    ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
+    process.kill();
     EXPECT_TRUE(process.waitForFinished(TimeoutMs));
     EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
     return instant;

@@ -33,7 +33,9 @@
 
 #include <gtest/gtest.h>
 
+#ifndef Q_OS_WIN
 #include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -58,8 +60,10 @@ QByteArray Chromium(const QStringList& options, const QString& url)
                           u"--disable-sync"_s,
                           u"--no-first-run"_s,
                           u"--user-data-dir="_s + profil.path()};
+#ifndef Q_OS_WIN
     if (geteuid() == 0)
         arguments << u"--no-sandbox"_s;
+#endif
     QProcess navigateur;
     navigateur.start(programme, arguments + options + QStringList{url});
     if (!WaitFor([&] { return navigateur.state() == QProcess::NotRunning; }, 60000)) {

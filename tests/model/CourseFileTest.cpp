@@ -1,3 +1,4 @@
+#include "fakes/Fifo.h"
 #include "fakes/RaceFixture.h"
 #include "fakes/TestGlobals.h"
 #include "model/UCourse.h"
@@ -10,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -143,7 +143,9 @@ TEST_F(CourseFile, UnreadableFileLeavesTheOpenRaceAndTheBankAlone)
 TEST_F(CourseFile, FaultOnlyRegularFilesAreRead)
 {
     const QString pipe = Path(u"pipe.run"_s);
-    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    if (!HasFifo)
+        GTEST_SKIP() << "no named pipe in this file system";
+    ASSERT_TRUE(MakeFifo(pipe));
     for (const QString& path : {pipe, u"/dev/zero"_s, dir_.path()}) {
         TCourse course;
         try {

@@ -192,7 +192,11 @@ protected:
     {
         programme.reset();
         if (sim.state() != QProcess::NotRunning) {
+#ifdef Q_OS_WIN
+            sim.kill();
+#else
             ::kill(static_cast<pid_t>(sim.processId()), SIGINT);
+#endif
             sim.waitForFinished(5000);
         }
     }

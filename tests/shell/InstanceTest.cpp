@@ -14,7 +14,6 @@
 
 #include <csignal>
 
-#include <signal.h>
 
 using namespace Qt::StringLiterals;
 
@@ -95,7 +94,7 @@ TEST_F(InstanceUnique, FaultLockOfAKilledKorvIsTakenOver)
         EXPECT_EQ(seconde.Prend(QString()), TInstanceUnique::TRole::Seconde);
         EXPECT_EQ(seconde.PidPremiere(), korv.processId());
     }
-    ::kill(static_cast<pid_t>(korv.processId()), SIGKILL);
+    korv.kill();
     ASSERT_TRUE(korv.waitForFinished(TimeoutMs));
 
     TInstanceUnique apres(Dossier());

@@ -10,7 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
+#include "fakes/Fifo.h"
+
 
 using namespace Qt::StringLiterals;
 
@@ -211,7 +212,9 @@ TEST_F(RegTest, AStoreThatCannotBeParsedReadsEmptyAndIsKeptAsideBeforeItIsReplac
 TEST_F(RegTest, FaultAStoreThatIsNotARegularFileIsNeitherReadNorReplaced)
 {
     ASSERT_TRUE(QDir().mkpath(folder.path() + u"/config/Korv"_s));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(StoreFile()).constData(), 0600), 0);
+    if (!HasFifo)
+        GTEST_SKIP() << "no named pipe in this file system";
+    ASSERT_TRUE(MakeFifo(StoreFile()));
     TRegKey reg = OpenStore();
     int value = 7;
     EXPECT_FALSE(reg.ReadIntValue(u"Options"_s, u"LapZPort"_s, value));

@@ -1,5 +1,6 @@
 #include "CliRun.h"
 #include "CourseJson.h"
+#include "fakes/Fifo.h"
 #include "fakes/RaceFixture.h"
 #include "fakes/TestGlobals.h"
 #include "support/Ansi_.h"
@@ -12,12 +13,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -191,19 +192,15 @@ TEST_F(KorvCli, FailuresEndWithOneLineAndCodeOne)
     Write(Path(u"big.json"_s),
           R"({"Format": "korv-course", "Categories": [{"NbMeilleuresManches": 3000000000}]})");
     Write(Path(u"kind.json"_s), R"({"Format": "something else"})");
-    // A pipe nobody writes and a device without end: refused at once, never read.
-    ASSERT_EQ(::mkfifo(QFile::encodeName(Path(u"pipe.run"_s)).constData(), 0600), 0);
-
-    const struct
+    struct TCase
     {
         QStringList arguments;
         QString mention;
-    } cases[] = {
+    };
+    std::vector<TCase> cases = {
         {{u"dump"_s, Path(u"absent.run"_s)}, u"absent.run"_s},
         {{u"dump"_s, Path(u"cut.run"_s)}, u"cut.run: byte"_s},
         {{u"dump"_s, dir_.path()}, dir_.path()},
-        {{u"dump"_s, Path(u"pipe.run"_s)}, u"pipe.run: not a regular file"_s},
-        {{u"dump"_s, u"/dev/zero"_s}, u"/dev/zero: not a regular file"_s},
         {{u"build"_s, Path(u"bad.json"_s), Path(u"o.run"_s)}, u"bad.json: not valid JSON"_s},
         {{u"build"_s, Path(u"typo.json"_s), Path(u"o.run"_s)},
          u"$.Categories[0].Pilotes[0].NomPilotes: unknown member"_s},
@@ -212,7 +209,13 @@ TEST_F(KorvCli, FailuresEndWithOneLineAndCodeOne)
         {{u"build"_s, Path(u"kind.json"_s), Path(u"o.run"_s)}, u"korv-course"_s},
         {{u"build"_s, Path(u"absent.json"_s), Path(u"o.run"_s)}, u"absent.json"_s},
     };
-    for (const auto& c : cases) {
+    // A pipe nobody writes and a device without end: refused at once, never read.
+    if (HasFifo) {
+        ASSERT_TRUE(MakeFifo(Path(u"pipe.run"_s)));
+        cases.push_back({{u"dump"_s, Path(u"pipe.run"_s)}, u"pipe.run: not a regular file"_s});
+        cases.push_back({{u"dump"_s, u"/dev/zero"_s}, u"/dev/zero: not a regular file"_s});
+    }
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
         ExpectOneLineError(Run(c.arguments), c.mention);
     }

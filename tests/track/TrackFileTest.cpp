@@ -1,3 +1,4 @@
+#include "fakes/Fifo.h"
 #include "fakes/TestGlobals.h"
 #include "support/ULang.h"
 #include "track/TrackFixtures.h"
@@ -7,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -143,7 +143,9 @@ TEST_F(TrackFile, FaultPipesAndDevicesAreRefusedInTheInterfacesLanguage)
     Lang().SetDossier(QStringLiteral(KORV_LANGUAGE_DIR));
     ASSERT_TRUE(Lang().Charge(u"english"_s));
     const QString pipe = Path(u"pipe.trk"_s);
-    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    if (!HasFifo)
+        GTEST_SKIP() << "no named pipe in this file system";
+    ASSERT_TRUE(MakeFifo(pipe));
     const QString vide = Path(u"empty.trk"_s);
     WriteBytes(vide, TrkBytes(1000, 600, 0, {}));
     const struct

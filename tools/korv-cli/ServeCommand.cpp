@@ -14,13 +14,38 @@
 #include <QFileInfo>
 #include <QSocketNotifier>
 
+#include <memory>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#else
 #include <csignal>
 #include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
+#ifdef Q_OS_WIN
+// Ctrl+C, Ctrl+Break and closing the console end the serving through the event loop; the
+// console calls its handler on a thread of its own.
+BOOL WINAPI DemandeFin(DWORD)
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                              Qt::QueuedConnection);
+    return TRUE;
+}
+
+class TArretParSignal
+{
+public:
+    TArretParSignal() { SetConsoleCtrlHandler(&DemandeFin, TRUE); }
+    TArretParSignal(const TArretParSignal&) = delete;
+    TArretParSignal& operator=(const TArretParSignal&) = delete;
+    ~TArretParSignal() { SetConsoleCtrlHandler(&DemandeFin, FALSE); }
+};
+#else
 // Ctrl+C and a polite kill end the serving through the event loop: the handler only writes a
 // byte, which the loop reads.
 int finServeur[2] = {-1, -1};
@@ -30,6 +55,34 @@ void DemandeFin(int)
     const char octet = 1;
     [[maybe_unused]] const ssize_t ecrit = write(finServeur[1], &octet, 1);
 }
+
+class TArretParSignal
+{
+public:
+    TArretParSignal()
+    {
+        if (pipe(finServeur) != 0)
+            throw ECli(u"cannot set up the stop signal"_s);
+        fin_ = std::make_unique<QSocketNotifier>(finServeur[0], QSocketNotifier::Read);
+        QObject::connect(fin_.get(), &QSocketNotifier::activated, &QCoreApplication::quit);
+        std::signal(SIGINT, &DemandeFin);
+        std::signal(SIGTERM, &DemandeFin);
+    }
+    TArretParSignal(const TArretParSignal&) = delete;
+    TArretParSignal& operator=(const TArretParSignal&) = delete;
+    ~TArretParSignal()
+    {
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+        fin_.reset();
+        close(finServeur[0]);
+        close(finServeur[1]);
+    }
+
+private:
+    std::unique_ptr<QSocketNotifier> fin_;
+};
+#endif
 
 quint16 Port(const TCliOptions& options)
 {
@@ -68,12 +121,7 @@ int RunServe(const QStringList& arguments, QIODevice& out)
                        .arg(serveur.Erreur()));
     serveur.Diffuse(diffusion.Etat());
 
-    if (pipe(finServeur) != 0)
-        throw ECli(u"cannot set up the stop signal"_s);
-    QSocketNotifier fin(finServeur[0], QSocketNotifier::Read);
-    QObject::connect(&fin, &QSocketNotifier::activated, &QCoreApplication::quit);
-    std::signal(SIGINT, &DemandeFin);
-    std::signal(SIGTERM, &DemandeFin);
+    const TArretParSignal arret;
 
     out.write(u"serving %1 on %2 (Ctrl+C stops)\n"_s
                   .arg(QFileInfo(fichier).fileName(), AdressePage(param, serveur.Port()))
@@ -81,10 +129,6 @@ int RunServe(const QStringList& arguments, QIODevice& out)
     if (auto* sortie = qobject_cast<QFileDevice*>(&out))
         sortie->flush();
     const int resultat = QCoreApplication::exec();
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
-    close(finServeur[0]);
-    close(finServeur[1]);
     serveur.Arrete();
     return resultat;
 }
