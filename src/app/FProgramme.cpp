@@ -6,8 +6,8 @@
 #include "devices/UHidApi.h"
 #include "devices/ULapZ.h"
 #include "devices/ULapZSource.h"
-#include "devices/UQtSerialTransport.h"
 #include "devices/USound.h"
+#include "devices/USystemSerialTransport.h"
 #include "devices/UVideoCap.h"
 #include "devices/UWiimoteSource.h"
 #include "devices/U_Wiimote.h"
@@ -107,7 +107,7 @@ struct TProgramme::TParts
     TNotifierCourse notifierCourse{seams.Notifier};
     TUpdateAnchor anchor;
     TRegKey reg{u"Software\\Korv\\"_s, CreateSystemRegBackend()};
-    TQtSerialTransport transport;
+    TSystemSerialTransport transport;
     TLapZ lapZ;
     TPauseEntreRecepteurs pause;
     TGiroZ giroZ;

@@ -24,10 +24,41 @@
 
 #include <cstdio>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+
+#include <shellapi.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
+#ifdef Q_OS_WIN
+// The arguments as Windows gives them, in UTF-16: a race file named with letters outside the
+// system's code page ("C:\Users\Zoé\Courses\soirée.run") reaches the program whole.
+QStringList RawArguments(int, char*[])
+{
+    int count = 0;
+    wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
+    QStringList arguments;
+    for (int i = 0; i < count; ++i)
+        arguments.append(QString::fromWCharArray(words[i]));
+    LocalFree(words);
+    return arguments;
+}
+
+// A windowed program started from a console has no output of its own: --help, --version and a
+// wrong option are written to the console it was started from, unless its output goes elsewhere
+// already (a pipe or a file).
+void WriteToTheStartingConsole()
+{
+    if (GetStdHandle(STD_OUTPUT_HANDLE) != nullptr || !AttachConsole(ATTACH_PARENT_PROCESS))
+        return;
+    std::freopen("CONOUT$", "w", stdout);
+    std::freopen("CONOUT$", "w", stderr);
+}
+#else
 QStringList RawArguments(int argc, char* argv[])
 {
     QStringList arguments;
@@ -35,6 +66,7 @@ QStringList RawArguments(int argc, char* argv[])
         arguments.append(QString::fromLocal8Bit(argv[i]));
     return arguments;
 }
+#endif
 
 } // namespace
 
@@ -42,6 +74,10 @@ int main(int argc, char* argv[])
 {
     // Read before QApplication, which needs a display: --help and --version work without one.
     const TCommandLine commandLine = ParseCommandLine(RawArguments(argc, argv));
+#ifdef Q_OS_WIN
+    if (commandLine.Action != TCommandLine::EAction::Run)
+        WriteToTheStartingConsole();
+#endif
     switch (commandLine.Action) {
     case TCommandLine::EAction::Help:
         std::fputs(qPrintable(CommandLineHelp()), stdout);

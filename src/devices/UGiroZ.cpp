@@ -1,5 +1,6 @@
 #include "devices/UGiroZ.h"
 
+#include "devices/UGiroZRelay.h"
 #include "support/UChemin.h"
 
 #include <QFileInfo>
@@ -30,8 +31,6 @@ void GiroZPost(void* /*target*/, std::uint32_t msg, std::uintptr_t wparam, std::
 }
 
 namespace {
-
-gzevent_window relayWindow{&GiroZPost, nullptr};
 
 template <typename Function> Function Resolve(QLibrary& library, const char* name)
 {
@@ -113,7 +112,7 @@ bool TGiroZ::SetPort(int numero)
 
 bool TGiroZ::Connect()
 {
-    gzevent_window* window = &relayWindow;
+    gzevent_window* window = GiroZRelayWindow();
     std::int32_t reserved = 0;
     // A failed second attempt leaves the library in a state of its own: still worth a
     // disconnection at the end.

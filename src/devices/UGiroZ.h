@@ -20,6 +20,10 @@
 // State: Ready once connected, Running between a start and a stop the library accepted, Closed
 // after a disconnection; Failed when an operation finds the library missing or not loadable,
 // finds it without the function it needs, or gets an answer other than 1.
+// Hands a message the library posted, from any thread, to the live link on its own thread; a
+// message for a link that is gone is dropped.
+void GiroZPost(void* target, std::uint32_t msg, std::uintptr_t wparam, std::intptr_t lparam);
+
 class TGiroZ : public TMemObject, public TDevice
 {
 public:

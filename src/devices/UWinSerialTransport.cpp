@@ -10,8 +10,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Longest wait of one read with nothing arriving: how late a close is noticed by the reader.
-constexpr DWORD ReadWaitMs = 100;
+// The wait between two looks at the port when nothing arrived: the most a passage waits.
+constexpr DWORD PollMs = 5;
 
 QString SystemMessage(DWORD error)
 {
@@ -81,8 +81,8 @@ void TWinSerialTransport::Open(const QString& device, int baudRate)
     // The device namespace reaches every port, COM10 and above included.
     const QString path = u"\\\\.\\"_s + device;
     const HANDLE handle =
-        CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), GENERIC_READ | GENERIC_WRITE,
-                    0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+        CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), GENERIC_READ | GENERIC_WRITE, 0,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         // Windows refuses a port another program holds with "access denied": that is no
@@ -97,10 +97,8 @@ void TWinSerialTransport::Open(const QString& device, int baudRate)
     DCB dcb{};
     dcb.DCBlength = sizeof(dcb);
     COMMTIMEOUTS timeouts{};
-    // A read returns as soon as one byte is there, or after ReadWaitMs with none.
+    // A read returns at once with what has arrived, nothing included.
     timeouts.ReadIntervalTimeout = MAXDWORD;
-    timeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
-    timeouts.ReadTotalTimeoutConstant = ReadWaitMs;
     if (!GetCommState(handle, &dcb))
         throw ESerialError(device, SystemMessage(GetLastError()));
     dcb.BaudRate = static_cast<DWORD>(baudRate);
@@ -134,27 +132,13 @@ void TWinSerialTransport::Open(const QString& device, int baudRate)
 
 void TWinSerialTransport::Lit(TPort* port)
 {
-    TEvent lu;
     char buffer[512];
     while (!port->fini.load()) {
-        OVERLAPPED overlapped{};
-        overlapped.hEvent = lu.Handle();
         DWORD octets = 0;
-        DWORD error = ERROR_SUCCESS;
-        if (!ReadFile(port->handle, buffer, sizeof(buffer), &octets, &overlapped)) {
-            error = GetLastError();
-            if (error == ERROR_IO_PENDING) {
-                const HANDLE attentes[] = {lu.Handle(), port->arret.Handle()};
-                if (WaitForMultipleObjects(2, attentes, FALSE, INFINITE) != WAIT_OBJECT_0) {
-                    CancelIo(port->handle);
-                    GetOverlappedResult(port->handle, &overlapped, &octets, TRUE);
-                    return;
-                }
-                error = GetOverlappedResult(port->handle, &overlapped, &octets, FALSE)
-                            ? ERROR_SUCCESS
-                            : GetLastError();
-            }
-        }
+        // Returns at once (see the timeouts); a write of the owner's thread waits for it, no more.
+        const DWORD error = ReadFile(port->handle, buffer, sizeof(buffer), &octets, nullptr)
+                                ? ERROR_SUCCESS
+                                : GetLastError();
         if (port->fini.load())
             return;
         if (error != ERROR_SUCCESS) {
@@ -163,8 +147,10 @@ void TWinSerialTransport::Lit(TPort* port)
                 context_.get(), [this, raison] { Perdu(raison); }, Qt::QueuedConnection);
             return;
         }
-        if (octets == 0)
+        if (octets == 0) {
+            WaitForSingleObject(port->arret.Handle(), PollMs);
             continue;
+        }
         bool annonce = false;
         {
             const std::lock_guard verrou(mutex_);
@@ -240,17 +226,10 @@ bool TWinSerialTransport::Write(const QByteArray& bytes)
 {
     if (!port_)
         return false;
-    TEvent ecrit;
-    OVERLAPPED overlapped{};
-    overlapped.hEvent = ecrit.Handle();
     DWORD octets = 0;
-    if (!WriteFile(port_->handle, bytes.constData(), static_cast<DWORD>(bytes.size()), &octets,
-                   &overlapped)) {
-        if (GetLastError() != ERROR_IO_PENDING ||
-            !GetOverlappedResult(port_->handle, &overlapped, &octets, TRUE))
-            return false;
-    }
-    return octets == static_cast<DWORD>(bytes.size());
+    return WriteFile(port_->handle, bytes.constData(), static_cast<DWORD>(bytes.size()), &octets,
+                     nullptr) &&
+           octets == static_cast<DWORD>(bytes.size());
 }
 
 QByteArray TWinSerialTransport::ReadAll()

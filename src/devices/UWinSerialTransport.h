@@ -13,10 +13,11 @@
 #include <mutex>
 #include <thread>
 
-// The serial transport on a Windows COM port. A reader thread waits in ReadFile (overlapped,
-// with timeouts that return as soon as a byte is there) and hands what it read to the thread that
-// opened the port through that thread's event loop. Qt SerialPort waits for arrivals with
-// WaitCommEvent instead, which emulated ports (Wine's on a pseudo-terminal) never signal.
+// The serial transport on a Windows COM port. A reader thread looks at the port every few
+// milliseconds with reads that return at once with what has arrived, and hands it to the thread
+// that opened the port through that thread's event loop. Qt SerialPort, and reads left pending
+// until the first byte comes, wait to be woken by the port, which emulated ports (Wine's on a
+// pseudo-terminal) never do.
 class TWinSerialTransport : public TSerialTransport
 {
 public:

@@ -13,6 +13,10 @@
  * after gzevent_disconnect: it only queues the message for Korv's user-interface thread and
  * returns at once. The window stays valid for the whole life of the process.
  *
+ * On Windows the library is "gzeventu.dll", as the vendor ships it, and the window is a real one:
+ * gzevent_connect receives a pointer to a window handle (HWND) and passages arrive as window
+ * messages posted with PostMessage, wparam and lparam as above.
+ *
  * This header is plain C and may be used by libraries written in C or C++.
  */
 #ifndef KORV_GZEVENTU_H
@@ -26,11 +30,16 @@ extern "C" {
 
 #define GZEVENT_PASSAGE_MESSAGE 1027u
 
+#ifdef _WIN32
+/* A pointer to it is a window handle: HWND is struct HWND__*. */
+typedef struct HWND__ gzevent_window;
+#else
 typedef struct gzevent_window
 {
     void (*post)(void* target, uint32_t msg, uintptr_t wparam, intptr_t lparam);
     void* target;
 } gzevent_window;
+#endif
 
 /* The port to use: "COMn", n being the number of the port in Korv's list of serial ports (the
  * present ports sorted with the USB and ACM adapters first, then by name, numbered from 1), or

@@ -3,6 +3,7 @@
 #include "support/Stream_.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -12,6 +13,7 @@
 
 #ifdef Q_OS_WIN
 #include <io.h>
+#include <qt_windows.h>
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -20,11 +22,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-std::filesystem::path FsPath(const QString& path)
-{
-    return std::filesystem::path(path.toStdU16String());
-}
 
 bool FlushToDisk(QFile& file)
 {
@@ -37,19 +34,23 @@ bool FlushToDisk(QFile& file)
 #endif
 }
 
-// A rename is durable only once its folder is written too; where that cannot be asked for,
-// the file system's own schedule has to do.
-void FlushFolder([[maybe_unused]] const QString& path)
-{
 #ifndef Q_OS_WIN
+std::filesystem::path FsPath(const QString& path)
+{
+    return std::filesystem::path(path.toStdU16String());
+}
+
+// A rename is durable only once its folder is written too.
+void FlushFolder(const QString& path)
+{
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     const int handle = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
     if (handle < 0)
         return;
     ::fsync(handle);
     ::close(handle);
-#endif
 }
+#endif
 
 // Writes bytes to the temporary file beside path and returns its name; a write that fails
 // leaves no temporary file behind.
@@ -107,12 +108,19 @@ bool TFileOps::Remove(const QString& path)
 
 bool TFileOps::Rename(const QString& from, const QString& to)
 {
+#ifdef Q_OS_WIN
+    // Replaces an existing file in one step, on the disk before it returns.
+    return MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
+                       reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+#else
     std::error_code error;
     std::filesystem::rename(FsPath(from), FsPath(to), error);
     if (error)
         return false;
     FlushFolder(to);
     return true;
+#endif
 }
 
 TFileOps& DiskFileOps()

@@ -124,6 +124,33 @@ bool SystemMenuEntryIn(const QStringList& applicationsFolders)
                        });
 }
 
+#ifdef Q_OS_WIN
+// On Windows the installer makes the Start-menu entry and the desktop shortcut, and associates
+// the race files: a first start has nothing to add.
+void CreateProgramShortcuts() {}
+
+// An explicit request makes each missing one again, as a shell link ("Korv.lnk", which
+// QFile::link makes on Windows) starting the program in its folder.
+TRaccourcisCrees CreateMissingProgramShortcuts()
+{
+    TRaccourcisCrees resultat;
+    const QString link = ProgramName + u".lnk"_s;
+    const auto make = [&link](TDossierSpecial dossier) {
+        try {
+            const QString path = Join(DossierSpecial(dossier), link);
+            if (QFileInfo::exists(path))
+                return TRaccourci::Present;
+            return QFile::link(QCoreApplication::applicationFilePath(), path) ? TRaccourci::Cree
+                                                                              : TRaccourci::Echec;
+        } catch (const EDossierSpecial&) {
+            return TRaccourci::Echec;
+        }
+    };
+    resultat.Menu = make(TDossierSpecial::Programmes);
+    resultat.Bureau = make(TDossierSpecial::Bureau);
+    return resultat;
+}
+#else
 void CreateProgramShortcuts()
 {
     QStringList systemFolders =
@@ -141,6 +168,8 @@ void CreateProgramShortcuts()
         // No such folder for this user: no shortcut, as for any other failure.
     }
 }
+
+#endif
 
 TRaccourcisCrees CreateMissingShortcuts(const QString& applicationsFolder,
                                         const QString& desktopFolder, const QString& executable,
@@ -171,6 +200,7 @@ TRaccourcisCrees CreateMissingShortcuts(const QString& applicationsFolder,
     return resultat;
 }
 
+#ifndef Q_OS_WIN
 TRaccourcisCrees CreateMissingProgramShortcuts()
 {
     try {
@@ -186,3 +216,4 @@ TRaccourcisCrees CreateMissingProgramShortcuts()
         return {};
     }
 }
+#endif

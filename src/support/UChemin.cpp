@@ -12,9 +12,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QChar Separator = QDir::separator();
+// Qt's own separator on every system: Windows takes it too, and paths compare as Qt gives them.
+const QChar Separator = u'/';
 
-QString NativeSeparators(const QString& path)
+QString UniformSeparators(const QString& path)
 {
     QString result = path;
     result.replace(u'\\', Separator);
@@ -30,8 +31,8 @@ bool IsSeparator(QChar c)
 QString WithTrailingSeparator(const QString& dir)
 {
     if (!dir.isEmpty() && IsSeparator(dir.back()))
-        return NativeSeparators(dir);
-    return NativeSeparators(dir) + Separator;
+        return UniformSeparators(dir);
+    return UniformSeparators(dir) + Separator;
 }
 
 QString StandardFolder(QStandardPaths::StandardLocation location)
@@ -44,17 +45,17 @@ QString StandardFolder(QStandardPaths::StandardLocation location)
 QString Join(const QString& dir, const QString& name)
 {
     if (dir.isEmpty())
-        return NativeSeparators(name);
+        return UniformSeparators(name);
     if (IsSeparator(dir.back()) || (!name.isEmpty() && IsSeparator(name.front())))
-        return NativeSeparators(dir + name);
-    return NativeSeparators(dir) + Separator + NativeSeparators(name);
+        return UniformSeparators(dir + name);
+    return UniformSeparators(dir) + Separator + UniformSeparators(name);
 }
 
 QString FindPathIgnoringCase(const QString& path)
 {
     if (path.isEmpty())
         return {};
-    const QString native = NativeSeparators(path);
+    const QString native = UniformSeparators(path);
     if (QFileInfo::exists(native))
         return native;
 

@@ -1,10 +1,10 @@
 #include "devices/UGiroZ.h"
+#include "fakes/WaitFor.h"
 #include "support/UChemin.h"
 
 #include "fakes/LogLines.h"
 #include "fakes/QtPrinters.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +19,14 @@
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
+
+// On Windows these try the vendor library's Windows contract (gzeventu.dll, passages as window
+// messages), under names that say so.
+#ifdef Q_OS_WIN
+#define GIROZ_TEST(name) TEST(WindowsGiroZ, name)
+#else
+#define GIROZ_TEST(name) TEST(GiroZ, name)
+#endif
 
 namespace {
 
@@ -59,7 +67,7 @@ private:
     int (*post_)(std::uint32_t, std::uintptr_t, std::intptr_t) = nullptr;
 };
 
-TEST(GiroZ, WithoutTheLibraryEveryOperationFails)
+GIROZ_TEST(WithoutTheLibraryEveryOperationFails)
 {
     QTemporaryDir empty;
     TGiroZ giroz(empty.path(), TwoPorts);
@@ -73,7 +81,7 @@ TEST(GiroZ, WithoutTheLibraryEveryOperationFails)
     EXPECT_FALSE(giroz.Connected());
 }
 
-TEST(GiroZ, LibraryInTheCurrentFolderIsNotLoaded)
+GIROZ_TEST(LibraryInTheCurrentFolderIsNotLoaded)
 {
     QTemporaryDir program;
     const QString before = QDir::currentPath();
@@ -84,7 +92,7 @@ TEST(GiroZ, LibraryInTheCurrentFolderIsNotLoaded)
     EXPECT_FALSE(giroz.Connect());
 }
 
-TEST(GiroZ, PortNameIsComNOrNoNameForAutomatic)
+GIROZ_TEST(PortNameIsComNOrNoNameForAutomatic)
 {
     TestLibrary library(FullDir);
     TGiroZ giroz(FullDir, TwoPorts);
@@ -99,7 +107,7 @@ TEST(GiroZ, PortNameIsComNOrNoNameForAutomatic)
     EXPECT_EQ(library.Calls("gzevent_port_name"), 2);
 }
 
-TEST(GiroZ, OnlyOneMeansSuccess)
+GIROZ_TEST(OnlyOneMeansSuccess)
 {
     TestLibrary library(FullDir);
     TGiroZ giroz(FullDir, {});
@@ -121,7 +129,7 @@ TEST(GiroZ, OnlyOneMeansSuccess)
     EXPECT_EQ(library.Calls("gzevent_stop"), 1);
 }
 
-TEST(GiroZ, MissingExportsFailWithoutACall)
+GIROZ_TEST(MissingExportsFailWithoutACall)
 {
     TestLibrary library(PartialDir);
     TGiroZ giroz(PartialDir, {});
@@ -132,7 +140,7 @@ TEST(GiroZ, MissingExportsFailWithoutACall)
     EXPECT_TRUE(giroz.StartRace());
 }
 
-TEST(GiroZ, FailedConnectionSaysWhy)
+GIROZ_TEST(FailedConnectionSaysWhy)
 {
     QTemporaryDir empty;
     const auto libraryIn = [](const QString& dir) {
@@ -169,7 +177,7 @@ TEST(GiroZ, FailedConnectionSaysWhy)
     }
 }
 
-TEST(GiroZ, StateFollowsConnectStartStopAndDisconnect)
+GIROZ_TEST(StateFollowsConnectStartStopAndDisconnect)
 {
     TestLibrary library(FullDir);
     TGiroZ giroz(FullDir, {});
@@ -196,7 +204,7 @@ TEST(GiroZ, StateFollowsConnectStartStopAndDisconnect)
     EXPECT_EQ(giroz.LastError(), u"GiroZ : gzevent_start a répondu 0"_s);
 }
 
-TEST(GiroZ, PassagesReachTheGuiThreadWithTheLaneInTheHighBits)
+GIROZ_TEST(PassagesReachTheGuiThreadWithTheLaneInTheHighBits)
 {
     TestLibrary library(FullDir);
     TGiroZ giroz(FullDir, {});
@@ -219,11 +227,11 @@ TEST(GiroZ, PassagesReachTheGuiThreadWithTheLaneInTheHighBits)
 
     // Posted from the library's thread, handled by the event loop of this one, in order.
     EXPECT_TRUE(lanes.isEmpty());
-    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(WaitFor([&lanes] { return lanes.size() == 3; }, 5000));
     EXPECT_EQ(lanes, (QList<int>{2, 0, 65535}));
 }
 
-TEST(GiroZ, DestroyAfterConnectDisconnectsOnce)
+GIROZ_TEST(DestroyAfterConnectDisconnectsOnce)
 {
     TestLibrary library(FullDir);
     {
@@ -247,7 +255,7 @@ TEST(GiroZ, DestroyAfterConnectDisconnectsOnce)
     EXPECT_EQ(library.Calls("gzevent_disconnect"), 0);
 }
 
-TEST(GiroZ, PassagePostedToALinkThatIsGoneIsDropped)
+GIROZ_TEST(PassagePostedToALinkThatIsGoneIsDropped)
 {
     TestLibrary library(FullDir);
     auto giroz = std::make_unique<TGiroZ>(FullDir, QList<TSerialPortEntry>{});
@@ -257,12 +265,13 @@ TEST(GiroZ, PassagePostedToALinkThatIsGoneIsDropped)
     ASSERT_TRUE(library.Post(1027, 0x0001'0000));
     giroz.reset();
     ASSERT_TRUE(library.Post(1027, 0x0001'0000));
-    QCoreApplication::sendPostedEvents();
+    // The event loop runs a while: whatever was posted is handled by then.
+    WaitFor([] { return false; }, 200);
     EXPECT_EQ(passages, 0);
 
     TGiroZ next(FullDir, {});
     next.OnPassage = [&](int) { ++passages; };
-    QCoreApplication::sendPostedEvents();
+    WaitFor([] { return false; }, 200);
     EXPECT_EQ(passages, 0);
 }
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -61,7 +62,8 @@ TEST_F(PlaySoundFile, LanguageFolderThenSoundFolderThenDefault)
 TEST_F(PlaySoundFile, FoldersShippedWithOtherLetterCaseAreFound)
 {
     const QString path = Make(u"francais/Bestlap.wav"_s);
-    EXPECT_EQ(FindSoundFile(dir.path(), u"Francais"_s, u"bestlap"_s), path);
+    // The same file, whichever spelling a file system that ignores case gives back.
+    EXPECT_EQ(QFileInfo(FindSoundFile(dir.path(), u"Francais"_s, u"bestlap"_s)), QFileInfo(path));
 }
 
 // The real output on Qt Multimedia: plays a short file without holding the caller, whether or

@@ -1,5 +1,7 @@
 #include "support/Ansi_.h"
 
+#include <QStringDecoder>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -20,6 +22,20 @@ TEST(Ansi, AccentsAndSignsHaveTheirWindowsBytes)
 {
     EXPECT_EQ(ToAnsi(u"°é€"_s), QByteArray("\xB0\xE9\x80"));
     EXPECT_EQ(FromAnsi("N\xB0"), u"N°"_s);
+}
+
+// Qt's codec of that name, where Qt has one (with ICU, as on Debian), reads every byte as the
+// program's own table does: files read on Linux and on Windows give the same texts.
+TEST(Ansi, EveryByteReadsAsTheSystemCodecReadsIt)
+{
+    QStringDecoder systeme("windows-1252");
+    if (!systeme.isValid())
+        GTEST_SKIP() << "this Qt has no windows-1252 codec (no ICU)";
+    QByteArray all(256, '\0');
+    for (int byte = 0; byte < 256; ++byte)
+        all[byte] = static_cast<char>(byte);
+    EXPECT_EQ(FromAnsi(all), systeme.decode(all));
+    EXPECT_EQ(FromAnsi("\x80\x8A\x9F"), u"€ŠŸ"_s);
 }
 
 TEST(Ansi, CharactersOutsideTheCodePageBecomeQuestionMarks)

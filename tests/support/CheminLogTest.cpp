@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -96,11 +97,17 @@ TEST(Chemin, EachRoleHasItsFolderInEveryLayout)
 TEST(Chemin, TheRunsFoldersAreTheStandardOnes)
 {
     const TBasesDossiers bases = BasesDuSysteme(u"/usr/bin"_s);
-    EXPECT_FALSE(bases.Windows);
     EXPECT_EQ(bases.DonneesUtilisateur,
               QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+#ifdef Q_OS_WIN
+    EXPECT_TRUE(bases.Windows);
+    EXPECT_EQ(bases.EtatUtilisateur,
+              QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
+#else
+    EXPECT_FALSE(bases.Windows);
     EXPECT_EQ(bases.EtatUtilisateur,
               QDir::homePath() + u"/.qttest/state/"_s + QCoreApplication::applicationName());
+#endif
     EXPECT_TRUE(Log().Fichier().startsWith(Chemin().DossierEtat()))
         << Log().Fichier().toStdString();
 }
@@ -112,8 +119,9 @@ TEST(Chemin, PathsAreFoundWhateverTheirCase)
     QFile file(folder.path() + u"/Kesto/sub/Liste.TXT"_s);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    EXPECT_EQ(FindPathIgnoringCase(folder.path() + u"\\kesto\\SUB\\liste.txt"_s),
-              folder.path() + u"/Kesto/sub/Liste.TXT"_s);
+    // The same file, whichever spelling a file system that ignores case gives back.
+    EXPECT_EQ(QFileInfo(FindPathIgnoringCase(folder.path() + u"\\kesto\\SUB\\liste.txt"_s)),
+              QFileInfo(folder.path() + u"/Kesto/sub/Liste.TXT"_s));
     EXPECT_EQ(FindPathIgnoringCase(folder.path() + u"/kesto/none.txt"_s), QString());
 }
 

@@ -7,7 +7,12 @@
 #include <stddef.h>
 #include <string.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#define GZTEST_EXPORT __declspec(dllexport)
+#else
 #define GZTEST_EXPORT __attribute__((visibility("default")))
+#endif
 
 static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
 static int32_t result = 1;
@@ -109,8 +114,13 @@ static void* post_thread(void* data)
     pthread_mutex_lock(&lock);
     gzevent_window* target = window;
     pthread_mutex_unlock(&lock);
-    if (target)
+    if (target) {
+#ifdef _WIN32
+        PostMessageW(target, args->msg, args->wparam, args->lparam);
+#else
         target->post(target->target, args->msg, args->wparam, args->lparam);
+#endif
+    }
     return NULL;
 }
 

@@ -1,0 +1,110 @@
+// A heat counted from a LapZ receiver through the system's serial transport: lapz-sim on a
+// pseudo-terminal, reached on Linux by its path and under Windows as a COM port (Wine maps
+// COMn to the terminal; the wrapper that starts lapz-sim names the port in KORV_TEST_COM). The
+// same script gives the same laps on both.
+#include "devices/ULapZ.h"
+#include "devices/ULapZSource.h"
+#include "devices/USystemSerialTransport.h"
+#include "document/UDocument.h"
+#include "fakes/FakeJournal.h"
+#include "fakes/FakeNotifier.h"
+#include "fakes/FakeSound.h"
+#include "fakes/TestGlobals.h"
+#include "fakes/WaitFor.h"
+#include "heat/UHeatSession.h"
+#include "model/UCourse.h"
+#include "support/Time_.h"
+#include "support/UNotifierCourse.h"
+#include "support/USettings.h"
+
+#ifndef Q_OS_WIN
+#include "fakes/SimulateurLapZ.h"
+#endif
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Script = QStringLiteral(KORV_TEST_DATA "/com-heat.txt");
+
+std::vector<std::int64_t> ToursMs(const TManche& manche, int index)
+{
+    std::vector<std::int64_t> tours;
+    for (const TDateTime tour : manche.TempsParTour[index])
+        tours.push_back(DateTimeToMilliseconds(tour));
+    return tours;
+}
+
+class WindowsComPortHeat : public testing::Test
+{
+protected:
+    WindowsComPortHeat() { ResetGlobals(); }
+    ~WindowsComPortHeat() override { ResetGlobals(); }
+};
+
+TEST_F(WindowsComPortHeat, CountsTheReceiversPassagesWithItsTimes)
+{
+#ifdef Q_OS_WIN
+    const QString device = qEnvironmentVariable("KORV_TEST_COM");
+    ASSERT_FALSE(device.isEmpty()) << "scripts/wine-com-test names the COM port of lapz-sim";
+#else
+    QTemporaryDir dossier;
+    TSimulateurLapZ sim(dossier, {u"--script"_s, Script});
+    const QString device = sim.Link();
+#endif
+    Settings().LapZ = true;
+    Settings().LapZTiming = true;
+    Settings().QualifParam.TypeCourse = 1;
+    Settings().QualifParam.TypeDepart = 1;
+    Settings().SetTempsMiniParTour(1);
+
+    TFakeNotifier boites;
+    TNotifierCourse notifier(boites);
+    TSystemSerialTransport transport;
+    TLapZ lapZ(transport, notifier);
+    lapZ.SetDevice(device);
+    lapZ.Open();
+    TLapZSource source(lapZ);
+    TDocument document(notifier);
+    notifier.SetEnCourse([&document] { return document.HeatRunning(); });
+    TCategorie& categorie = *document.NouvelleCategorie();
+    TSerie& serie = *document.NouvelleSerie(categorie);
+    std::int32_t frequence = 0;
+    for (const QString& transpondeur : {u"100"_s, u"200"_s}) {
+        auto pilote = std::make_unique<TPilote>();
+        pilote->LapZIds = {transpondeur};
+        serie.AjoutePilote(pilote->Id, frequence++);
+        categorie.Pilotes.Add(std::move(pilote));
+    }
+    TManche& manche = *document.NouvelleManche(categorie, serie);
+    manche.Duree = 30;
+    TSystemClock clock;
+    TFakeSoundPlayer sound;
+    TFakeJournal journal;
+    {
+        THeatSession session(document, clock, sound, notifier);
+        session.SetJournal(&journal);
+        session.AjouteSource(source);
+        ASSERT_TRUE(session.Ouvre(categorie, serie, manche));
+        ASSERT_TRUE(session.Demarre());
+        EXPECT_TRUE(WaitFor([&] { return journal.passages.size() == 6; }, 15000))
+            << journal.passages.size() << " passages";
+        session.Arrete();
+        session.SetJournal(nullptr);
+    }
+    lapZ.Close();
+
+    for (const TJournalPassage& passage : journal.passages)
+        EXPECT_EQ(passage.verdict, TVerdict::Compte);
+    EXPECT_EQ(ToursMs(manche, 0), (std::vector<std::int64_t>{1100, 1400, 1500}));
+    EXPECT_EQ(ToursMs(manche, 1), (std::vector<std::int64_t>{1300, 1450, 1450}));
+    EXPECT_TRUE(boites.Affiches().empty()) << boites.Textes().join(u'|').toStdString();
+}
+
+} // namespace
