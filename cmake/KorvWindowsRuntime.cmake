@@ -29,6 +29,15 @@ set(KORV_WINDOWS_PLUGINS
     multimedia/windowsmediaplugin.dll
     tls/qschannelbackend.dll)
 
+# Qt's own words (the standard buttons' Yes, No, Cancel) in French and Spanish: the host's Qt has
+# them, of the same version; the program reads them from "translations" beside it.
+set(KORV_WINDOWS_TRANSLATIONS)
+foreach(code fr es)
+    find_file(KORV_QTBASE_${code} qtbase_${code}.qm PATHS /usr/share/qt6/translations
+              NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+    list(APPEND KORV_WINDOWS_TRANSLATIONS ${KORV_QTBASE_${code}})
+endforeach()
+
 # The tests draw offscreen and drive windows with Qt Test.
 set(korv_test_runtime ${KORV_WIN64_PREFIX}/bin/Qt6Test.dll)
 set(korv_test_plugins platforms/qoffscreen.dll)
@@ -45,6 +54,10 @@ foreach(plugin IN LISTS KORV_WINDOWS_PLUGINS korv_test_plugins)
          COMMAND ${CMAKE_COMMAND} -E copy_if_different
                  ${KORV_WIN64_PREFIX}/plugins/${plugin} ${CMAKE_BINARY_DIR}/${folder})
 endforeach()
+list(APPEND korv_runtime_commands
+     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/translations
+     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${KORV_WINDOWS_TRANSLATIONS}
+             ${CMAKE_BINARY_DIR}/translations)
 add_custom_target(korv_windows_runtime ALL ${korv_runtime_commands}
     COMMENT "Copying the DLLs and Qt plugins beside the Windows programs")
 

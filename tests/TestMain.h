@@ -7,12 +7,22 @@
 
 #include <gtest/gtest.h>
 
-// Windows programs under Wine do not see the environment they were started with: the platform
-// is set inside the program.
+// The offscreen platform, unless the run says otherwise. Wine does not hand the QT_ variables of
+// the environment to a Windows program: the platform is set inside the program. On Windows the
+// offscreen platform knows no font of the system and draws every letter as a box: it is given the
+// fonts of KORV_TEST_FONTS (scripts/wine-run names Debian's, as the Linux runs use), else those of
+// Windows.
 inline void UseOffscreenUnlessSet()
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef Q_OS_WIN
+    if (!qEnvironmentVariableIsSet("QT_QPA_FONTDIR"))
+        qputenv("QT_QPA_FONTDIR",
+                qEnvironmentVariable("KORV_TEST_FONTS",
+                                     qEnvironmentVariable("WINDIR") + QStringLiteral("/Fonts"))
+                    .toLocal8Bit());
+#endif
 }
 
 // Runs every test inside an application object of the given kind, on the offscreen platform and

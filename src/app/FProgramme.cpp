@@ -310,6 +310,7 @@ TOptionsServices TProgramme::TParts::ServicesOptions()
     services.PremiersRaccourcis = &CreateProgramShortcuts;
     services.Raccourcis = &CreateMissingProgramShortcuts;
     services.Webcams = [this] { return webcam.DeviceList(); };
+    services.SortieSon = &AudioOutputPresent;
     services.EtatLive = [this] { return liveEtat; };
     return services;
 }

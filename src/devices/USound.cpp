@@ -3,11 +3,18 @@
 #include "support/UChemin.h"
 #include "support/USettings.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
+
+bool AudioOutputPresent()
+{
+    return !QMediaDevices::audioOutputs().isEmpty();
+}
 
 TQtSoundOut::TQtSoundOut()
     : audio_(std::make_unique<QAudioOutput>())

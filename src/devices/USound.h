@@ -29,6 +29,9 @@ private:
     std::unique_ptr<QMediaPlayer> player_;
 };
 
+// The system has an audio output to play the sounds on (none under Wine, or with no sound card).
+bool AudioOutputPresent();
+
 // Plays the program's sounds by name.
 class TSoundPlayer
 {

@@ -1,5 +1,6 @@
 #include "support/FLangue.h"
 
+#include "support/UChemin.h"
 #include "support/ULang.h"
 
 #include <QApplication>
@@ -15,7 +16,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Qt's own words, the standard buttons' Yes, No and Cancel among them, in the language of the
-// table: French for the built-in language, none for English.
+// table: French for the built-in language, none for English. Taken from the "translations" folder
+// of the shipped files where there is one (Windows), else from Qt's own.
 void TraduitQt()
 {
     static QTranslator* traducteur = nullptr;
@@ -37,8 +39,11 @@ void TraduitQt()
     if (code.isEmpty())
         return;
     auto nouveau = std::make_unique<QTranslator>();
-    if (nouveau->load(u"qtbase_"_s + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
-        QCoreApplication::installTranslator(nouveau.get()))
+    const QString fichier = u"qtbase_"_s + code;
+    const bool trouve =
+        nouveau->load(fichier, Join(Chemin().DossierFournis(), u"translations"_s)) ||
+        nouveau->load(fichier, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    if (trouve && QCoreApplication::installTranslator(nouveau.get()))
         traducteur = nouveau.release(); // kept for the run, replaced at the next change
 }
 

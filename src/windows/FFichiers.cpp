@@ -102,7 +102,9 @@ bool TFileCommands::SauverSous()
     return true;
 }
 
-void TFileCommands::Ouvrir(const QString& path)
+// The path is a copy: the one given may belong to the race that the opening replaces, or to the
+// recent-file entry that it rebuilds.
+void TFileCommands::Ouvrir(QString path)
 {
     if (!AskSaveChanges() || !document_.Charger(path))
         return;
@@ -110,7 +112,7 @@ void TFileCommands::Ouvrir(const QString& path)
     AjouteFichierRecent(path);
 }
 
-void TFileCommands::OuvrirFichier(const QString& path)
+void TFileCommands::OuvrirFichier(QString path)
 {
     if (QFileInfo::exists(path))
         Ouvrir(path);

@@ -46,10 +46,10 @@ public:
     bool Sauver();
     bool SauverSous();
     // Asks to save, then reads the race from path and names it in the window's caption.
-    void Ouvrir(const QString& path);
+    void Ouvrir(QString path);
     // A recent file, or the file named at start: a file that is gone is said so, unless a save
     // cut short left a copy of it to offer (OuvrirCopie).
-    void OuvrirFichier(const QString& path);
+    void OuvrirFichier(QString path);
     // The race file at path is missing: offers the newest copy a save cut short left of it (its
     // ".bak" or ".run.tmp") that loads. False when there is none.
     bool OuvrirCopie(const QString& path);

@@ -83,6 +83,8 @@ TFrmOptions::TFrmOptions(TDocument& document, TRegKey& reg, TNotifier& notifier,
     connect(pages_, &QTabWidget::currentChanged, this, [this](int page) {
         if (page == Webcam)
             RemplitWebcams();
+        if (page == Sons)
+            MontreLaSortieSon();
     });
 
     btShortcut_ = new QPushButton(u"Créer un raccourci sur le bureau"_s, this);
@@ -359,6 +361,11 @@ QWidget* TFrmOptions::CreePageSons()
         ckSons_[i] = new QCheckBox(textes[i], page);
         layout->addWidget(ckSons_[i]);
     }
+    lblAucuneSortieSon_ = new QLabel(page);
+    lblAucuneSortieSon_->setObjectName(u"LblAucuneSortieSon"_s);
+    lblAucuneSortieSon_->setWordWrap(true);
+    lblAucuneSortieSon_->hide();
+    layout->addWidget(lblAucuneSortieSon_);
     layout->addStretch(1);
     return page;
 }
@@ -451,6 +458,8 @@ void TFrmOptions::showEvent(QShowEvent* event)
         Remplit();
         if (pages_->currentIndex() == Webcam)
             RemplitWebcams();
+        if (pages_->currentIndex() == Sons)
+            MontreLaSortieSon();
         btOk_->setEnabled(true);
     }
     QDialog::showEvent(event);
@@ -574,6 +583,13 @@ void TFrmOptions::MontreLesWebcams()
     const bool aucune = lbLstWebcam_->count() == 0;
     lbLstWebcam_->setVisible(!aucune);
     lblAucuneWebcam_->setVisible(aucune);
+}
+
+// Said when the system has nowhere to play the sounds, looked at again each time the page shows
+// (a headset plugged in meanwhile).
+void TFrmOptions::MontreLaSortieSon()
+{
+    lblAucuneSortieSon_->setVisible(services_.SortieSon && !services_.SortieSon());
 }
 
 void TFrmOptions::LangageChange()
@@ -715,6 +731,8 @@ void TFrmOptions::ApplyLanguage()
     const auto label = [&](QLabel* lbl, int numero) { lbl->setText(l.Texte(numero, lbl->text())); };
     setWindowTitle(l.Texte(1008, windowTitle()));
     lblAucuneWebcam_->setText(l.Texte(13950, u"Aucune webcam n'a été trouvée."_s));
+    lblAucuneSortieSon_->setText(
+        l.Texte(14045, u"Aucune sortie son n'a été trouvée : les sons ne seront pas entendus."_s));
     label(lblLangage_, 8008);
     texte(ckAutoSave_, 8010);
     label(lblTempsMini_, 8001);

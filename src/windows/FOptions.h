@@ -39,6 +39,8 @@ struct TOptionsServices
     std::function<TRaccourcisCrees()> Raccourcis;
     // The names of the capture devices, in the order of their indexes.
     std::function<QStringList()> Webcams;
+    // Whether the system has an audio output for the sounds.
+    std::function<bool()> SortieSon;
     // What the live results server does now: the page's address, or why it does not listen.
     std::function<QString()> EtatLive;
 };
@@ -85,6 +87,7 @@ public:
     QCheckBox& CkSon(int index) const { return *ckSons_.at(static_cast<std::size_t>(index)); }
     QListWidget& LbLstWebcam() const { return *lbLstWebcam_; }
     QLabel& LblAucuneWebcam() const { return *lblAucuneWebcam_; }
+    QLabel& LblAucuneSortieSon() const { return *lblAucuneSortieSon_; }
     QSpinBox& SeToleranceMultiple() const { return *seToleranceMultiple_; }
     QSpinBox& SeDouble() const { return *seDouble_; }
     QSpinBox& SeEcartSources() const { return *seEcartSources_; }
@@ -136,6 +139,7 @@ private:
     void Montre(const TOptionsControles& controles, const QStringList& langues);
     void RemplitWebcams();
     void MontreLesWebcams();
+    void MontreLaSortieSon();
     void RemplitAdressesLive(const QString& courante);
     void ApplyLanguage();
     void BtOkClick();
@@ -193,6 +197,7 @@ private:
     std::array<QCheckBox*, 4> ckSons_{};
     QListWidget* lbLstWebcam_ = nullptr;
     QLabel* lblAucuneWebcam_ = nullptr;
+    QLabel* lblAucuneSortieSon_ = nullptr;
     QCheckBox* ckLive_ = nullptr;
     QLabel* lblLivePort_ = nullptr;
     QSpinBox* seLivePort_ = nullptr;

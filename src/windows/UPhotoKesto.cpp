@@ -278,9 +278,12 @@ bool TLstPhotoKesto::ModifiePhoto(std::int32_t id, const QString& nom, const QSt
     const bool nouvelleImage = image != avant.Image;
     QByteArray ancienFichier;
     if (nouvelleImage) {
-        QFile fichier(FichierImage(id));
-        if (fichier.open(QIODevice::ReadOnly))
-            ancienFichier = fichier.readAll();
+        {
+            // Closed before the picture is replaced: Windows replaces no file that is open.
+            QFile fichier(FichierImage(id));
+            if (fichier.open(QIODevice::ReadOnly))
+                ancienFichier = fichier.readAll();
+        }
         EcritImage(id, image, ops);
     }
     it->Nom = nom;

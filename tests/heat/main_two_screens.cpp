@@ -2,8 +2,6 @@
 
 #include <QApplication>
 
-#include <cstdlib>
-
 // The tests of this program run with two monitors: the organiser's, primary, and the public one.
 int main(int argc, char* argv[])
 {

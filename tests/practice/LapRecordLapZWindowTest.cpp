@@ -140,6 +140,8 @@ TEST_F(LapRecordLapZWindow, SecondScreenCopyCoversTheOtherMonitor)
         EXPECT_EQ(window->Copie(), nullptr) << "one monitor: no copy";
         window.reset();
         // Again in a program of its own that sees two monitors.
+        // Named from the child's folder: a Windows path's drive colon would end the platform's
+        // name.
         QTemporaryDir dossier;
         const QString ecrans = dossier.filePath(u"screens.json"_s);
         QFile f(ecrans);
@@ -149,9 +151,10 @@ TEST_F(LapRecordLapZWindow, SecondScreenCopyCoversTheOtherMonitor)
         f.close();
         QProcess deux;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen:configfile="_s + ecrans);
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen:configfile=screens.json"_s);
         env.insert(u"KORV_TEST_DEUX_ECRANS"_s, u"1"_s);
         deux.setProcessEnvironment(env);
+        deux.setWorkingDirectory(dossier.path());
         deux.start(QApplication::applicationFilePath(),
                    {u"--gtest_filter=LapRecordLapZWindow.SecondScreenCopyCoversTheOtherMonitor"_s});
         ASSERT_TRUE(deux.waitForFinished(TimeoutMs));

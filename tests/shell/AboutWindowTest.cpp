@@ -3,6 +3,7 @@
 #include "fakes/LocalHttpServer.h"
 #include "fakes/RecordingRegBackend.h"
 #include "fakes/ScriptedFileDialogs.h"
+#include "fakes/TempFolder.h"
 #include "fakes/TestGlobals.h"
 #include "fakes/TestSigningKey.h"
 #include "fakes/WaitFor.h"
@@ -38,9 +39,8 @@ protected:
     AboutWindowTest()
     {
         ResetGlobals();
-        savedTmp = qgetenv("TMPDIR");
         QDir().mkpath(temp.filePath(u"tmp"_s));
-        qputenv("TMPDIR", temp.filePath(u"tmp"_s).toLocal8Bit());
+        tmp = std::make_unique<TTempFolder>(temp.filePath(u"tmp"_s));
         marker = temp.filePath(u"installer-ran"_s);
         reg = std::make_unique<TRegKey>(u"Software\\Korv\\"_s,
                                         std::make_unique<TRecordingRegBackend>());
@@ -52,7 +52,7 @@ protected:
     {
         about.reset();
         main.reset();
-        qputenv("TMPDIR", savedTmp);
+        tmp.reset();
         ResetGlobals();
     }
 
@@ -98,7 +98,7 @@ protected:
     }
 
     QTemporaryDir temp;
-    QByteArray savedTmp;
+    std::unique_ptr<TTempFolder> tmp;
     QString marker;
     TLocalHttpServer server;
     TTestSigningKey publisher;

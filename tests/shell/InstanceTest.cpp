@@ -12,9 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -40,8 +37,16 @@ protected:
         }
     }
 
-    // Where korv keeps its lock: the program's data folder.
-    QString Dossier() const { return home.filePath(u"data/Korv"_s); }
+    // Where korv keeps its lock: the program's data folder, in the fresh home (on Windows the
+    // user's own %APPDATA%\Korv, which no environment moves).
+    QString Dossier() const
+    {
+#ifdef Q_OS_WIN
+        return QDir::fromNativeSeparators(qEnvironmentVariable("APPDATA")) + u"/Korv"_s;
+#else
+        return home.filePath(u"data/Korv"_s);
+#endif
+    }
     void Lance(const QStringList& arguments)
     {
         korv.setProcessEnvironment(environnement);
@@ -61,7 +66,15 @@ protected:
     QProcess korv;
 };
 
-TEST_F(InstanceUnique, FaultSecondKorvHandsItsFileToTheFirstAndEnds)
+// On Windows these try the system's own locks and named pipes, under names that say so.
+#ifdef Q_OS_WIN
+using WindowsInstanceUnique = InstanceUnique;
+#define INSTANCE_TEST(name) TEST_F(WindowsInstanceUnique, name)
+#else
+#define INSTANCE_TEST(name) TEST_F(InstanceUnique, name)
+#endif
+
+INSTANCE_TEST(FaultSecondKorvHandsItsFileToTheFirstAndEnds)
 {
     TInstanceUnique premiere(Dossier());
     ASSERT_EQ(premiere.Prend(QString()), TInstanceUnique::TRole::Premiere);
@@ -84,11 +97,11 @@ TEST_F(InstanceUnique, FaultSecondKorvHandsItsFileToTheFirstAndEnds)
     EXPECT_EQ(demandes[1], QString());
 }
 
-TEST_F(InstanceUnique, FaultLockOfAKilledKorvIsTakenOver)
+INSTANCE_TEST(FaultLockOfAKilledKorvIsTakenOver)
 {
     Lance({});
-    const QString socket = QDir(Dossier()).filePath(u"korv.socket"_s);
-    ASSERT_TRUE(WaitFor([&] { return QFile::exists(socket); }, TimeoutMs));
+    const QString verrou = QDir(Dossier()).filePath(u"korv.lock"_s);
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(verrou); }, TimeoutMs));
     {
         TInstanceUnique seconde(Dossier());
         EXPECT_EQ(seconde.Prend(QString()), TInstanceUnique::TRole::Seconde);

@@ -1,4 +1,5 @@
 #include "fakes/LocalHttpServer.h"
+#include "fakes/TempFolder.h"
 #include "fakes/TestGlobals.h"
 #include "fakes/TestSigningKey.h"
 #include "fakes/WaitFor.h"
@@ -33,12 +34,11 @@ protected:
         ResetGlobals();
         ASSERT_TRUE(temp.isValid());
         ASSERT_TRUE(QDir().mkpath(temp.filePath(u"tmp"_s)));
-        savedTmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", temp.filePath(u"tmp"_s).toLocal8Bit());
+        tmp = std::make_unique<TTempFolder>(temp.filePath(u"tmp"_s));
         ASSERT_TRUE(server.Listening());
         marker = temp.filePath(u"installer-ran"_s);
     }
-    void TearDown() override { qputenv("TMPDIR", savedTmp); }
+    void TearDown() override { tmp.reset(); }
 
     TUpdateConfig Config(const QString& running = u"2.1"_s, int timeoutMs = StallTimeoutMs) const
     {
@@ -72,7 +72,7 @@ protected:
     }
 
     QTemporaryDir temp;
-    QByteArray savedTmp;
+    std::unique_ptr<TTempFolder> tmp;
     TLocalHttpServer server;
     TTestSigningKey publisher;
     QString marker;

@@ -1,4 +1,5 @@
-// The three programs as a shell calls them: --version, --help and a wrong option.
+// The programs as a shell calls them: --version, --help and a wrong option (lapz-sim, which needs
+// a pseudo-terminal, is not a Windows program).
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -20,9 +21,11 @@ const TProgram Programs[] = {
     {u"korv-cli"_s,
      QStringLiteral(KORV_CLI_PATH),
      {u"korv-cli dump FILE"_s, u"korv-cli standings"_s, u"korv-cli replay"_s, u"--version"_s}},
+#ifndef Q_OS_WIN
     {u"lapz-sim"_s,
      QStringLiteral(LAPZ_SIM_PATH),
      {u"--link PATH"_s, u"--cars N"_s, u"--noise RATE"_s, u"--version"_s}},
+#endif
 };
 
 struct TRun

@@ -85,6 +85,7 @@ protected:
         services.PremiersRaccourcis = [this] { ++premiersRaccourcis; };
         services.Raccourcis = [this] { return raccourcis; };
         services.Webcams = [this] { return webcams; };
+        services.SortieSon = [this] { return sortieSon; };
         options = std::make_unique<TFrmOptions>(*document, *reg, notifier, std::move(services));
     }
     void Ferme()
@@ -123,6 +124,7 @@ protected:
     int premiersRaccourcis = 0;
     TRaccourcisCrees raccourcis;
     QStringList webcams;
+    bool sortieSon = true;
 };
 
 TEST_F(OptionsWindowTest, AFreshHomeStartsWithTheDefaultsAndStoresThemWithFirstRunCleared)
@@ -453,6 +455,24 @@ TEST_F(OptionsWindowTest, TheWebcamPageSaysWhenNoCameraIsFound)
     EXPECT_TRUE(options->LbLstWebcam().isVisible());
     EXPECT_FALSE(options->LblAucuneWebcam().isVisible());
     EXPECT_EQ(options->LbLstWebcam().currentItem()->text(), u"USB Camera"_s);
+}
+
+// Without an audio output (a laptop without sound card, Wine) the sound page says the sounds will
+// not be heard, and says nothing once one is there.
+TEST_F(OptionsWindowTest, TheSoundPageSaysWhenNoAudioOutputIsFound)
+{
+    sortieSon = false;
+    Ouvre();
+    options->show();
+    options->PageControl().setCurrentIndex(TFrmOptions::Sons);
+    EXPECT_TRUE(options->LblAucuneSortieSon().isVisible());
+    EXPECT_EQ(options->LblAucuneSortieSon().text(),
+              u"Aucune sortie son n'a été trouvée : les sons ne seront pas entendus."_s);
+
+    sortieSon = true;
+    options->PageControl().setCurrentIndex(TFrmOptions::Divers);
+    options->PageControl().setCurrentIndex(TFrmOptions::Sons);
+    EXPECT_FALSE(options->LblAucuneSortieSon().isVisible());
 }
 
 } // namespace
