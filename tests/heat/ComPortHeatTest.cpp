@@ -2,19 +2,13 @@
 // pseudo-terminal, reached on Linux by its path and under Windows as a COM port (Wine maps
 // COMn to the terminal; the wrapper that starts lapz-sim names the port in KORV_TEST_COM). The
 // same script gives the same laps on both.
-#include "devices/ULapZ.h"
-#include "devices/ULapZSource.h"
-#include "devices/USystemSerialTransport.h"
-#include "document/UDocument.h"
 #include "fakes/FakeJournal.h"
-#include "fakes/FakeNotifier.h"
 #include "fakes/FakeSound.h"
+#include "fakes/LapZHeat.h"
 #include "fakes/TestGlobals.h"
 #include "fakes/WaitFor.h"
 #include "heat/UHeatSession.h"
-#include "model/UCourse.h"
 #include "support/Time_.h"
-#include "support/UNotifierCourse.h"
 #include "support/USettings.h"
 
 #ifndef Q_OS_WIN
@@ -24,8 +18,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -64,47 +56,28 @@ TEST_F(WindowsComPortHeat, CountsTheReceiversPassagesWithItsTimes)
     Settings().QualifParam.TypeDepart = 1;
     Settings().SetTempsMiniParTour(1);
 
-    TFakeNotifier boites;
-    TNotifierCourse notifier(boites);
-    TSystemSerialTransport transport;
-    TLapZ lapZ(transport, notifier);
-    lapZ.SetDevice(device);
-    lapZ.Open();
-    TLapZSource source(lapZ);
-    TDocument document(notifier);
-    notifier.SetEnCourse([&document] { return document.HeatRunning(); });
-    TCategorie& categorie = *document.NouvelleCategorie();
-    TSerie& serie = *document.NouvelleSerie(categorie);
-    std::int32_t frequence = 0;
-    for (const QString& transpondeur : {u"100"_s, u"200"_s}) {
-        auto pilote = std::make_unique<TPilote>();
-        pilote->LapZIds = {transpondeur};
-        serie.AjoutePilote(pilote->Id, frequence++);
-        categorie.Pilotes.Add(std::move(pilote));
-    }
-    TManche& manche = *document.NouvelleManche(categorie, serie);
-    manche.Duree = 30;
+    TLapZHeat heat(device, {u"100"_s, u"200"_s}, 30);
     TSystemClock clock;
     TFakeSoundPlayer sound;
     TFakeJournal journal;
     {
-        THeatSession session(document, clock, sound, notifier);
+        THeatSession session(heat.document, clock, sound, heat.notifier);
         session.SetJournal(&journal);
-        session.AjouteSource(source);
-        ASSERT_TRUE(session.Ouvre(categorie, serie, manche));
+        session.AjouteSource(*heat.source);
+        ASSERT_TRUE(session.Ouvre(*heat.categorie, *heat.serie, *heat.manche));
         ASSERT_TRUE(session.Demarre());
         EXPECT_TRUE(WaitFor([&] { return journal.passages.size() == 6; }, 15000))
             << journal.passages.size() << " passages";
         session.Arrete();
         session.SetJournal(nullptr);
     }
-    lapZ.Close();
+    heat.lapZ.Close();
 
     for (const TJournalPassage& passage : journal.passages)
         EXPECT_EQ(passage.verdict, TVerdict::Compte);
-    EXPECT_EQ(ToursMs(manche, 0), (std::vector<std::int64_t>{1100, 1400, 1500}));
-    EXPECT_EQ(ToursMs(manche, 1), (std::vector<std::int64_t>{1300, 1450, 1450}));
-    EXPECT_TRUE(boites.Affiches().empty()) << boites.Textes().join(u'|').toStdString();
+    EXPECT_EQ(ToursMs(*heat.manche, 0), (std::vector<std::int64_t>{1100, 1400, 1500}));
+    EXPECT_EQ(ToursMs(*heat.manche, 1), (std::vector<std::int64_t>{1300, 1450, 1450}));
+    EXPECT_TRUE(heat.boites.Affiches().empty()) << heat.boites.Textes().join(u'|').toStdString();
 }
 
 } // namespace

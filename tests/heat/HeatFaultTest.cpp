@@ -1,12 +1,12 @@
 #include "devices/ULapZ.h"
 #include "devices/ULapZSource.h"
-#include "devices/UQtSerialTransport.h"
 #include "document/UDocument.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeJournal.h"
 #include "fakes/FakeNotifier.h"
 #include "fakes/FakeSound.h"
 #include "fakes/FakeSource.h"
+#include "fakes/LapZHeat.h"
 #include "fakes/SimulateurLapZ.h"
 #include "fakes/TestGlobals.h"
 #include "fakes/WaitFor.h"
@@ -337,43 +337,27 @@ TEST_F(HeatFaultPty, FaultUnpluggedReceiverIsReopenedAndCountsOn)
     auto sim = std::make_unique<TSimulateurLapZ>(
         dossier, QStringList{u"--script"_s, script("1500 100\n3000 100\n")});
 
-    TFakeNotifier boites;
-    TNotifierCourse notifier(boites);
+    TLapZHeat heat(sim->Link(), {u"100"_s}, 5);
     QStringList avis;
-    QObject::connect(&notifier, &TNotifierCourse::Avis,
+    QObject::connect(&heat.notifier, &TNotifierCourse::Avis,
                      [&avis](const QString& texte) { avis << texte; });
-    TQtSerialTransport transport;
-    TLapZ lapZ(transport, notifier);
-    lapZ.SetDevice(sim->Link());
-    lapZ.Open();
-    TLapZSource source(lapZ);
-    TDocument document(notifier);
-    notifier.SetEnCourse([&document] { return document.HeatRunning(); });
-    TCategorie& categorie = *document.NouvelleCategorie();
-    TSerie& serie = *document.NouvelleSerie(categorie);
-    auto pilote = std::make_unique<TPilote>();
-    pilote->LapZIds = {u"100"_s};
-    serie.AjoutePilote(pilote->Id, 0);
-    categorie.Pilotes.Add(std::move(pilote));
-    TManche& manche = *document.NouvelleManche(categorie, serie);
-    manche.Duree = 5;
     TSystemClock clock;
     TFakeSoundPlayer sound;
     TFakeJournal journal;
     {
-        THeatSession session(document, clock, sound, notifier);
+        THeatSession session(heat.document, clock, sound, heat.notifier);
         session.SetJournal(&journal);
-        session.AjouteSource(source);
-        ASSERT_TRUE(session.Ouvre(categorie, serie, manche));
+        session.AjouteSource(*heat.source);
+        ASSERT_TRUE(session.Ouvre(*heat.categorie, *heat.serie, *heat.manche));
         ASSERT_TRUE(session.Demarre());
         ASSERT_TRUE(session.Running());
         ASSERT_TRUE(WaitFor([&] { return journal.passages.size() == 2; }));
 
         sim->Stop();
-        ASSERT_TRUE(WaitFor([&] { return !lapZ.IsOpen(); }));
+        ASSERT_TRUE(WaitFor([&] { return !heat.lapZ.IsOpen(); }));
         sim = std::make_unique<TSimulateurLapZ>(
             dossier, QStringList{u"--script"_s, script("1000 100\n2500 100\n")});
-        ASSERT_TRUE(WaitFor([&] { return lapZ.IsOpen(); }));
+        ASSERT_TRUE(WaitFor([&] { return heat.lapZ.IsOpen(); }));
         QFile panneau(sim->Link());
         ASSERT_TRUE(panneau.open(QIODevice::WriteOnly));
         panneau.write("#S$");
@@ -385,7 +369,7 @@ TEST_F(HeatFaultPty, FaultUnpluggedReceiverIsReopenedAndCountsOn)
 
     for (const TJournalPassage& passage : journal.passages)
         EXPECT_EQ(passage.verdict, TVerdict::Compte);
-    const std::vector<std::int64_t> tours = ToursMs(manche);
+    const std::vector<std::int64_t> tours = ToursMs(*heat.manche);
     ASSERT_EQ(tours.size(), 4u);
     EXPECT_EQ(tours[0], 1500);
     EXPECT_EQ(tours[1], 1500);
@@ -396,7 +380,7 @@ TEST_F(HeatFaultPty, FaultUnpluggedReceiverIsReopenedAndCountsOn)
     ASSERT_EQ(avis.size(), 2) << avis.join(u'|').toStdString();
     EXPECT_TRUE(avis[0].startsWith(u"LapZ receiver disconnected ("_s)) << avis[0].toStdString();
     EXPECT_EQ(avis[1], u"LapZ is back: the heat counts its passages again."_s);
-    EXPECT_TRUE(boites.Affiches().empty()) << boites.Textes().join(u'|').toStdString();
+    EXPECT_TRUE(heat.boites.Affiches().empty()) << heat.boites.Textes().join(u'|').toStdString();
 }
 
 } // namespace
