@@ -12,6 +12,10 @@
 #include <cstdint>
 #include <functional>
 
+// Hands a message the library posted, from any thread, to the live link on its own thread; a
+// message for a link that is gone is dropped.
+void GiroZPost(void* target, std::uint32_t msg, std::uintptr_t wparam, std::intptr_t lparam);
+
 // The GiroZ receiver, driven through its maker's library (see gzeventu.h). The library is
 // loaded from the program folder only, once, and never unloaded; any of its five functions may
 // be missing, and every operation then reports failure. Passages posted by the library from any
@@ -20,10 +24,6 @@
 // State: Ready once connected, Running between a start and a stop the library accepted, Closed
 // after a disconnection; Failed when an operation finds the library missing or not loadable,
 // finds it without the function it needs, or gets an answer other than 1.
-// Hands a message the library posted, from any thread, to the live link on its own thread; a
-// message for a link that is gone is dropped.
-void GiroZPost(void* target, std::uint32_t msg, std::uintptr_t wparam, std::intptr_t lparam);
-
 class TGiroZ : public TMemObject, public TDevice
 {
 public:

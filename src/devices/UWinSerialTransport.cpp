@@ -13,39 +13,6 @@ namespace {
 // The wait between two looks at the port when nothing arrived: the most a passage waits.
 constexpr DWORD PollMs = 5;
 
-QString SystemMessage(DWORD error)
-{
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    QString message = length > 0 ? QString::fromWCharArray(text, length).trimmed()
-                                 : u"system error %1"_s.arg(error);
-    LocalFree(text);
-    return message;
-}
-
-// An event handle closed with its owner.
-class TEvent
-{
-public:
-    TEvent()
-        : handle_(CreateEventW(nullptr, TRUE, FALSE, nullptr))
-    {
-    }
-    TEvent(const TEvent&) = delete;
-    TEvent& operator=(const TEvent&) = delete;
-    ~TEvent()
-    {
-        if (handle_ != nullptr)
-            CloseHandle(handle_);
-    }
-    HANDLE Handle() const { return handle_; }
-
-private:
-    HANDLE handle_;
-};
-
 } // namespace
 
 struct TWinSerialTransport::TPort
@@ -59,7 +26,6 @@ struct TWinSerialTransport::TPort
     ~TPort() { CloseHandle(handle); }
 
     HANDLE handle;
-    TEvent arret;
     std::atomic<bool> fini{false};
 };
 
@@ -89,7 +55,7 @@ void TWinSerialTransport::Open(const QString& device, int baudRate)
         // question of rights, so it is told as what it is.
         const QString raison = error == ERROR_ACCESS_DENIED
                                    ? u"the port is used by another program"_s
-                                   : SystemMessage(error);
+                                   : qt_error_string(static_cast<int>(error));
         throw ESerialError(device, raison);
     }
     auto port = std::make_unique<TPort>(handle);
@@ -100,7 +66,7 @@ void TWinSerialTransport::Open(const QString& device, int baudRate)
     // A read returns at once with what has arrived, nothing included.
     timeouts.ReadIntervalTimeout = MAXDWORD;
     if (!GetCommState(handle, &dcb))
-        throw ESerialError(device, SystemMessage(GetLastError()));
+        throw ESerialError(device, qt_error_string(static_cast<int>(GetLastError())));
     dcb.BaudRate = static_cast<DWORD>(baudRate);
     dcb.ByteSize = 8;
     dcb.Parity = NOPARITY;
@@ -117,15 +83,10 @@ void TWinSerialTransport::Open(const QString& device, int baudRate)
     dcb.fDtrControl = DTR_CONTROL_ENABLE;
     dcb.fRtsControl = RTS_CONTROL_ENABLE;
     if (!SetCommState(handle, &dcb) || !SetCommTimeouts(handle, &timeouts))
-        throw ESerialError(device, SystemMessage(GetLastError()));
+        throw ESerialError(device, qt_error_string(static_cast<int>(GetLastError())));
     PurgeComm(handle, PURGE_RXCLEAR | PURGE_TXCLEAR);
 
     context_ = std::make_unique<QObject>();
-    {
-        const std::lock_guard verrou(mutex_);
-        recu_.clear();
-        arriveeAnnoncee_ = false;
-    }
     port_ = std::move(port);
     lecteur_ = std::thread([this, port = port_.get()] { Lit(port); });
 }
@@ -142,13 +103,13 @@ void TWinSerialTransport::Lit(TPort* port)
         if (port->fini.load())
             return;
         if (error != ERROR_SUCCESS) {
-            const QString raison = SystemMessage(error);
+            const QString raison = qt_error_string(static_cast<int>(error));
             QMetaObject::invokeMethod(
                 context_.get(), [this, raison] { Perdu(raison); }, Qt::QueuedConnection);
             return;
         }
         if (octets == 0) {
-            WaitForSingleObject(port->arret.Handle(), PollMs);
+            Sleep(PollMs);
             continue;
         }
         bool annonce = false;
@@ -187,7 +148,6 @@ void TWinSerialTransport::Perdu(const QString& raison)
 void TWinSerialTransport::ArreteLecteur()
 {
     port_->fini.store(true);
-    SetEvent(port_->arret.Handle());
     if (lecteur_.joinable())
         lecteur_.join();
     const std::lock_guard verrou(mutex_);

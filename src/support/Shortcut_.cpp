@@ -124,53 +124,6 @@ bool SystemMenuEntryIn(const QStringList& applicationsFolders)
                        });
 }
 
-#ifdef Q_OS_WIN
-// On Windows the installer makes the Start-menu entry and the desktop shortcut, and associates
-// the race files: a first start has nothing to add.
-void CreateProgramShortcuts() {}
-
-// An explicit request makes each missing one again, as a shell link ("Korv.lnk", which
-// QFile::link makes on Windows) starting the program in its folder.
-TRaccourcisCrees CreateMissingProgramShortcuts()
-{
-    TRaccourcisCrees resultat;
-    const QString link = ProgramName + u".lnk"_s;
-    const auto make = [&link](TDossierSpecial dossier) {
-        try {
-            const QString path = Join(DossierSpecial(dossier), link);
-            if (QFileInfo::exists(path))
-                return TRaccourci::Present;
-            return QFile::link(QCoreApplication::applicationFilePath(), path) ? TRaccourci::Cree
-                                                                              : TRaccourci::Echec;
-        } catch (const EDossierSpecial&) {
-            return TRaccourci::Echec;
-        }
-    };
-    resultat.Menu = make(TDossierSpecial::Programmes);
-    resultat.Bureau = make(TDossierSpecial::Bureau);
-    return resultat;
-}
-#else
-void CreateProgramShortcuts()
-{
-    QStringList systemFolders =
-        QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
-    systemFolders.removeAll(QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation));
-    if (SystemMenuEntryIn(systemFolders))
-        return;
-    try {
-        const QString applications = DossierSpecial(TDossierSpecial::Programmes);
-        if (CreateShortcuts(applications, DossierSpecial(TDossierSpecial::Bureau),
-                            QCoreApplication::applicationFilePath(), Chemin().DossierProgramme()))
-            QProcess::startDetached(u"update-mime-database"_s,
-                                    {Join(QFileInfo(applications).path(), u"mime"_s)});
-    } catch (const EDossierSpecial&) {
-        // No such folder for this user: no shortcut, as for any other failure.
-    }
-}
-
-#endif
-
 TRaccourcisCrees CreateMissingShortcuts(const QString& applicationsFolder,
                                         const QString& desktopFolder, const QString& executable,
                                         const QString& workingFolder)
@@ -200,7 +153,48 @@ TRaccourcisCrees CreateMissingShortcuts(const QString& applicationsFolder,
     return resultat;
 }
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+// On Windows the installer makes the Start-menu entry and the desktop shortcut, and associates
+// the race files: a first start has nothing to add.
+void CreateProgramShortcuts() {}
+
+// An explicit request makes each missing one again, as a shell link ("Korv.lnk", which
+// QFile::link makes on Windows) starting the program in its folder.
+TRaccourcisCrees CreateMissingProgramShortcuts()
+{
+    const QString link = ProgramName + u".lnk"_s;
+    const auto make = [&link](TDossierSpecial dossier) {
+        try {
+            const QString path = Join(DossierSpecial(dossier), link);
+            if (QFileInfo::exists(path))
+                return TRaccourci::Present;
+            return QFile::link(QCoreApplication::applicationFilePath(), path) ? TRaccourci::Cree
+                                                                              : TRaccourci::Echec;
+        } catch (const EDossierSpecial&) {
+            return TRaccourci::Echec;
+        }
+    };
+    return {make(TDossierSpecial::Programmes), make(TDossierSpecial::Bureau)};
+}
+#else
+void CreateProgramShortcuts()
+{
+    QStringList systemFolders =
+        QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
+    systemFolders.removeAll(QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation));
+    if (SystemMenuEntryIn(systemFolders))
+        return;
+    try {
+        const QString applications = DossierSpecial(TDossierSpecial::Programmes);
+        if (CreateShortcuts(applications, DossierSpecial(TDossierSpecial::Bureau),
+                            QCoreApplication::applicationFilePath(), Chemin().DossierProgramme()))
+            QProcess::startDetached(u"update-mime-database"_s,
+                                    {Join(QFileInfo(applications).path(), u"mime"_s)});
+    } catch (const EDossierSpecial&) {
+        // No such folder for this user: no shortcut, as for any other failure.
+    }
+}
+
 TRaccourcisCrees CreateMissingProgramShortcuts()
 {
     try {

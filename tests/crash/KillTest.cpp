@@ -23,7 +23,6 @@
 #include <random>
 #include <thread>
 
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -44,7 +43,8 @@ std::int64_t MonotonicNs()
     return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Kills the process (SIGKILL, or TerminateProcess on Windows) after ms milliseconds of wall time and says when it went.
+// Kills the process (SIGKILL, or TerminateProcess on Windows) after ms milliseconds of wall time
+// and says when it went.
 std::int64_t KillAfter(QProcess& process, int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));

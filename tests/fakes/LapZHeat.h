@@ -7,17 +7,24 @@
 #include "fakes/FakeNotifier.h"
 #include "model/UCourse.h"
 #include "support/UNotifierCourse.h"
+#include "support/USettings.h"
 
 #include <QStringList>
 
 #include <memory>
 
 // A round of one series whose cars carry the given LapZ transponders, one frequency each, and
-// the LapZ link opened on a real serial device: what the heats counted by a receiver share.
+// the LapZ link opened on a real serial device: what the heats counted by a receiver share. The
+// settings count the receiver's passages by its own times, with a minimum lap of one second.
 struct TLapZHeat
 {
     TLapZHeat(const QString& device, const QStringList& transpondeurs, int dureeMinutes)
     {
+        Settings().LapZ = true;
+        Settings().LapZTiming = true;
+        Settings().QualifParam.TypeCourse = 1;
+        Settings().QualifParam.TypeDepart = 1;
+        Settings().SetTempsMiniParTour(1);
         lapZ.SetDevice(device);
         lapZ.Open();
         source = std::make_unique<TLapZSource>(lapZ);

@@ -9,7 +9,6 @@
 #include "fakes/WaitFor.h"
 #include "heat/UHeatSession.h"
 #include "support/Time_.h"
-#include "support/USettings.h"
 
 #ifndef Q_OS_WIN
 #include "fakes/SimulateurLapZ.h"
@@ -50,11 +49,6 @@ TEST_F(WindowsComPortHeat, CountsTheReceiversPassagesWithItsTimes)
     TSimulateurLapZ sim(dossier, {u"--script"_s, Script});
     const QString device = sim.Link();
 #endif
-    Settings().LapZ = true;
-    Settings().LapZTiming = true;
-    Settings().QualifParam.TypeCourse = 1;
-    Settings().QualifParam.TypeDepart = 1;
-    Settings().SetTempsMiniParTour(1);
 
     TLapZHeat heat(device, {u"100"_s, u"200"_s}, 30);
     TSystemClock clock;

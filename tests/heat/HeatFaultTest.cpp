@@ -323,11 +323,6 @@ TEST_F(HeatFaultPty, FaultUnpluggedReceiverIsReopenedAndCountsOn)
 {
     Lang().SetDossier(QStringLiteral(KORV_LANGUAGE_DIR));
     ASSERT_TRUE(Lang().Charge(u"english"_s));
-    Settings().LapZ = true;
-    Settings().LapZTiming = true;
-    Settings().QualifParam.TypeCourse = 1;
-    Settings().QualifParam.TypeDepart = 1;
-    Settings().SetTempsMiniParTour(1);
     QTemporaryDir dossier;
     const auto script = [&](const QByteArray& texte) {
         QFile file(dossier.filePath(u"script.txt"_s));

@@ -4,10 +4,10 @@
 #include "fakes/RaceFixture.h"
 #include "heat/UJournalFichier.h"
 #include "model/UCourse.h"
+#include "model/UFichier.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -22,12 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray Bytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 TEST(WindowsPaths, ARaceAndItsJournalGoUnderAccentedFoldersWrittenTheSystemsWay)
 {
     QTemporaryDir dir;
@@ -39,8 +33,8 @@ TEST(WindowsPaths, ARaceAndItsJournalGoUnderAccentedFoldersWrittenTheSystemsWay)
     const std::unique_ptr<TCourse> course = RichRace();
     course->SaveToFile(fichier);
     course->SaveToFile(fichier);
-    EXPECT_EQ(Bytes(fichier), course->ToBytes());
-    EXPECT_EQ(Bytes(dossier + QDir::separator() + u"soirée.bak"_s), course->ToBytes())
+    EXPECT_EQ(ReadWholeFile(fichier), course->ToBytes());
+    EXPECT_EQ(ReadWholeFile(dossier + QDir::separator() + u"soirée.bak"_s), course->ToBytes())
         << "the second save keeps the first as the backup";
     TCourse relue;
     relue.LoadFromFile(fichier);
@@ -54,7 +48,8 @@ TEST(WindowsPaths, ARaceAndItsJournalGoUnderAccentedFoldersWrittenTheSystemsWay)
         writer.Ferme();
         EXPECT_FALSE(writer.EnEchec());
     }
-    EXPECT_EQ(Bytes(journal), QByteArray("PASSAGE 1\nPASSAGE 2\n")) << "lines end with a line feed";
+    EXPECT_EQ(ReadWholeFile(journal), QByteArray("PASSAGE 1\nPASSAGE 2\n"))
+        << "lines end with a line feed";
 }
 
 // Run as a child by the test below, with KORV_HOLD_JOURNAL set: writes a line to that journal
@@ -100,7 +95,7 @@ TEST(WindowsLocks, AKilledWritersJournalIsTakenOver)
         repris.Ecrit("AFTER\n");
         repris.Ferme();
     }
-    EXPECT_EQ(Bytes(path), QByteArray("HELD\nAFTER\n"));
+    EXPECT_EQ(ReadWholeFile(path), QByteArray("HELD\nAFTER\n"));
 }
 
 TEST(WindowsLocks, TheSameJournalCannotBeWrittenTwiceInOneProcess)

@@ -58,6 +58,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Ends lapz-sim as Ctrl+C does (it removes its link); where there are no signals, at once.
+void Interrompt(QProcess& sim)
+{
+#ifdef Q_OS_WIN
+    sim.kill();
+#else
+    ::kill(static_cast<pid_t>(sim.processId()), SIGINT);
+#endif
+}
+
 constexpr int NbPilotes = 12;
 constexpr int ToursParManche = 3;
 constexpr int TempsMiniSecondes = 1;
@@ -192,11 +202,7 @@ protected:
     {
         programme.reset();
         if (sim.state() != QProcess::NotRunning) {
-#ifdef Q_OS_WIN
-            sim.kill();
-#else
-            ::kill(static_cast<pid_t>(sim.processId()), SIGINT);
-#endif
+            Interrompt(sim);
             sim.waitForFinished(5000);
         }
     }

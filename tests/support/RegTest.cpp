@@ -12,7 +12,6 @@
 
 #include "fakes/Fifo.h"
 
-
 using namespace Qt::StringLiterals;
 
 namespace {
