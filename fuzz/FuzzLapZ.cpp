@@ -27,13 +27,14 @@ struct TParserRun
 
     TParserRun()
     {
-        lapz.OnPassage = [this](int id, int time) {
+        QObject::connect(&lapz, &TLapZ::Passage, [this](int id, int time) {
             events << u"P %1 %2"_s.arg(id).arg(time);
             passages.append({id, time});
-        };
-        lapz.OnValue = [this](int value) { events << u"U %1"_s.arg(value); };
-        lapz.OnIdRead = [this](int id) { events << u"H %1"_s.arg(id); };
-        lapz.OnIdWritten = [this](int id) { events << u"O %1"_s.arg(id); };
+        });
+        QObject::connect(&lapz, &TLapZ::Valeur,
+                         [this](int value) { events << u"U %1"_s.arg(value); });
+        QObject::connect(&lapz, &TLapZ::IdLu, [this](int id) { events << u"H %1"_s.arg(id); });
+        QObject::connect(&lapz, &TLapZ::IdEcrit, [this](int id) { events << u"O %1"_s.arg(id); });
     }
 };
 

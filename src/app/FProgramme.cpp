@@ -1,6 +1,7 @@
 #include "app/FProgramme.h"
 
 #include "devices/FLapzTest.h"
+#include "devices/UDeviceHub.h"
 #include "devices/UGiroZ.h"
 #include "devices/UGiroZSource.h"
 #include "devices/UHidApi.h"
@@ -121,6 +122,8 @@ struct TProgramme::TParts
     THidApiDevice hid{Wiimote::OutputReportLength};
     TWiimote wiimote;
     TWiimoteSource wiimoteSource;
+    // The only one that opens and closes the links above.
+    TDeviceHub hub{notifierCourse};
     // Every passage of a heat goes to its journal, from which a crash is recovered.
     TFichierJournal journal;
     TVideoCap webcam;
@@ -161,12 +164,19 @@ TProgramme::TParts::TParts(const TProgrammeSeams& seams, const TUpdateAnchor& an
     , photos(Chemin().DossierFournis(), Chemin().DossierDonnees())
     , document(notifierCourse)
     , session(document, clock, sound, notifierCourse)
-    , window(document, reg, seams.Notifier, seams.Dialogs, &lapZ, &giroZ)
+    , window(document, reg, seams.Notifier, seams.Dialogs)
 {
-    wiimote.OnWarning = [this](const QString& texte) { notifierCourse.Message(texte); };
+    QObject::connect(&hub, &TDeviceHub::EtatChange, &window, &TFMain::MontreAppareil);
+    hub.SetLapZ(&lapZ);
+    hub.SetGiroZ(&giroZ);
+    hub.SetWiimote(&wiimote);
+    hub.SetWebcam(&webcam);
+    QObject::connect(&wiimote, &TWiimote::Avertissement,
+                     [this](const QString& texte) { notifierCourse.Message(texte); });
     notifierCourse.SetEnCourse([this] { return document.HeatRunning(); });
     QObject::connect(&notifierCourse, &TNotifierCourse::Avis, &window, &TFMain::MontreAvis);
     session.SetJournal(&journal);
+    session.SetHub(&hub);
     session.AjouteSource(lapZSource);
     session.AjouteSource(giroZSource);
     session.AjouteSource(wiimoteSource);
@@ -191,7 +201,6 @@ TProgramme::TParts::~TParts()
 {
     options.reset();
     session.SetJournal(nullptr);
-    wiimote.OnWarning = nullptr;
 }
 
 void TProgramme::TParts::BrancheFenetres()
@@ -302,8 +311,7 @@ void TProgramme::TParts::AppliqueLive()
 TOptionsServices TProgramme::TParts::ServicesOptions()
 {
     TOptionsServices services;
-    services.LapZ = &lapZ;
-    services.GiroZ = &giroZ;
+    services.Hub = &hub;
     services.Wiimote = &wiimote;
     services.Frequences = &frequences;
     services.NativeLanguageName = QLocale::system().nativeLanguageName();
@@ -327,9 +335,11 @@ void TProgramme::Demarre(const QString& fichier)
     TFMain& window = parts_->window;
     window.resize(1024, 700);
     window.show();
-    // Without a window manager nothing else activates it, and its first activation opens the
-    // receivers and loads the language.
+    // Without a window manager nothing else activates it, and its first activation loads the
+    // language.
     window.activateWindow();
+    // Before a heat left unfinished is offered: resumed, it counts from the receivers at once.
+    parts_->hub.Ouvre(Settings());
     TDocument& document = parts_->document;
     if (TManche* recuperee =
             TRecuperation(document, parts_->session, parts_->seams.Notifier, DossierJournaux())

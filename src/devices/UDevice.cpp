@@ -12,16 +12,15 @@ void TDevice::Fail(const QString& erreur)
     lastError_ = texte;
     if (!repeated)
         Log().Add(texte);
-    if (OnEtat)
-        OnEtat();
+    emit EtatChange();
 }
 
 void TDevice::SetState(TDeviceState state)
 {
     const bool change = state_ != state;
     state_ = state;
-    if (change && OnEtat)
-        OnEtat();
+    if (change)
+        emit EtatChange();
 }
 
 EDeviceError::EDeviceError(const QString& message)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
-#include <functional>
 #include <stdexcept>
 #include <utility>
 
@@ -18,11 +18,14 @@ enum class TDeviceState {
 // or connecting, starting, stopping and closing move it; any failure makes it Failed, with a
 // text naming the device, what failed and the system's reason when known. Each failure is also
 // written to the program log; the same failure found again while failed is not written again.
-class TDevice
+class TDevice : public QObject
 {
+    Q_OBJECT
+
 public:
-    explicit TDevice(QString appareil)
-        : appareil_(std::move(appareil))
+    explicit TDevice(QString appareil, QObject* parent = nullptr)
+        : QObject(parent)
+        , appareil_(std::move(appareil))
     {
     }
     virtual ~TDevice() = default;
@@ -33,8 +36,9 @@ public:
     // The last failure, "Appareil : what failed"; empty until the first one.
     const QString& LastError() const { return lastError_; }
 
-    // Told after every change of state and every failure; the device's passage source sets it.
-    std::function<void()> OnEtat;
+signals:
+    // After every change of state and every failure.
+    void EtatChange();
 
 protected:
     void SetState(TDeviceState state);

@@ -24,6 +24,15 @@ QString SerialPermissionMessage(const QString& device)
         .arg(device, user);
 }
 
+QString SerialBusyMessage(const QString& device)
+{
+    return Lang()
+        .Texte(14200, u"Le port série %1 est occupé par un autre programme (peut-être Korv ouvert "
+                      u"par un autre compte). Fermez ce programme, puis choisissez OK dans les "
+                      u"options."_s)
+        .arg(device);
+}
+
 QString HidPermissionMessage(const QString& device)
 {
     return Lang()

@@ -11,6 +11,9 @@ bool IsPermissionError(int systemCode);
 // A serial port: the fix is membership of the dialout group, which takes a new login.
 QString SerialPermissionMessage(const QString& device);
 
+// A serial port another program holds (another copy of Korv, maybe another account's).
+QString SerialBusyMessage(const QString& device);
+
 // The Wiimote's hidraw node: the fix is the udev rule shipped with the program.
 QString HidPermissionMessage(const QString& device);
 

@@ -153,7 +153,5 @@ void TGiroZ::HandleMessage(std::uint32_t msg, std::uintptr_t wparam, std::intptr
     if (msg != GZEVENT_PASSAGE_MESSAGE)
         return;
     const int lane = static_cast<int>((wparam >> 16) & 0xFFFF);
-    const auto handler = OnPassage;
-    if (handler)
-        handler(lane);
+    emit Passage(lane);
 }

@@ -10,7 +10,6 @@
 #include <QStringList>
 
 #include <cstdint>
-#include <functional>
 
 // Hands a message the library posted, from any thread, to the live link on its own thread; a
 // message for a link that is gone is dropped.
@@ -19,13 +18,15 @@ void GiroZPost(void* target, std::uint32_t msg, std::uintptr_t wparam, std::intp
 // The GiroZ receiver, driven through its maker's library (see gzeventu.h). The library is
 // loaded from the program folder only, once, and never unloaded; any of its five functions may
 // be missing, and every operation then reports failure. Passages posted by the library from any
-// thread reach OnPassage on the thread that created the link.
+// thread reach Passage on the thread that created the link.
 //
 // State: Ready once connected, Running between a start and a stop the library accepted, Closed
 // after a disconnection; Failed when an operation finds the library missing or not loadable,
 // finds it without the function it needs, or gets an answer other than 1.
-class TGiroZ : public TMemObject, public TDevice
+class TGiroZ : public TDevice, public TMemObject
 {
+    Q_OBJECT
+
 public:
     // The library's file name on this system.
     static QString LibraryFileName();
@@ -49,11 +50,12 @@ public:
     bool StopRace();
     bool Disconnect();
 
-    // A passage of the car in the given zero-based lane of the heat.
-    std::function<void(int lane)> OnPassage;
-
     // A message posted by the library, on this object's thread.
     void HandleMessage(std::uint32_t msg, std::uintptr_t wparam, std::intptr_t lparam);
+
+signals:
+    // A passage of the car in the given zero-based lane of the heat.
+    void Passage(int lane);
 
 private:
     friend void GiroZPost(void* target, std::uint32_t msg, std::uintptr_t wparam,

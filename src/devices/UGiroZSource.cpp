@@ -6,17 +6,13 @@ TGiroZSource::TGiroZSource(TGiroZ& giroZ, QObject* parent)
     : TPassageSource(TSourcePassage::GiroZ, parent)
     , giroZ_(giroZ)
 {
-    giroZ_.OnPassage = [this](int lane) {
+    connect(&giroZ_, &TGiroZ::Passage, this, [this](int lane) {
         emit Passage({TSourcePassage::GiroZ, QString::number(lane), std::nullopt});
-    };
-    giroZ_.OnEtat = [this] { SignaleEtat(); };
+    });
+    connect(&giroZ_, &TDevice::EtatChange, this, &TGiroZSource::SignaleEtat);
 }
 
-TGiroZSource::~TGiroZSource()
-{
-    giroZ_.OnPassage = nullptr;
-    giroZ_.OnEtat = nullptr;
-}
+TGiroZSource::~TGiroZSource() = default;
 
 const TDevice& TGiroZSource::Device() const
 {

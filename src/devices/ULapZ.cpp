@@ -12,14 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-template <typename... Args> void Call(const std::function<void(Args...)>& handler, Args... args)
-{
-    // A copy: the handler may replace or clear itself while it runs.
-    const auto copy = handler;
-    if (copy)
-        copy(args...);
-}
-
 // Length of a frame of this type, "#" and "$" included; 0 for a type the receiver never sends.
 qsizetype FrameLength(char type)
 {
@@ -107,10 +99,12 @@ void TLapZ::Open()
     try {
         transport_.Open(device, BaudRate);
     } catch (const ESerialError& error) {
-        if (error.PermissionDenied())
+        if (error.Refus() == TRefusPort::Droits)
             message = SerialPermissionMessage(device);
+        else if (error.Refus() == TRefusPort::Occupe)
+            message = SerialBusyMessage(device);
         Fail(message + u" : "_s + error.Raison());
-        throw ESerialError(message, error.Raison(), error.PermissionDenied());
+        throw ESerialError(message, error.Raison(), error.Refus());
     }
     open_ = true;
     SetState(TDeviceState::Ready);
@@ -183,15 +177,14 @@ void TLapZ::StopRace()
         SetState(TDeviceState::Ready);
 }
 
-void TLapZ::RequestId()
+bool TLapZ::RequestId()
 {
-    Send("#G$");
+    return Send("#G$");
 }
 
-void TLapZ::WriteId(int id)
+bool TLapZ::WriteId(int id)
 {
-    if (id >= 0)
-        Send(WriteIdCommand(id));
+    return id >= 0 && Send(WriteIdCommand(id));
 }
 
 void TLapZ::DataArrived()
@@ -234,21 +227,21 @@ void TLapZ::Parse()
             debut += end + 1;
             continue;
         }
-        // The frame leaves the buffer before its handler runs: a handler that fails never gets
+        // The frame leaves the buffer before its listeners run: a listener that fails never gets
         // the same frame twice, and the frames after it are still handled.
         buffer_.remove(0, debut + length);
         debut = 0;
         try {
             Deliver(body);
         } catch (const std::exception& error) {
-            LogHandlerFailure(body, QString::fromUtf8(error.what()));
+            LogListenerFailure(body, QString::fromUtf8(error.what()));
         } catch (...) {
-            LogHandlerFailure(body, u"erreur inconnue"_s);
+            LogListenerFailure(body, u"erreur inconnue"_s);
         }
     }
 }
 
-void TLapZ::LogHandlerFailure(const QByteArray& body, const QString& erreur)
+void TLapZ::LogListenerFailure(const QByteArray& body, const QString& erreur)
 {
     Log().Add(u"LapZ : le traitement de la trame #"_s + QString::fromLatin1(body) +
               u" a échoué : "_s + erreur);
@@ -260,22 +253,22 @@ void TLapZ::Deliver(const QByteArray& body)
     // ends there.
     switch (body[0]) {
     case 'P':
-        Call(OnPassage, HexField(body.mid(1, 2)), HexField(body.mid(3, 6)));
+        emit Passage(HexField(body.mid(1, 2)), HexField(body.mid(3, 6)));
         break;
     case 'U':
-        Call(OnValue, HexField(body.mid(1, 6)));
+        emit Valeur(HexField(body.mid(1, 6)));
         break;
     case 'H':
-        Call(OnIdRead, HexField(body.mid(1, 2)));
+        emit IdLu(HexField(body.mid(1, 2)));
         break;
     case 'J':
-        Call(OnIdRead, -1);
+        emit IdLu(-1);
         break;
     case 'O':
-        Call(OnIdWritten, HexField(body.mid(1, 2)));
+        emit IdEcrit(HexField(body.mid(1, 2)));
         break;
     case 'N':
-        Call(OnIdWritten, -1);
+        emit IdEcrit(-1);
         break;
     default:
         break;

@@ -10,10 +10,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 // The program's side of a LapZ infrared transponder receiver on a serial line. It turns the
-// receiver's frames into handler calls and the commands into frames; it knows nothing of
+// receiver's frames into signals and the commands into frames; it knows nothing of
 // pilots or races. Everything runs on the GUI thread.
 //
 // Frames are "#", a type letter, fixed-width hexadecimal fields and "$":
@@ -24,8 +22,10 @@
 // State: Ready once open, Running between a start command sent and a stop command sent,
 // Failed when the port cannot be opened, goes away or refuses a command, or when a race is
 // started on a closed link.
-class TLapZ : public TMemObject, public TDevice
+class TLapZ : public TDevice, public TMemObject
 {
+    Q_OBJECT
+
 public:
     static constexpr int BaudRate = 19200;
 
@@ -52,27 +52,29 @@ public:
     // is not restarted: true once it is Running again. A port still missing fails quietly (the
     // failure is logged once).
     bool Rouvre();
-    void RequestId();
-    void WriteId(int id);
+    // False when the command could not be sent.
+    bool RequestId();
+    bool WriteId(int id);
 
     // The ports present when the link was created: their numbers, and the same ports with
     // their devices for display.
     QStringList Ports() const { return PortNumbers(portEntries_); }
     const QList<TSerialPortEntry>& PortEntries() const { return portEntries_; }
 
-    // Called on each frame; an unset handler drops the frame.
-    std::function<void(int id, int time)> OnPassage;
-    std::function<void(int value)> OnValue;
-    std::function<void(int id)> OnIdRead;    // -1: no transponder at the receiver
-    std::function<void(int id)> OnIdWritten; // -1: the write failed
-
     // Appends bytes received to the buffer and handles every complete frame in it. What cannot
     // become a frame leaves the buffer at once, so that it never holds more than a frame's
     // worth of bytes between arrivals. A frame of the wrong length or with a field that is not
-    // hexadecimal is dropped up to its "$". A handler that throws is logged; the next frame is
+    // hexadecimal is dropped up to its "$". A listener that throws is logged; the next frame is
     // still delivered.
     void Receive(const QByteArray& bytes);
     const QByteArray& Buffer() const { return buffer_; }
+
+signals:
+    // One per frame, in the order of the frames.
+    void Passage(int id, int time);
+    void Valeur(int value);
+    void IdLu(int id);    // -1: no transponder at the receiver
+    void IdEcrit(int id); // -1: the write failed
 
 private:
     void DataArrived();
@@ -80,9 +82,9 @@ private:
     // False when the line refused the command (the link has then failed) or the link is closed.
     bool Send(const QByteArray& command);
     void Parse();
-    // Hands a frame's fields to its handler; body is the frame after its "#", up to its "$".
+    // Signals a frame's fields; body is the frame after its "#", up to its "$".
     void Deliver(const QByteArray& body);
-    static void LogHandlerFailure(const QByteArray& body, const QString& erreur);
+    static void LogListenerFailure(const QByteArray& body, const QString& erreur);
     QString PortName() const;
 
     TSerialTransport& transport_;

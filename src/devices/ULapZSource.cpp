@@ -6,21 +6,15 @@ TLapZSource::TLapZSource(TLapZ& lapZ, QObject* parent)
     : TPassageSource(TSourcePassage::LapZ, parent)
     , lapZ_(lapZ)
 {
-    lapZ_.OnPassage = [this](int id, int milliseconds) {
+    connect(&lapZ_, &TLapZ::Passage, this, [this](int id, int milliseconds) {
         emit Passage({TSourcePassage::LapZ, QString::number(id), milliseconds});
-    };
-    lapZ_.OnIdRead = [this](int id) { emit IdLu(id); };
-    lapZ_.OnIdWritten = [this](int id) { emit IdEcrit(id); };
-    lapZ_.OnEtat = [this] { SignaleEtat(); };
+    });
+    connect(&lapZ_, &TLapZ::IdLu, this, &TLapZSource::IdLu);
+    connect(&lapZ_, &TLapZ::IdEcrit, this, &TLapZSource::IdEcrit);
+    connect(&lapZ_, &TDevice::EtatChange, this, &TLapZSource::SignaleEtat);
 }
 
-TLapZSource::~TLapZSource()
-{
-    lapZ_.OnPassage = nullptr;
-    lapZ_.OnIdRead = nullptr;
-    lapZ_.OnIdWritten = nullptr;
-    lapZ_.OnEtat = nullptr;
-}
+TLapZSource::~TLapZSource() = default;
 
 const TDevice& TLapZSource::Device() const
 {
@@ -37,6 +31,16 @@ void TLapZSource::DoStart(bool restart)
 bool TLapZSource::Revient()
 {
     return lapZ_.Rouvre();
+}
+
+bool TLapZSource::DemandeId()
+{
+    return lapZ_.IsOpen() && lapZ_.RequestId();
+}
+
+bool TLapZSource::EcritId(int id)
+{
+    return lapZ_.IsOpen() && lapZ_.WriteId(id);
 }
 
 void TLapZSource::DoStop()

@@ -19,6 +19,10 @@ public:
     bool SignaleSesPertes() const override { return true; }
     TLapZ& Link() const { return lapZ_; }
     bool Revient() override;
+    // Asks the receiver for the transponder at it, or has it write one: the answer comes as
+    // IdLu or IdEcrit. False, and nothing sent, while the link is closed or refuses it.
+    bool DemandeId();
+    bool EcritId(int id);
 
 signals:
     void IdLu(int id);    // -1: no transponder at the receiver

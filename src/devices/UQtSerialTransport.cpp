@@ -1,6 +1,24 @@
 #include "devices/UQtSerialTransport.h"
 
+#include <QFileInfo>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The port refuses this user, or another program holds it: Qt says "permission" for both (a
+// lock file or an exclusive open by another account's program). A device this user may read
+// and write is held by someone else.
+TRefusPort Refus(const QString& device, QSerialPort::SerialPortError error)
+{
+    if (error != QSerialPort::PermissionError)
+        return TRefusPort::Autre;
+    const QFileInfo node(device.startsWith(u'/') ? device : u"/dev/"_s + device);
+    return node.exists() && node.isReadable() && node.isWritable() ? TRefusPort::Occupe
+                                                                   : TRefusPort::Droits;
+}
+
+} // namespace
 
 TQtSerialTransport::~TQtSerialTransport()
 {
@@ -23,8 +41,7 @@ void TQtSerialTransport::Open(const QString& device, int baudRate)
     port->setStopBits(QSerialPort::OneStop);
     port->setFlowControl(QSerialPort::NoFlowControl);
     if (!port->open(QIODevice::ReadWrite))
-        throw ESerialError(device, port->errorString(),
-                           port->error() == QSerialPort::PermissionError);
+        throw ESerialError(device, port->errorString(), Refus(device, port->error()));
     // A pseudo-terminal has no modem lines: holding them on is best effort.
     port->setDataTerminalReady(true);
     port->setRequestToSend(true);

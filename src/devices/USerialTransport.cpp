@@ -97,9 +97,9 @@ QStringList PortNumbers(const QList<TSerialPortEntry>& ports)
     return numeros;
 }
 
-ESerialError::ESerialError(const QString& message, const QString& raison, bool permissionDenied)
+ESerialError::ESerialError(const QString& message, const QString& raison, TRefusPort refus)
     : std::runtime_error(message.toStdString())
     , raison_(raison)
-    , permissionDenied_(permissionDenied)
+    , refus_(refus)
 {
 }

@@ -29,18 +29,23 @@ QString DeviceOfPort(const QList<TSerialPortEntry>& ports, int numero);
 // The numbers of the ports as the port lists show them: "1", "2" ...
 QStringList PortNumbers(const QList<TSerialPortEntry>& ports);
 
+// Why the system refused a port: this user may not open it, or another program holds it.
+enum class TRefusPort { Autre, Droits, Occupe };
+
 // A port could not be opened. The message is the one shown to the user; the system's own
-// reason is kept apart, and whether the system refused this user the device.
+// reason is kept apart, and why the system refused the device.
 class ESerialError : public std::runtime_error
 {
 public:
-    ESerialError(const QString& message, const QString& raison, bool permissionDenied = false);
+    ESerialError(const QString& message, const QString& raison,
+                 TRefusPort refus = TRefusPort::Autre);
     const QString& Raison() const { return raison_; }
-    bool PermissionDenied() const { return permissionDenied_; }
+    TRefusPort Refus() const { return refus_; }
+    bool PermissionDenied() const { return refus_ == TRefusPort::Droits; }
 
 private:
     QString raison_;
-    bool permissionDenied_;
+    TRefusPort refus_;
 };
 
 // One serial line, 8 data bits, no parity, 1 stop bit, no flow control, DTR and RTS on.

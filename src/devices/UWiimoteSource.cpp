@@ -9,13 +9,10 @@ TWiimoteSource::TWiimoteSource(TWiimote& wiimote, QObject* parent)
 {
     poll_.setInterval(PollIntervalMs);
     connect(&poll_, &QTimer::timeout, this, &TWiimoteSource::TimerPollTimer);
-    wiimote_.OnEtat = [this] { SignaleEtat(); };
+    connect(&wiimote_, &TDevice::EtatChange, this, &TWiimoteSource::SignaleEtat);
 }
 
-TWiimoteSource::~TWiimoteSource()
-{
-    wiimote_.OnEtat = nullptr;
-}
+TWiimoteSource::~TWiimoteSource() = default;
 
 const TDevice& TWiimoteSource::Device() const
 {

@@ -56,7 +56,8 @@ void TWinSerialTransport::Open(const QString& device, int baudRate)
         const QString raison = error == ERROR_ACCESS_DENIED
                                    ? u"the port is used by another program"_s
                                    : qt_error_string(static_cast<int>(error));
-        throw ESerialError(device, raison);
+        throw ESerialError(device, raison,
+                           error == ERROR_ACCESS_DENIED ? TRefusPort::Occupe : TRefusPort::Autre);
     }
     auto port = std::make_unique<TPort>(handle);
 

@@ -328,6 +328,6 @@ QString TWiimote::SystemReason() const
 void TWiimote::WarnOfLastError()
 {
     const THidError erreur = hid_.LastError();
-    if (erreur.Code != 0 && OnWarning)
-        OnWarning(ErrorText(erreur));
+    if (erreur.Code != 0)
+        emit Avertissement(ErrorText(erreur));
 }

@@ -22,7 +22,7 @@
 // State: Ready once a Wiimote is taken and set up, Running while it counts for a heat, Closed
 // after Disconnect; Failed when Connect or a later check finds none to take, or when a write
 // that is reported fails.
-class TWiimote : public QObject, public TDevice
+class TWiimote : public TDevice
 {
     Q_OBJECT
 
@@ -30,9 +30,6 @@ public:
     // The HID device outlives the Wiimote.
     explicit TWiimote(THidDevice& hid);
     ~TWiimote() override;
-
-    // Text of a warning box to show ("Error ( code ) : text"); unset drops the warning.
-    std::function<void(const QString&)> OnWarning;
 
     // Watches for the Wiimote and takes it when present; its set-up then runs on the timer.
     void Connect();
@@ -73,6 +70,10 @@ public:
 signals:
     // The Wiimote was taken and its set-up ended without a refused write.
     void SetUpDone();
+
+signals:
+    // Text of a warning to show ("Error ( code ) : text").
+    void Avertissement(const QString& texte);
 
 private:
     // Which set-up runs; each says what is done once its last write is sent.

@@ -987,3 +987,9 @@ TSignauxListe<TManche> TDocument::SignauxManches(TSerie& serie)
             },
             {}};
 }
+
+QString TexteIndisponiblePendantManche()
+{
+    return Lang().Texte(14204, u"Indisponible pendant une manche : cette commande ouvre une "
+                               u"fenêtre qui retiendrait les touches du commissaire."_s);
+}

@@ -253,3 +253,6 @@ private:
     std::vector<std::unique_ptr<TEtape>> enCours_;
     QUndoStack historique_;
 };
+
+// Why a command that opens a window the program waits on is disabled while a heat runs.
+QString TexteIndisponiblePendantManche();

@@ -347,8 +347,7 @@ TFrmManche::TFrmManche(TDocument& document, THeatSession& session, TNotifier& no
 TFrmManche::~TFrmManche()
 {
     delete frmWebCam_;
-    if (filtreInstalle_)
-        qApp->removeEventFilter(this);
+    qApp->removeEventFilter(this);
 }
 
 void TFrmManche::CreeZones()
@@ -460,6 +459,8 @@ void TFrmManche::CreeZones()
     // their viewports.
     gridOrdre_->viewport()->installEventFilter(this);
     grid_->viewport()->installEventFilter(this);
+    // The marshal's keys, wherever they are typed.
+    qApp->installEventFilter(this);
     (new QVBoxLayout(tabGraph3_))->addWidget(gridOrdre_);
     tabGraph3_->layout()->setContentsMargins(0, 0, 0, 0);
     splitter1_->setStretchFactor(0, 3);
@@ -804,6 +805,10 @@ void TFrmManche::AppliqueEtat()
     btModif_->setEnabled(charge && !aCourir && !document_.HeatRunning());
     btPrint_->setEnabled(charge && !aCourir && !document_.HeatRunning());
     btExport_->setEnabled(btPrint_->isEnabled());
+    const QString pendantManche =
+        document_.HeatRunning() ? TexteIndisponiblePendantManche() : QString();
+    btPrint_->setToolTip(pendantManche);
+    btExport_->setToolTip(pendantManche);
     groupBoxLapZ_->setVisible(enCours || document_.HeatRunning());
     panelBt_->setVisible(enCours || document_.HeatRunning());
     for (int i = 0; i < static_cast<int>(boutons_.size()); ++i)
@@ -949,19 +954,6 @@ void TFrmManche::showEvent(QShowEvent* event)
 {
     TDockPage::showEvent(event);
     lbLapZ_->clear();
-    if (!filtreInstalle_) {
-        qApp->installEventFilter(this);
-        filtreInstalle_ = true;
-    }
-}
-
-void TFrmManche::hideEvent(QHideEvent* event)
-{
-    TDockPage::hideEvent(event);
-    if (filtreInstalle_) {
-        qApp->removeEventFilter(this);
-        filtreInstalle_ = false;
-    }
 }
 
 bool TFrmManche::CleManche(const QKeyEvent& key, bool transmettre)
@@ -980,8 +972,9 @@ bool TFrmManche::CleManche(const QKeyEvent& key, bool transmettre)
     return true;
 }
 
-// Qt has no key preview: while the window is shown, the keys typed anywhere in the main window
-// go to the heat, whatever has the focus. Outside a heat they go on to their widget.
+// Qt has no key preview: while a heat runs, the keys typed in any of the program's windows go to
+// the heat, whatever has the focus and whichever page the main window shows. Outside a heat they
+// go on to their widget.
 bool TFrmManche::eventFilter(QObject* watched, QEvent* event)
 {
     if ((watched == gridOrdre_->viewport() || watched == grid_->viewport()) &&
@@ -991,7 +984,7 @@ bool TFrmManche::eventFilter(QObject* watched, QEvent* event)
     if (!touche && event->type() != QEvent::ShortcutOverride)
         return false;
     const auto* cible = qobject_cast<QWidget*>(watched);
-    if (cible == nullptr || cible->window() != window() || !engine_.Running())
+    if (cible == nullptr || !engine_.Running() || cible->window()->isModal())
         return false;
     auto& key = static_cast<QKeyEvent&>(*event);
     if (!CleManche(key, touche))

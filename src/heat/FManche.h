@@ -101,7 +101,6 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -193,5 +192,4 @@ private:
     QGroupBox* groupBoxLapZ_ = nullptr;
     QLabel* lbLapZ_ = nullptr;
     QLabel* lbLapZNum_ = nullptr;
-    bool filtreInstalle_ = false;
 };

@@ -28,6 +28,7 @@ bool EstUnPassage(const TJournalPassage& passage)
     case TVerdict::AucunTourARetirer:
     case TVerdict::Ignore:
     case TVerdict::TempsInvraisemblable:
+    case TVerdict::DejaCompte:
         break;
     }
     return false;

@@ -26,6 +26,13 @@ constexpr std::int64_t AvanceMaxRecepteurMs = 5000;
 // A receiver back after a loss whose first time is this close to the heat's own kept counting
 // from the start: its times stand as they are.
 constexpr std::int64_t EcartRecepteurContinuMs = 1000;
+// Two live frames of a receiver back with a clock of its own give the same shift within the
+// serial line's jitter; frames it had queued or stored arrive together, their shifts spread by
+// the seconds between the passages.
+constexpr std::int64_t AccordRecepteurMs = 250;
+constexpr std::uint32_t ArriveesDistinctesMs = 500;
+// A passage sent again carries the same receiver time as when it was counted.
+constexpr std::int64_t MemeCroisementMs = 100;
 
 // Laps and totals are kept in whole milliseconds, so that equal times compare equal.
 TDateTime WholeMs(TDateTime value)
@@ -199,6 +206,7 @@ void THeatEngine::BeginHeat()
     departHeat_ = roundStart_;
     departTick_ = clock_.Tick();
     decalageLapZ_ = 0;
+    OublieRetourLapZ();
     slotStart_.assign(slotStart_.size(), NotStarted);
     roundBestLap_ = NoRoundBestLap;
     finishAnnounced_ = false;
@@ -244,6 +252,7 @@ void THeatEngine::RepriseDepart(TDateTime roundStart)
     departHeat_ = roundStart;
     departTick_ = clock_.Tick();
     decalageLapZ_ = 0;
+    OublieRetourLapZ();
     slotStart_.assign(slotStart_.size(), NotStarted);
     roundBestLap_ = NoRoundBestLap;
     finishAnnounced_ = false;
@@ -294,6 +303,11 @@ void THeatEngine::StopHeat()
 {
     if (!running_)
         return;
+    // Frames a receiver back sent while its clock was still unknown are kept in the journal.
+    for (const TTrameLapZ& trame : tramesEnAttente_)
+        Journalise({TSourcePassage::LapZ, QString::number(trame.id), trame.ms, trame.tick,
+                    trame.mur, trame.mur, -1, TVerdict::Ignore});
+    OublieRetourLapZ();
     running_ = false;
     silencieux_ = false;
     manche_->Terminee = true;
@@ -408,40 +422,121 @@ void THeatEngine::OnLapZPassage(int id, int milliseconds)
     Notify(THeatChange::LapZBox);
     if (!running_)
         return;
+    if (params_.LapZTiming && !decalageLapZ_ && !ApprendDecalage(id, milliseconds))
+        return;
+    CompteLapZ(id, milliseconds, clock_.Tick(), clock_.Now());
+}
+
+void THeatEngine::CompteLapZ(int id, int milliseconds, std::uint32_t tick, TDateTime mur)
+{
+    const int match = SlotOfLapZId(slotPilot_, id);
+    const QString text = QString::number(id);
     const std::int64_t ecoule = Ms(clock_.Now() - departHeat_);
-    if (params_.LapZTiming && !decalageLapZ_) {
-        const std::int64_t ecart = ecoule - milliseconds;
-        decalageLapZ_ = std::abs(ecart) <= EcartRecepteurContinuMs ? 0 : ecart;
-        Log().Add(u"LapZ: receiver back, its times are shifted by %1 ms"_s.arg(*decalageLapZ_));
-    }
     // The receiver's clock starts with the start signal, which a first crossing does not move.
     const std::int64_t recepteur = milliseconds + decalageLapZ_.value_or(0);
     const TDateTime instant =
-        params_.LapZTiming ? departHeat_ + MillisecondsToDateTime(recepteur) : clock_.Now();
+        params_.LapZTiming ? departHeat_ + MillisecondsToDateTime(recepteur) : mur;
     // A receiver time well ahead of the heat's own (a garbled frame) would put a lap in the
     // future and hold the car's next ones under the minimum lap: it is refused, the car counts on.
     if (params_.LapZTiming && recepteur > ecoule + AvanceMaxRecepteurMs) {
         Log().Add(u"LapZ %1: receiver time %2 ms refused, the heat has run %3 ms"_s.arg(text)
                       .arg(milliseconds)
                       .arg(ecoule));
-        Journalise({TSourcePassage::LapZ, text, milliseconds, clock_.Tick(), clock_.Now(), instant,
-                    -1, TVerdict::TempsInvraisemblable});
+        Journalise({TSourcePassage::LapZ, text, milliseconds, tick, mur, instant, -1,
+                    TVerdict::TempsInvraisemblable});
         return;
     }
     if (match < 0) {
-        Journalise({TSourcePassage::LapZ, text, milliseconds, clock_.Tick(), clock_.Now(), instant,
-                    -1, TVerdict::TranspondeurInconnu});
+        Journalise({TSourcePassage::LapZ, text, milliseconds, tick, mur, instant, -1,
+                    TVerdict::TranspondeurInconnu});
         return;
     }
-    Arrivee(TSourcePassage::LapZ, text, milliseconds, match, instant);
+    TJournalPassage passage{TSourcePassage::LapZ, text, milliseconds, tick, mur, instant, match,
+                            TVerdict::Ignore};
+    passage.verdict = RecordPassage(match, instant);
+    Journalise(passage);
+}
+
+bool THeatEngine::ApprendDecalage(int id, int milliseconds)
+{
+    const std::int64_t ecoule = Ms(clock_.Now() - departHeat_);
+    const std::int64_t ecart = ecoule - milliseconds;
+    const std::uint32_t tick = clock_.Tick();
+    std::optional<std::int64_t> appris;
+    if (std::abs(ecart - decalageAvantPerte_) <= EcartRecepteurContinuMs)
+        appris = decalageAvantPerte_;
+    else if (dernierEcart_ && std::abs(ecart - dernierEcart_->first) <= AccordRecepteurMs &&
+             tick - dernierEcart_->second >= ArriveesDistinctesMs)
+        appris = ecart;
+    if (appris) {
+        decalageLapZ_ = appris;
+        dernierEcart_.reset();
+        Log().Add(u"LapZ: receiver back, its times are shifted by %1 ms"_s.arg(*appris));
+        // The frames held back, in their order, before this one.
+        const std::vector<TTrameLapZ> enAttente = std::move(tramesEnAttente_);
+        tramesEnAttente_.clear();
+        for (const TTrameLapZ& trame : enAttente)
+            CompteLapZ(trame.id, trame.ms, trame.tick, trame.mur);
+        return true;
+    }
+    dernierEcart_ = {ecart, tick};
+    // Timed with the clock before the loss, a frame sent again falls on a crossing counted, a
+    // passage the receiver stored during the loss between the loss and now.
+    const int slot = SlotOfLapZId(slotPilot_, id);
+    const std::int64_t avant = milliseconds + decalageAvantPerte_;
+    const TDateTime instant = departHeat_ + MillisecondsToDateTime(avant);
+    const QString text = QString::number(id);
+    if (slot >= 0 && avant <= ecoule && CroisementCompte(slot, instant)) {
+        Journalise({TSourcePassage::LapZ, text, milliseconds, tick, clock_.Now(), instant, -1,
+                    TVerdict::DejaCompte});
+        return false;
+    }
+    if (slot >= 0 && avant <= ecoule && avant >= perteLapZMs_ - EcartRecepteurContinuMs) {
+        Arrivee(TSourcePassage::LapZ, text, milliseconds, slot, instant);
+        return false;
+    }
+    tramesEnAttente_.push_back({id, milliseconds, tick, clock_.Now()});
+    return false;
+}
+
+void THeatEngine::OublieRetourLapZ()
+{
+    decalageAvantPerte_ = 0;
+    perteLapZMs_ = 0;
+    dernierEcart_.reset();
+    tramesEnAttente_.clear();
+}
+
+bool THeatEngine::CroisementCompte(int slot, TDateTime instant) const
+{
+    const std::size_t s = At(slot);
+    const TManche& m = *manche_;
+    TDateTime croisement = params_.TypeDepart == 1 ? roundStart_ : slotStart_[s];
+    if (croisement == NotStarted)
+        return false;
+    if (std::abs(Ms(croisement - instant)) <= MemeCroisementMs)
+        return true;
+    for (const TDateTime tour : m.TempsParTour[s]) {
+        croisement += tour;
+        if (std::abs(Ms(croisement - instant)) <= MemeCroisementMs)
+            return true;
+    }
+    return false;
 }
 
 void THeatEngine::Appareil(TSourcePassage source, bool retour, const QString& raison)
 {
     if (!running_ || silencieux_)
         return;
-    if (retour && source == TSourcePassage::LapZ)
+    if (source == TSourcePassage::LapZ && !retour) {
+        if (decalageLapZ_)
+            decalageAvantPerte_ = *decalageLapZ_;
+        perteLapZMs_ = Ms(clock_.Now() - departHeat_);
+    }
+    if (retour && source == TSourcePassage::LapZ) {
         decalageLapZ_.reset();
+        dernierEcart_.reset();
+    }
     if (journalOuvert_)
         journal_->Appareil({source, retour, clock_.Tick(), clock_.Now(), raison, 0});
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class TClock;
@@ -93,8 +94,12 @@ public:
 
     void OnLapZPassage(int id, int milliseconds);
     // A source of the heat lost its device or got it back: journaled while the heat runs. A
-    // LapZ receiver back may count from a zero of its own: how far its clock is behind the
-    // heat's is learnt again from its next passage, timed on arrival.
+    // LapZ receiver back may count from a zero of its own, and may first send frames queued
+    // during the loss or passages it stored: its clock is taken as before the loss when a frame
+    // agrees with it, otherwise learnt from two frames that agree with each other and did not
+    // arrive together (a stored or queued frame never sets it). Meanwhile a frame the heat
+    // counted already is journaled as sent again, a passage the loss hid is counted at its time,
+    // and any other frame waits for the clock to be known.
     void Appareil(TSourcePassage source, bool retour, const QString& raison);
     // Milliseconds added to the LapZ receiver's times: 0 unless it came back counting from
     // another zero; empty while it is learnt again. The replay of a journal sets it back.
@@ -173,6 +178,14 @@ private:
     void Arrivee(TSourcePassage source, const QString& brut, std::optional<int> recepteurMs,
                  int slot, TDateTime instant);
     void Journalise(const TJournalPassage& passage);
+    // A LapZ frame timed with the receiver's clock as known.
+    void CompteLapZ(int id, int milliseconds, std::uint32_t tick, TDateTime mur);
+    // A LapZ frame while the receiver's clock is learnt after a return: true when the clock is
+    // now known and the frame is to be counted.
+    bool ApprendDecalage(int id, int milliseconds);
+    void OublieRetourLapZ();
+    // The slot counted a crossing at that instant already.
+    bool CroisementCompte(int slot, TDateTime instant) const;
     void BeginHeat();
     // One beep of the countdown; false when it could not be played.
     bool CountdownBeep();
@@ -202,6 +215,19 @@ private:
     TDateTime roundStart_ = 0;
     TDateTime departHeat_ = 0; // the start signal, which the start type 2 does not move
     std::optional<std::int64_t> decalageLapZ_ = 0;
+    // While the LapZ clock is learnt after a return: its shift before the loss, when the loss
+    // came in the heat's time, the last frame's shift and arrival, the frames held back.
+    struct TTrameLapZ
+    {
+        int id = 0;
+        int ms = 0;
+        std::uint32_t tick = 0;
+        TDateTime mur = 0;
+    };
+    std::int64_t decalageAvantPerte_ = 0;
+    std::int64_t perteLapZMs_ = 0;
+    std::optional<std::pair<std::int64_t, std::uint32_t>> dernierEcart_;
+    std::vector<TTrameLapZ> tramesEnAttente_;
     std::uint32_t departTick_ = 0;
     TTimeArray slotStart_;
     TDateTime raceDuration_ = 0;

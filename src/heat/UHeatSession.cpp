@@ -1,5 +1,6 @@
 #include "heat/UHeatSession.h"
 
+#include "devices/UDeviceHub.h"
 #include "devices/UPassageSource.h"
 #include "document/UDocument.h"
 #include "heat/URejoue.h"
@@ -104,6 +105,11 @@ void THeatSession::AjouteSource(TPassageSource& source)
 void THeatSession::SetJournal(THeatJournal* journal)
 {
     journal_.SetCible(journal);
+}
+
+void THeatSession::SetHub(TDeviceHub* hub)
+{
+    hub_ = hub;
 }
 
 void THeatSession::SetFabriqueParams(TFabriqueParams fabrique)
@@ -320,6 +326,9 @@ bool THeatSession::SourceVoulue(const TPassageSource& source) const
 
 void THeatSession::DemarreSources()
 {
+    // A receiver unplugged and plugged in again since the program started is opened again.
+    if (hub_ != nullptr)
+        hub_->AvantManche(Settings());
     demarrage_ = true;
     for (TPassageSource* source : sources_) {
         if (!SourceVoulue(*source))

@@ -13,6 +13,7 @@
 
 class TCategorie;
 class TClock;
+class TDeviceHub;
 class TDocument;
 class TManche;
 class TNotifier;
@@ -52,6 +53,8 @@ public:
     // The journal every heat writes; null for none. A stopped heat's journal ends when its
     // round is on the disk (at once, or at the first save that succeeds).
     void SetJournal(THeatJournal* journal);
+    // Opens a wanted receiver that is not open when a heat begins; null for none.
+    void SetHub(TDeviceHub* hub);
     // By default the settings in force at the start (final or qualifying group).
     void SetFabriqueParams(TFabriqueParams fabrique);
     // How the track of a round's category is measured, for speeds: when the round is opened, to
@@ -129,6 +132,7 @@ private:
     TNotifier& notifier_;
     TJournalDiffere journal_;
     THeatEngine engine_;
+    TDeviceHub* hub_ = nullptr;
     TFabriqueParams fabrique_;
     TMesurePiste mesurePiste_;
     std::int32_t longueurPiste_ = 0; // of the held round's category, as last measured

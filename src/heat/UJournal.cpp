@@ -39,6 +39,7 @@ const std::map<TVerdict, QString>& Verdicts()
         {TVerdict::AucunTourARetirer, u"no-lap-to-remove"_s},
         {TVerdict::Ignore, u"ignored"_s},
         {TVerdict::TempsInvraisemblable, u"implausible-time"_s},
+        {TVerdict::DejaCompte, u"sent-again"_s},
     };
     return noms;
 }

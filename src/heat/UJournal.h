@@ -31,6 +31,7 @@ enum class TVerdict {
     AucunTourARetirer,    // removal mode on a car without laps
     Ignore,               // no such car, or a start type that counts nothing
     TempsInvraisemblable, // a receiver time well ahead of the heat's own time: refused
+    DejaCompte,           // sent again by a receiver back from a loss: counted already
 };
 
 struct TJournalPassage

@@ -69,6 +69,15 @@ TActions::TActions(QObject* proprietaire)
     }
 }
 
+QString TActions::Bulle(TActionId id) const
+{
+    const TDefinition& definition = Definition(id);
+    if (definition.bulleSuitTexte || definition.bulle.isEmpty())
+        return operator[](id).text();
+    return definition.numero != 0 ? Lang().Texte(definition.numero, definition.bulle)
+                                  : definition.bulle;
+}
+
 void TActions::Traduit()
 {
     for (int i = 0; i < static_cast<int>(TActionId::Nombre); ++i) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <array>
 
 class QAction;
@@ -51,6 +52,8 @@ public:
     QAction& operator[](TActionId id) const { return *actions_[static_cast<int>(id)]; }
     // Every caption through the language table, the current text as fallback.
     void Traduit();
+    // The action's tooltip in the language in force; empty: its caption.
+    QString Bulle(TActionId id) const;
 
 private:
     std::array<QAction*, static_cast<int>(TActionId::Nombre)> actions_{};

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMenu>
 
 using namespace Qt::StringLiterals;
 
@@ -150,6 +151,21 @@ void TFileCommands::AjouteFichierRecent(const QString& path)
 void TFileCommands::ConstruitFichiersRecents()
 {
     BuildLastFilesMenu(reg_, menuFichier_, [this](const QString& path) { OuvrirFichier(path); });
+}
+
+QList<QAction*> TFileCommands::FichiersRecents() const
+{
+    QList<QAction*> recents;
+    bool dedans = false;
+    for (QAction* action : menuFichier_.actions()) {
+        if (action->objectName() == u"MnuDebutLastFiles"_s)
+            dedans = true;
+        else if (action->objectName() == u"MnuFinLastFiles"_s)
+            break;
+        else if (dedans)
+            recents << action;
+    }
+    return recents;
 }
 
 void TFileCommands::EnregistreFichiersRecents()

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QAction;
 class QMenu;
 class QWidget;
 class TDocument;
@@ -56,6 +57,8 @@ public:
     // True when the pending command may go on: nothing to save, saved, or "No".
     bool AskSaveChanges();
     void ConstruitFichiersRecents();
+    // The entries of the recent files in the menu.
+    QList<QAction*> FichiersRecents() const;
     void EnregistreFichiersRecents();
     const QString& Dossier() const { return dossier_; }
 

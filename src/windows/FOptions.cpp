@@ -1,7 +1,7 @@
 #include "windows/FOptions.h"
 
 #include "devices/FWiimoteConfig.h"
-#include "devices/UGiroZ.h"
+#include "devices/UDeviceHub.h"
 #include "devices/ULapZ.h"
 #include "document/UDocument.h"
 #include "model/UFichier.h"
@@ -33,9 +33,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QList<TSerialPortEntry> PortsDe(const TLapZ* lapZ)
+QList<TSerialPortEntry> PortsDe(const TDeviceHub* hub)
 {
-    return lapZ != nullptr ? lapZ->PortEntries() : QList<TSerialPortEntry>();
+    return hub != nullptr && hub->LapZ() != nullptr ? hub->LapZ()->PortEntries()
+                                                    : QList<TSerialPortEntry>();
 }
 
 // A combo box showing text: its entry when listed, the text itself otherwise.
@@ -104,11 +105,6 @@ TFrmOptions::TFrmOptions(TDocument& document, TRegKey& reg, TNotifier& notifier,
     layout->addLayout(boutons);
     setFixedSize(780, 480);
 
-    // The links give their ports up while the settings are established.
-    if (services_.LapZ != nullptr && services_.LapZ->IsOpen())
-        services_.LapZ->Close();
-    if (services_.GiroZ != nullptr && services_.GiroZ->Connected())
-        services_.GiroZ->Disconnect();
     LoadSettings(reg_, services_.NativeLanguageName, services_.PremiersRaccourcis);
     Remplit();
     ApplyLanguage();
@@ -117,8 +113,6 @@ TFrmOptions::TFrmOptions(TDocument& document, TRegKey& reg, TNotifier& notifier,
 
 TFrmOptions::~TFrmOptions()
 {
-    if (Settings().GiroZ && services_.GiroZ != nullptr && services_.GiroZ->Connected())
-        services_.GiroZ->Disconnect();
     SaveSettings(reg_);
 }
 
@@ -468,7 +462,7 @@ void TFrmOptions::showEvent(QShowEvent* event)
 void TFrmOptions::Remplit()
 {
     remplissage_ = true;
-    const QList<TSerialPortEntry> ports = PortsDe(services_.LapZ);
+    const QList<TSerialPortEntry> ports = PortsDe(services_.Hub);
     const QStringList langues = ListeLangues(Lang().Dossier());
     cbLangage_->clear();
     for (const QString& langue : langues)
@@ -665,7 +659,8 @@ void TFrmOptions::BtOkClick()
     const TSettings avant = Settings();
     Settings() = lecture.Settings;
     setEnabled(false);
-    AppliqueLiens(avant, Settings(), services_.LapZ, services_.GiroZ, notifier_);
+    if (services_.Hub != nullptr)
+        services_.Hub->Applique(avant, Settings());
     setEnabled(true);
     if (Settings().Langage.compare(TLang::Francais(), Qt::CaseInsensitive) != 0)
         Lang().Charge(Settings().Langage);

@@ -20,15 +20,17 @@ class QRadioButton;
 class QSpinBox;
 class QTabWidget;
 class QWidget;
+class TDeviceHub;
 class TDocument;
+class TNotifier;
 class TRegKey;
 class TWiimote;
 
 // What the options window reaches beyond the settings; every member may be left out.
 struct TOptionsServices
 {
-    TLapZ* LapZ = nullptr;
-    TGiroZ* GiroZ = nullptr;
+    // Opens and closes the device links as the confirmed settings ask.
+    TDeviceHub* Hub = nullptr;
     TWiimote* Wiimote = nullptr;
     TListeFrequences* Frequences = nullptr;
     // The user's native language name, for the default language.

@@ -604,13 +604,12 @@ void TFrmPilote::LacheLapZ()
 void TFrmPilote::BtLireIdClick()
 {
     LacheLapZ();
-    if (lapZ_ == nullptr || !lapZ_->Link().IsOpen()) {
+    if (lapZ_ == nullptr || !lapZ_->DemandeId()) {
         sons_.PlaySoundFile(u"error"_s);
         return;
     }
     attente_ = TAttente::Lecture;
     timerReponse_->start();
-    lapZ_->Link().RequestId();
 }
 
 void TFrmPilote::IdLu(int id)
@@ -661,14 +660,14 @@ void TFrmPilote::BtIdAutoClick()
 void TFrmPilote::Ecrit(int id)
 {
     LacheLapZ();
-    if (lapZ_ == nullptr || !lapZ_->Link().IsOpen()) {
+    attente_ = TAttente::Ecriture;
+    idEnAttente_ = id;
+    if (lapZ_ == nullptr || !lapZ_->EcritId(id)) {
+        LacheLapZ();
         notifier_.Message(Texte(3010, u"Erreur d'écriture"_s));
         return;
     }
-    attente_ = TAttente::Ecriture;
-    idEnAttente_ = id;
     timerReponse_->start();
-    lapZ_->Link().WriteId(id);
 }
 
 void TFrmPilote::IdEcrit(int id)

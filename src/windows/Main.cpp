@@ -33,13 +33,10 @@
 
 using namespace Qt::StringLiterals;
 
-TFMain::TFMain(TDocument& document, TRegKey& reg, TNotifier& notifier, TFileDialogs& dialogs,
-               TLapZ* lapZ, TGiroZ* giroZ)
+TFMain::TFMain(TDocument& document, TRegKey& reg, TNotifier& notifier, TFileDialogs& dialogs)
     : document_(document)
     , reg_(reg)
     , notifier_(notifier)
-    , lapZ_(lapZ)
-    , giroZ_(giroZ)
     , actions_(this)
 {
     setObjectName(u"FMain"_s);
@@ -183,10 +180,7 @@ void TFMain::ConnecteActions()
             [this](bool coche) { CheckDoubleEcran(TDoubleEcran::PageCourse, coche); });
     UpdateDoubleEcran();
     // Only a docked window that prints.
-    connect(dock_, &QStackedWidget::currentChanged, this, [this] {
-        const TDockPage* page = dock_->PageVisible();
-        Action(TActionId::Print).setEnabled(page != nullptr && page->PeutImprimer());
-    });
+    connect(dock_, &QStackedWidget::currentChanged, this, &TFMain::UpdateImpression);
     Action(TActionId::Print).setEnabled(false);
     connect(&dock_->BtAjoutSerie(), &QPushButton::clicked, &Action(TActionId::AjoutSerie),
             &QAction::trigger);
@@ -248,6 +242,46 @@ void TFMain::UpdateOutils()
             .setEnabled(outilsBranches_[outil] && !(heat && PrisParLaManche(outil)));
     Action(TActionId::NouvelleCourse).setEnabled(!heat);
     Action(TActionId::ChargerCourse).setEnabled(!heat);
+    if (!heat) {
+        // Back from a heat: what the selection and the page allow again.
+        EnableActionsFor(tree_->currentItem());
+        UpdateImpression();
+    }
+    BloqueFenetresModales();
+}
+
+void TFMain::UpdateImpression()
+{
+    const TDockPage* page = dock_->PageVisible();
+    Action(TActionId::Print).setEnabled(page != nullptr && page->PeutImprimer());
+    BloqueFenetresModales();
+}
+
+void TFMain::BloqueFenetresModales()
+{
+    const bool heat = document_.HeatRunning();
+    const QString raison = TexteIndisponiblePendantManche();
+    const auto applique = [&](QAction& action, const QString& bulle, bool bloquee) {
+        if (bloquee)
+            action.setEnabled(false);
+        action.setToolTip(bloquee ? raison : bulle);
+    };
+    for (const TActionId id :
+         {TActionId::NouvelleCourse, TActionId::ChargerCourse, TActionId::SauverSous,
+          TActionId::Print, TActionId::Options, TActionId::LapRecord, TActionId::LapRecordLapZ,
+          TActionId::Training, TActionId::BankPilote, TActionId::About,
+          TActionId::SupprimerCategorie, TActionId::SupprimerPilote, TActionId::SupprimerSerie,
+          TActionId::SupprimerManche})
+        applique(Action(id), actions_.Bulle(id), heat);
+    // A race without a file yet is saved through the save-as dialog.
+    applique(Action(TActionId::SauverCourse), actions_.Bulle(TActionId::SauverCourse),
+             heat && document_.Course().NomFichier().isEmpty());
+    for (QAction* recent : fichiers_->FichiersRecents()) {
+        applique(*recent, QString(), heat);
+        recent->setEnabled(!heat);
+    }
+    if (!heat)
+        Action(TActionId::SauverCourse).setEnabled(document_.Modifie());
 }
 
 void TFMain::CreeMenus()
@@ -427,8 +461,10 @@ void TFMain::CreeZones()
 
 void TFMain::ConnecteDocument()
 {
-    connect(&document_, &TDocument::ModifieChange, this,
-            [this](bool modifie) { Action(TActionId::SauverCourse).setEnabled(modifie); });
+    connect(&document_, &TDocument::ModifieChange, this, [this](bool modifie) {
+        Action(TActionId::SauverCourse).setEnabled(modifie);
+        BloqueFenetresModales();
+    });
     Action(TActionId::SauverCourse).setEnabled(document_.Modifie());
     connect(&document_, &TDocument::CourseRemplacee, this, [this] {
         dock_->Vide();
@@ -497,21 +533,21 @@ void TFMain::FirstActivation()
     fichiers_->ConstruitFichiersRecents();
     RestoreForm(reg_, *this);
     doubleEcran_->SetNoirEtBlanc(Settings().AffNoirEtBlanc);
-    if (Settings().LapZ && lapZ_ != nullptr) {
-        lapZ_->SetPort(Settings().LapZPort);
-        lapZ_->SetDevice(Settings().LapZDevice);
-        try {
-            lapZ_->Open();
-        } catch (const std::exception& erreur) {
-            notifier_.Erreur(QString::fromUtf8(erreur.what()));
-        }
-    }
-    if (Settings().GiroZ && giroZ_ != nullptr) {
-        dock_->PanelGiroZ().show();
-        dock_->PanelGiroZ().repaint();
-        giroZ_->SetPort(Settings().GiroZPort);
-        giroZ_->Connect();
-        dock_->PanelGiroZ().hide();
+}
+
+void TFMain::MontreAppareil(TAppareil appareil, const TEtatAppareil& etat)
+{
+    const auto index = static_cast<std::size_t>(appareil);
+    if (index >= appareils_.size())
+        return;
+    appareils_[index] = etat;
+    status_[index]->setText(TDeviceHub::TexteEtat(appareil, etat));
+    status_[index]->setToolTip(etat.raison);
+    // Connecting the GiroZ receiver holds the program a moment: the panel says why.
+    if (appareil == TAppareil::GiroZ) {
+        dock_->PanelGiroZ().setVisible(etat.etat == TEtatLien::Opening);
+        if (etat.etat == TEtatLien::Opening)
+            dock_->PanelGiroZ().repaint();
     }
 }
 
@@ -525,10 +561,8 @@ void TFMain::EveryActivation()
 
 void TFMain::UpdateStatusBar()
 {
-    const auto etat = [](const QString& nom, bool on) { return nom + (on ? u" on"_s : u" off"_s); };
-    status_[0]->setText(etat(u"LapZ"_s, Settings().LapZ));
-    status_[1]->setText(etat(u"GiroZ"_s, Settings().GiroZ));
-    status_[2]->setText(etat(u"Wiimote"_s, Settings().Wiimote));
+    for (std::size_t i = 0; i < appareils_.size(); ++i)
+        status_[i]->setText(TDeviceHub::TexteEtat(static_cast<TAppareil>(i), appareils_[i]));
     status_[3]->clear();
     status_[4]->setText(u"V:"_s + QApplication::applicationVersion());
 }
@@ -566,6 +600,8 @@ void TFMain::ChangeLangue(const QString& langue)
 void TFMain::TranslateUI()
 {
     actions_.Traduit();
+    // The captions come back with their own tooltips: the heat's reason is put back over them.
+    BloqueFenetresModales();
     mnuFichier_->setTitle(Lang().Texte(1019, mnuFichier_->title()));
     mnuEdition_->setTitle(Lang().Texte(13825, u"Édition"_s));
     UpdateHistorique();
@@ -613,6 +649,7 @@ void TFMain::EnableActionsFor(const QTreeWidgetItem* item)
     Action(TActionId::SupprimerManche).setEnabled(actions.supprimerManche);
     Action(TActionId::RenommerCategorie).setEnabled(cible.noeud == TNoeud::Categorie);
     Action(TActionId::RenommerSerie).setEnabled(cible.noeud == TNoeud::Serie);
+    BloqueFenetresModales();
 }
 
 void TFMain::OnMenuArbre(QTreeWidgetItem* item, const QPoint& global)

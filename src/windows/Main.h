@@ -1,10 +1,13 @@
 #pragma once
 
+#include "devices/UDeviceHub.h"
 #include "document/UMainTree.h"
 #include "heat/URotation.h"
 #include "windows/FActions.h"
 
 #include <QMainWindow>
+
+#include <array>
 
 #include <functional>
 #include <map>
@@ -22,8 +25,6 @@ class TDoubleEcran;
 class TFrmDoubleEcran;
 class TFileCommands;
 class TFileDialogs;
-class TGiroZ;
-class TLapZ;
 class TManche;
 class TNotifier;
 class TPilote;
@@ -37,12 +38,13 @@ class TRegKey;
 class TFMain : public QMainWindow
 {
 public:
-    TFMain(TDocument& document, TRegKey& reg, TNotifier& notifier, TFileDialogs& dialogs,
-           TLapZ* lapZ = nullptr, TGiroZ* giroZ = nullptr);
+    TFMain(TDocument& document, TRegKey& reg, TNotifier& notifier, TFileDialogs& dialogs);
     ~TFMain() override;
 
     // A fault told during a heat, in the status bar for a while.
     void MontreAvis(const QString& texte);
+    // A device link's state, in its field of the status bar (its reason as the tooltip).
+    void MontreAppareil(TAppareil appareil, const TEtatAppareil& etat);
 
     TDocument& Document() const { return document_; }
     QAction& Action(TActionId id) const { return actions_[id]; }
@@ -91,6 +93,10 @@ private:
     void TranslateUI();
     void UpdateStatusBar();
     void UpdateOutils();
+    void UpdateImpression();
+    // While a heat runs, the commands that would open a window the program waits on are
+    // disabled, their tooltip saying why: such a window would hold back the marshal's keys.
+    void BloqueFenetresModales();
     // The Edit menu's entries name the command they take back or make again.
     void UpdateHistorique();
     void ChangeLangue(const QString& langue);
@@ -126,8 +132,8 @@ private:
     THeatSession* session_ = nullptr;
     TRegKey& reg_;
     TNotifier& notifier_;
-    TLapZ* lapZ_;
-    TGiroZ* giroZ_;
+    // The LapZ, GiroZ and Wiimote links as the status bar shows them.
+    std::array<TEtatAppareil, 3> appareils_{};
     TActions actions_;
     bool firstActivation_ = true;
     std::map<TOutil, bool> outilsBranches_;

@@ -1,7 +1,5 @@
 #include "windows/UOptions.h"
 
-#include "devices/UGiroZ.h"
-#include "devices/ULapZ.h"
 #include "model/UFrequences.h"
 #include "support/Notifier_.h"
 #include "support/UChemin.h"
@@ -363,36 +361,4 @@ bool EnregistreFrequencesSiChangees(TListeFrequences& liste, const QString& memo
     liste.SetFrequences(frequences);
     liste.Enregistre();
     return true;
-}
-
-void AppliqueLiens(const TSettings& avant, TSettings& apres, TLapZ* lapZ, TGiroZ* giroZ,
-                   TNotifier& notifier)
-{
-    if (lapZ != nullptr) {
-        if (lapZ->IsOpen())
-            lapZ->Close();
-        if (apres.LapZ) {
-            lapZ->SetPort(apres.LapZPort);
-            lapZ->SetDevice(apres.LapZDevice);
-            try {
-                lapZ->Open();
-                // The probe's answer is of no use here: it only wakes the receiver up.
-                lapZ->OnIdRead = nullptr;
-                lapZ->RequestId();
-            } catch (const std::exception& erreur) {
-                notifier.Erreur(QString::fromUtf8(erreur.what()));
-            }
-        }
-    }
-    if (giroZ == nullptr)
-        return;
-    const bool memePort = avant.GiroZ && avant.GiroZPort == apres.GiroZPort;
-    if (giroZ->Connected() && (!apres.GiroZ || !memePort))
-        giroZ->Disconnect();
-    if (apres.GiroZ && !giroZ->Connected()) {
-        if (!giroZ->SetPort(apres.GiroZPort) || !giroZ->Connect()) {
-            apres.GiroZ = false;
-            notifier.Message(Lang().Texte(8009, u"GiroZ non connecté"_s));
-        }
-    }
 }

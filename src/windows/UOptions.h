@@ -8,10 +8,7 @@
 
 #include <optional>
 
-class TGiroZ;
-class TLapZ;
 class TListeFrequences;
-class TNotifier;
 
 // What the options window shows and edits, control by control: the texts of the edits and
 // combo boxes as typed, the numbers of the radio groups, the states of the check boxes. The
@@ -133,10 +130,3 @@ QStringList FrequencesDuMemo(const QString& texte);
 // Replaces and saves the list when the memo changed it; true when it was saved. EFichier when
 // the file cannot be written (the list then holds the memo's lines).
 bool EnregistreFrequencesSiChangees(TListeFrequences& liste, const QString& memo);
-
-// The device links after a confirmation: the LapZ link closed and, when apres.LapZ, opened on
-// the chosen port and asked for an id (a port that cannot be opened is reported); the GiroZ
-// receiver connected when apres.GiroZ and disconnected otherwise, connected again only when
-// its port changed since avant (a failure turns apres.GiroZ off and says "GiroZ non connecté").
-void AppliqueLiens(const TSettings& avant, TSettings& apres, TLapZ* lapZ, TGiroZ* giroZ,
-                   TNotifier& notifier);

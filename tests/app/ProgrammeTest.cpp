@@ -7,6 +7,7 @@
 #include "fakes/GridText.h"
 #include "fakes/ProgrammeSeams.h"
 #include "fakes/ScriptedFileDialogs.h"
+#include "fakes/SimulateurLapZ.h"
 #include "fakes/TestGlobals.h"
 #include "fakes/WaitFor.h"
 #include "heat/FManche.h"
@@ -20,6 +21,8 @@
 #include "support/USettings.h"
 #include "track/UTrack.h"
 #include "widgets/FDockPanel.h"
+#include "windows/FOptions.h"
+#include "windows/FPilote.h"
 #include "windows/Main.h"
 
 #include <QApplication>
@@ -29,9 +32,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -224,6 +231,144 @@ TEST_F(ProgrammeTest, FaultFileOfASecondCopyWaitsForTheHeatToEnd)
     programme.Demande(fichier);
     ASSERT_TRUE(WaitFor([&] { return programme.Document().Course().NomFichier() == fichier; }));
     EXPECT_EQ(programme.Document().Course().Categories.Count(), 1);
+}
+
+// The receiver opens when the program starts, not when its window is first activated (recovery
+// boxes or no window manager may take that away); Options → OK opens it again and the pilot
+// editor still reads the transponder at the receiver; the status bar follows the link.
+TEST_F(ProgrammeTest, HubOpensTheReceiverAtStartAndKeepsIdReadsAfterOptionsOk)
+{
+    QTemporaryDir dossier;
+    TSimulateurLapZ sim(dossier, {u"--held"_s, u"7"_s});
+    const QString fichier = dossier.filePath(u"club.run"_s);
+    {
+        TCourse course;
+        TCategorie* categorie = course.NouvelleCategorie();
+        categorie->Libelle = u"Mini-Z"_s;
+        auto pilote = std::make_unique<TPilote>();
+        pilote->NomPilote = u"Zoé"_s;
+        categorie->Pilotes.Add(std::move(pilote));
+        course.SaveToFile(fichier);
+    }
+    TProgramme programme(Seams());
+    Settings().LapZ = true;
+    Settings().LapZDevice = sim.Link();
+    programme.Demarre(fichier);
+    EXPECT_TRUE(programme.LapZ().IsOpen());
+    const QLabel& etatLapZ = programme.Window().PanneauStatus(0);
+    EXPECT_EQ(etatLapZ.text(), u"LapZ on"_s);
+    const QString perdu = TDeviceHub::TexteEtat(TAppareil::LapZ, {TEtatLien::Lost, {}});
+
+    programme.Options().show();
+    QTest::mouseClick(&programme.Options().BtOk(), Qt::LeftButton);
+    ASSERT_TRUE(programme.LapZ().IsOpen());
+    programme.Window().SelectionnePilote(programme.Document().Course().Categories[0]->Pilotes[0]);
+    ASSERT_EQ(programme.Window().Dock().PageVisible(), &programme.Editeur());
+    QTest::mouseClick(&programme.Editeur().BtLireId(), Qt::LeftButton);
+    const QListWidget& ids = programme.Editeur().EdLapZId();
+    ASSERT_TRUE(WaitFor([&] { return ids.count() == 1; }));
+    EXPECT_EQ(ids.item(0)->text(), u"7"_s);
+
+    sim.Stop();
+    ASSERT_TRUE(WaitFor([&] { return etatLapZ.text() == perdu; })) << etatLapZ.text().toStdString();
+    EXPECT_FALSE(etatLapZ.toolTip().isEmpty());
+    EXPECT_EQ(notifier.Textes().size(), 1) << "the loss, said once";
+}
+
+TEST_F(ProgrammeTest, HubShowsAReceiverThatCannotBeOpenedAsFailedNeverOn)
+{
+    QTemporaryDir dossier;
+    TProgramme programme(Seams());
+    Settings().LapZ = true;
+    Settings().LapZDevice = dossier.filePath(u"absent"_s);
+    programme.Demarre(QString());
+    QCoreApplication::processEvents();
+    const QLabel& etatLapZ = programme.Window().PanneauStatus(0);
+    EXPECT_EQ(etatLapZ.text(), TDeviceHub::TexteEtat(TAppareil::LapZ, {TEtatLien::Failed, {}}));
+    EXPECT_TRUE(etatLapZ.toolTip().contains(u"absent"_s)) << etatLapZ.toolTip().toStdString();
+    EXPECT_EQ(notifier.Textes().size(), 1);
+}
+
+// While a heat runs, every command of the main window and of the heat window either opens a
+// window the marshal can type beside or is disabled, saying why: a key typed after each of them
+// counts a lap, and no window the program waits on ever opens.
+TEST_F(ProgrammeTest, NothingModalOpensDuringAHeatAndKeysTypedMeanwhileCount)
+{
+    QTemporaryDir dossier;
+    const QString fichier = dossier.filePath(u"soir.run"_s);
+    {
+        TCourse course;
+        TCategorie* categorie = course.NouvelleCategorie();
+        categorie->Libelle = u"Mini-Z"_s;
+        auto pilote = std::make_unique<TPilote>();
+        pilote->NomPilote = u"Zoé"_s;
+        TSerie* serie = categorie->NouvelleSerie();
+        serie->AjoutePilote(pilote->Id, 0);
+        categorie->Pilotes.Add(std::move(pilote));
+        serie->NouvelleManche()->Duree = 5;
+        course.SaveToFile(fichier);
+    }
+    TProgramme programme(Seams());
+    Settings().SetTempsMiniParTour(0);
+    Settings().CptARebourds = 0;
+    programme.Demarre(fichier);
+    TFMain& fenetre = programme.Window();
+    TManche* manche = programme.Document().Course().Categories[0]->Series[0]->Manches[0];
+    fenetre.SelectionneManche(manche);
+    QTest::mouseClick(&programme.Manche().BtDepart(), Qt::LeftButton);
+    ASSERT_TRUE(programme.Session().Running());
+
+    for (const TActionId id : {TActionId::Print, TActionId::SauverSous, TActionId::BankPilote,
+                               TActionId::About, TActionId::Options, TActionId::ChargerCourse}) {
+        EXPECT_FALSE(fenetre.Action(id).isEnabled()) << fenetre.Action(id).text().toStdString();
+        EXPECT_EQ(fenetre.Action(id).toolTip(), TexteIndisponiblePendantManche());
+    }
+    EXPECT_FALSE(programme.Manche().BtPrint().isEnabled());
+    EXPECT_EQ(programme.Manche().BtPrint().toolTip(), TexteIndisponiblePendantManche());
+
+    QStringList modales;
+    QTimer garde;
+    QObject::connect(&garde, &QTimer::timeout, [&modales] {
+        if (QWidget* modale = QApplication::activeModalWidget()) {
+            modales << QString::fromLatin1(modale->metaObject()->className());
+            modale->close();
+        }
+    });
+    garde.start(20);
+    int tours = 0;
+    const auto tape = [&](const QString& apres) {
+        QTest::qWait(5);
+        QWidget* active = QApplication::activeWindow() ? QApplication::activeWindow() : &fenetre;
+        QTest::keyClick(active->focusWidget() ? active->focusWidget() : active, Qt::Key_1);
+        EXPECT_EQ(manche->Tours[0], ++tours) << "after " << apres.toStdString();
+    };
+    tape(u"the start"_s);
+    for (int i = 0; i < static_cast<int>(TActionId::Nombre); ++i) {
+        QAction& action = fenetre.Action(static_cast<TActionId>(i));
+        if (!action.isEnabled() || static_cast<TActionId>(i) == TActionId::Quitter)
+            continue;
+        action.trigger();
+        tape(action.text());
+    }
+    for (QPushButton* bouton : programme.Manche().findChildren<QPushButton*>()) {
+        // The car buttons count laps of their own.
+        bool voiture = false;
+        bouton->text().toInt(&voiture);
+        if (voiture || !bouton->isEnabled() || !bouton->isVisible() ||
+            bouton == &programme.Manche().BtArrivee())
+            continue;
+        bouton->click();
+        tape(bouton->text());
+    }
+    EXPECT_TRUE(modales.isEmpty()) << modales.join(u'|').toStdString();
+    for (const auto& affiche : notifier.Affiches())
+        EXPECT_NE(affiche.genre, TFakeNotifier::TAffiche::Genre::Question)
+            << affiche.texte.toStdString();
+    EXPECT_EQ(dialogs.enregistrements, 0);
+    QTest::mouseClick(&programme.Manche().BtArrivee(), Qt::LeftButton);
+    ASSERT_FALSE(programme.Session().Running());
+    EXPECT_TRUE(fenetre.Action(TActionId::About).isEnabled());
+    EXPECT_NE(fenetre.Action(TActionId::About).toolTip(), TexteIndisponiblePendantManche());
 }
 
 } // namespace

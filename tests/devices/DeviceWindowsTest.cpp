@@ -151,7 +151,8 @@ class WiimoteConfigWindowTest : public testing::Test
 protected:
     WiimoteConfigWindowTest()
     {
-        wiimote.OnWarning = [this](const QString& texte) { warnings << texte; };
+        QObject::connect(&wiimote, &TWiimote::Avertissement,
+                         [this](const QString& texte) { warnings << texte; });
     }
 
     // A camera report whose dot slot 1 holds the bytes x, y, f.

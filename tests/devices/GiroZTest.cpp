@@ -210,7 +210,7 @@ GIROZ_TEST(PassagesReachTheGuiThreadWithTheLaneInTheHighBits)
     TGiroZ giroz(FullDir, {});
     ASSERT_TRUE(giroz.Connect());
     QList<int> lanes;
-    giroz.OnPassage = [&](int lane) { lanes << lane; };
+    QObject::connect(&giroz, &TGiroZ::Passage, [&](int lane) { lanes << lane; });
 
     const struct
     {
@@ -261,7 +261,7 @@ GIROZ_TEST(PassagePostedToALinkThatIsGoneIsDropped)
     auto giroz = std::make_unique<TGiroZ>(FullDir, QList<TSerialPortEntry>{});
     ASSERT_TRUE(giroz->Connect());
     int passages = 0;
-    giroz->OnPassage = [&](int) { ++passages; };
+    QObject::connect(giroz.get(), &TGiroZ::Passage, [&](int) { ++passages; });
     ASSERT_TRUE(library.Post(1027, 0x0001'0000));
     giroz.reset();
     ASSERT_TRUE(library.Post(1027, 0x0001'0000));
@@ -270,7 +270,7 @@ GIROZ_TEST(PassagePostedToALinkThatIsGoneIsDropped)
     EXPECT_EQ(passages, 0);
 
     TGiroZ next(FullDir, {});
-    next.OnPassage = [&](int) { ++passages; };
+    QObject::connect(&next, &TGiroZ::Passage, [&](int) { ++passages; });
     WaitFor([] { return false; }, 200);
     EXPECT_EQ(passages, 0);
 }

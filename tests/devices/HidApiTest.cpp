@@ -66,7 +66,8 @@ TEST(HidApiDevice, WithoutADeviceNothingOpensNothingBlocksNothingWarns)
 
     TWiimote wiimote(hid);
     QStringList warnings;
-    wiimote.OnWarning = [&](const QString& texte) { warnings << texte; };
+    QObject::connect(&wiimote, &TWiimote::Avertissement,
+                     [&](const QString& texte) { warnings << texte; });
     wiimote.Connect();
     wiimote.SetLeds(true, true, true, true, false);
     wiimote.SetUseIR(true);

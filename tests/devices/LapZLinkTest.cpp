@@ -180,8 +180,9 @@ TEST(LapZLink, StartRaceDiscardsUnreadBytesButKeepsTheBuffer)
     LinkFixture f;
     f.lapz->Open();
     QStringList events;
-    f.lapz->OnPassage = [&](int id, int time) { events << u"P %1 %2"_s.arg(id).arg(time); };
-    f.lapz->OnIdRead = [&](int id) { events << u"read %1"_s.arg(id); };
+    QObject::connect(f.lapz.get(), &TLapZ::Passage,
+                     [&](int id, int time) { events << u"P %1 %2"_s.arg(id).arg(time); });
+    QObject::connect(f.lapz.get(), &TLapZ::IdLu, [&](int id) { events << u"read %1"_s.arg(id); });
 
     f.transport.Deliver("#P0A00");
     f.transport.Hold("#J$");
@@ -226,7 +227,7 @@ TEST(LapZLink, UnpluggedReceiverClosesTheLinkWithOneMessage)
     LinkFixture f;
     f.lapz->Open();
     int passages = 0;
-    f.lapz->OnPassage = [&](int, int) { ++passages; };
+    QObject::connect(f.lapz.get(), &TLapZ::Passage, [&](int, int) { ++passages; });
 
     f.transport.Unplug(u"Input/output error"_s);
     f.transport.Unplug(u"Input/output error"_s);

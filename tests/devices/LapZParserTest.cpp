@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A link whose four handlers write what they receive into one event list.
+// A link whose four signals write what they receive into one event list.
 struct LapZFixture
 {
     TFakeSerialTransport transport;
@@ -28,10 +28,13 @@ struct LapZFixture
 
     LapZFixture()
     {
-        lapz.OnPassage = [this](int id, int time) { events << u"P %1 %2"_s.arg(id).arg(time); };
-        lapz.OnValue = [this](int value) { events << u"U %1"_s.arg(value); };
-        lapz.OnIdRead = [this](int id) { events << u"read %1"_s.arg(id); };
-        lapz.OnIdWritten = [this](int id) { events << u"written %1"_s.arg(id); };
+        QObject::connect(&lapz, &TLapZ::Passage,
+                         [this](int id, int time) { events << u"P %1 %2"_s.arg(id).arg(time); });
+        QObject::connect(&lapz, &TLapZ::Valeur,
+                         [this](int value) { events << u"U %1"_s.arg(value); });
+        QObject::connect(&lapz, &TLapZ::IdLu, [this](int id) { events << u"read %1"_s.arg(id); });
+        QObject::connect(&lapz, &TLapZ::IdEcrit,
+                         [this](int id) { events << u"written %1"_s.arg(id); });
     }
 };
 
@@ -94,23 +97,20 @@ TEST(LapZParser, DecodesFramesAsTheyArrive)
     }
 }
 
-TEST(LapZParser, FrameWithoutHandlerIsStillConsumed)
+TEST(LapZParser, FrameWithoutListenerIsStillConsumed)
 {
     LapZFixture f;
-    f.lapz.OnPassage = nullptr;
-    f.lapz.OnValue = nullptr;
-    f.lapz.OnIdRead = nullptr;
-    f.lapz.OnIdWritten = nullptr;
+    QObject::disconnect(&f.lapz, nullptr, nullptr, nullptr);
     f.lapz.Receive("#P0A0003E8$#U000001$#H05$#J$#O05$#N$");
     EXPECT_TRUE(f.lapz.Buffer().isEmpty());
 
     int reads = 0;
-    f.lapz.OnIdRead = [&](int) { ++reads; };
+    QObject::connect(&f.lapz, &TLapZ::IdLu, [&](int) { ++reads; });
     f.lapz.Receive("#J$");
     EXPECT_EQ(reads, 1);
 }
 
-TEST(LapZParser, FailingHandlerIsLoggedAndLosesOnlyItsOwnFrame)
+TEST(LapZParser, FailingListenerIsLoggedAndLosesOnlyItsOwnFrame)
 {
     const struct
     {
@@ -128,11 +128,11 @@ TEST(LapZParser, FailingHandlerIsLoggedAndLosesOnlyItsOwnFrame)
         LapZFixture f;
         const TLogMark log;
         QStringList passages;
-        f.lapz.OnPassage = [&](int id, int time) {
+        QObject::connect(&f.lapz, &TLapZ::Passage, [&](int id, int time) {
             if (id == 1)
                 c.fail();
             passages << u"%1 %2"_s.arg(id).arg(time);
-        };
+        });
         f.lapz.Receive("#P01000001$#P02000002$");
         EXPECT_EQ(passages, QStringList{u"2 2"_s});
         EXPECT_EQ(log.Since(), QStringList{c.logged});
@@ -185,18 +185,6 @@ TEST(LapZParser, BufferStaysBoundedUnderNoise)
         f.lapz.Receive("07D0$");
         EXPECT_EQ(f.events, (QStringList{u"P 10 1000"_s, u"P 11 2000"_s}));
     }
-}
-
-TEST(LapZParser, HandlerMayReplaceItselfWhileRunning)
-{
-    LapZFixture f;
-    QStringList seen;
-    f.lapz.OnPassage = [&](int id, int) {
-        seen << u"first %1"_s.arg(id);
-        f.lapz.OnPassage = [&](int next, int) { seen << u"second %1"_s.arg(next); };
-    };
-    f.lapz.Receive("#P01000001$#P02000002$");
-    EXPECT_EQ(seen, (QStringList{u"first 1"_s, u"second 2"_s}));
 }
 
 TEST(LapZParser, HexadecimalFields)

@@ -57,16 +57,16 @@ int main(int argc, char* argv[])
     int lastTime = -1;
     int outOfOrder = 0;
     QMap<int, int> perId;
-    lapz.OnPassage = [&](int id, int time) {
+    QObject::connect(&lapz, &TLapZ::Passage, [&](int id, int time) {
         ++passages;
         ++perId[id];
         if (time < lastTime)
             ++outOfOrder;
         lastTime = time;
-    };
-    lapz.OnValue = [&](int) { ++others; };
-    lapz.OnIdRead = [&](int) { ++others; };
-    lapz.OnIdWritten = [&](int) { ++others; };
+    });
+    QObject::connect(&lapz, &TLapZ::Valeur, [&](int) { ++others; });
+    QObject::connect(&lapz, &TLapZ::IdLu, [&](int) { ++others; });
+    QObject::connect(&lapz, &TLapZ::IdEcrit, [&](int) { ++others; });
     lapz.StartRace();
 
     QTimer::singleShot(arguments[2].toInt() * 1000, &application, [&] {

@@ -36,9 +36,10 @@ struct PtyFixture
 
     PtyFixture()
     {
-        lapz.OnPassage = [this](int id, int time) { passages << u"%1 %2"_s.arg(id).arg(time); };
-        lapz.OnIdRead = [this](int id) { idsRead << id; };
-        lapz.OnIdWritten = [this](int id) { idsWritten << id; };
+        QObject::connect(&lapz, &TLapZ::Passage,
+                         [this](int id, int time) { passages << u"%1 %2"_s.arg(id).arg(time); });
+        QObject::connect(&lapz, &TLapZ::IdLu, [this](int id) { idsRead << id; });
+        QObject::connect(&lapz, &TLapZ::IdEcrit, [this](int id) { idsWritten << id; });
     }
 
     QString Script(const QByteArray& text)

@@ -199,11 +199,12 @@ TEST(LapZSim, NoiseAndSplitLoseNoPassage)
         lapz.SetDevice(u"/dev/pts/9"_s);
         lapz.Open();
         QStringList received;
-        lapz.OnPassage = [&](int id, int time) { received << u"%1 %2"_s.arg(id).arg(time); };
+        QObject::connect(&lapz, &TLapZ::Passage,
+                         [&](int id, int time) { received << u"%1 %2"_s.arg(id).arg(time); });
         int others = 0;
-        lapz.OnIdRead = [&](int) { ++others; };
-        lapz.OnIdWritten = [&](int) { ++others; };
-        lapz.OnValue = [&](int) { ++others; };
+        QObject::connect(&lapz, &TLapZ::IdLu, [&](int) { ++others; });
+        QObject::connect(&lapz, &TLapZ::IdEcrit, [&](int) { ++others; });
+        QObject::connect(&lapz, &TLapZ::Valeur, [&](int) { ++others; });
 
         sim.Receive("#S$", 0);
         for (std::int64_t now = 0; now < 100000; now += 10) {

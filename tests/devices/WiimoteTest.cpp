@@ -72,7 +72,8 @@ protected:
     WiimoteTest()
     {
         wiimote = std::make_unique<TWiimote>(hid);
-        wiimote->OnWarning = [this](const QString& texte) { warnings << texte; };
+        QObject::connect(wiimote.get(), &TWiimote::Avertissement,
+                         [this](const QString& texte) { warnings << texte; });
     }
 
     void ConnectAndSetUp()

@@ -17,6 +17,7 @@ public:
     QSet<QString> Refused;
     // Devices this user has no right to open.
     QSet<QString> Denied;
+    QSet<QString> Busy; // held by another program
     bool PurgeFails = false;
     bool WriteFails = false;
 
@@ -31,7 +32,9 @@ public:
         if (Refused.contains(device))
             throw ESerialError(device, QStringLiteral("Permission denied"));
         if (Denied.contains(device))
-            throw ESerialError(device, QStringLiteral("Permission denied"), true);
+            throw ESerialError(device, QStringLiteral("Permission denied"), TRefusPort::Droits);
+        if (Busy.contains(device))
+            throw ESerialError(device, QStringLiteral("Permission denied"), TRefusPort::Occupe);
         open_ = true;
         OpenedDevice = device;
         OpenedBaudRate = baudRate;

@@ -21,7 +21,7 @@ public:
         : TPassageSource(kind)
         , lien(appareil)
     {
-        lien.OnEtat = [this] { SignaleEtat(); };
+        connect(&lien, &TDevice::EtatChange, this, &TFakeSource::SignaleEtat);
     }
 
     const TDevice& Device() const override { return lien; }

@@ -307,6 +307,77 @@ TEST_F(HeatFault, FaultReceiverBackWithItsClockRunningKeepsItsTimes)
     session.Arrete();
 }
 
+// A receiver back after a loss may first send what it holds: passages it stored (sent again
+// together on its return) or a frame queued in the line during the reopen. None of them sets its
+// clock: a passage counted already is journaled as sent again, one the loss hid counts at its
+// own time, and the clock is learnt from live frames. Times in ms of the heat; the car laps in
+// 10 s, the receiver is lost from 25 s to 35 s.
+TEST_F(HeatFault, HubReceiverBackIsNotMisledByQueuedOrStoredFrames)
+{
+    const struct
+    {
+        const char* name;
+        // After the return: receiver time of each frame and the heat's time at its arrival.
+        std::vector<std::pair<int, std::uint32_t>> trames;
+        std::vector<TVerdict> verdicts;
+        std::vector<std::int64_t> tours;
+        std::int64_t decalage;
+    } cases[] = {
+        {"its clock ran on; it sends its stored passages again, 30 s being one the loss hid",
+         {{10000, 35100}, {20000, 35120}, {30000, 35140}, {40000, 40300}},
+         {TVerdict::DejaCompte, TVerdict::DejaCompte, TVerdict::Compte, TVerdict::Compte},
+         {10000, 10000, 10000, 10000},
+         0},
+        {"powered again at 30 s, with a frame from before the loss queued during the reopen",
+         {{20000, 35000}, {6000, 36300}, {16000, 46200}},
+         {TVerdict::DejaCompte, TVerdict::Compte, TVerdict::Compte},
+         {10000, 10000, 16200, 10000},
+         30200},
+    };
+    TFakeSource recepteur(TSourcePassage::LapZ, u"LapZ"_s);
+    session.AjouteSource(recepteur);
+    TManche** manche = manches;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFakeJournal journal;
+        session.SetJournal(&journal);
+        ASSERT_TRUE(session.Ouvre(categorie, serie, **manche));
+        ASSERT_TRUE(session.Demarre());
+        while (session.CountingDown()) {
+            clock.Advance(100);
+            session.TickDepart();
+        }
+        ASSERT_TRUE(session.Running());
+        const std::uint32_t depart = clock.Tick();
+        recepteur.revient = false;
+        const auto passe = [&](std::uint32_t heatMs, int recepteurMs) {
+            clock.Advance(depart + heatMs - clock.Tick());
+            recepteur.Envoie(u"100"_s, recepteurMs);
+        };
+        passe(10000, 10000);
+        passe(20000, 20000);
+        clock.Advance(5000);
+        recepteur.lien.Fail(u"port disparu"_s);
+        session.TickAppareils();
+        clock.Advance(10000);
+        recepteur.revient = true;
+        session.TickAppareils();
+        journal.passages.clear();
+        for (const auto& [ms, arrivee] : c.trames)
+            passe(arrivee, ms);
+
+        std::vector<TVerdict> verdicts;
+        for (const TJournalPassage& passage : journal.passages)
+            verdicts.push_back(passage.verdict);
+        EXPECT_EQ(verdicts, c.verdicts);
+        EXPECT_EQ(ToursMs(**manche), c.tours);
+        EXPECT_EQ(session.Engine().DecalageLapZ(), std::optional<std::int64_t>(c.decalage));
+        session.Arrete();
+        session.SetJournal(nullptr);
+        ++manche;
+    }
+}
+
 // lapz-sim is the receiver; stopped, it takes its terminal away as an unplugged adapter does,
 // and a new one on the same link plugs it in again. The heat's own timer reopens the port
 // without a start command; the receiver, powered again, is started from its own panel (the

@@ -1,6 +1,7 @@
 // The heat window in the main window, as the organiser uses it: the round opened from the tree,
 // Start, keys, car buttons and devices, Stop.
 #include "devices/FWebcam.h"
+#include "devices/UDeviceHub.h"
 #include "devices/ULapZ.h"
 #include "devices/ULapZSource.h"
 #include "devices/UQtSerialTransport.h"
@@ -125,7 +126,10 @@ protected:
             session->AjouteSource(*source);
         reg = std::make_unique<TRegKey>(u"Software\\Korv\\"_s,
                                         std::make_unique<TRecordingRegBackend>());
-        main = std::make_unique<TFMain>(*document, *reg, notifier, dialogs, lapZ);
+        main = std::make_unique<TFMain>(*document, *reg, notifier, dialogs);
+        hub = std::make_unique<TDeviceHub>(notifier);
+        QObject::connect(hub.get(), &TDeviceHub::EtatChange, main.get(), &TFMain::MontreAppareil);
+        hub->SetLapZ(lapZ);
         main->SetSession(session.get());
         fenetre = new TFrmManche(*document, *session, notifier, exports, webcam);
         main->Dock().AjoutePage(TNoeud::Manche, fenetre);
@@ -134,6 +138,7 @@ protected:
         main->Fichiers().Ouvrir(Path());
         main->Tree().expandAll();
         main->Tree().setCurrentItem(main->Tree().ItemManche(Manche()));
+        hub->Ouvre(Settings());
     }
 
     QString Path() const { return dossier.filePath(u"course.run"_s); }
@@ -180,6 +185,7 @@ protected:
     std::unique_ptr<THeatSession> session;
     std::unique_ptr<TRegKey> reg;
     std::unique_ptr<TFMain> main;
+    std::unique_ptr<TDeviceHub> hub;
     TFrmManche* fenetre = nullptr;
     TFrameSource* webcam = nullptr;
 };

@@ -1,3 +1,4 @@
+#include "devices/UDeviceHub.h"
 #include "devices/ULapZ.h"
 #include "devices/ULapZSource.h"
 #include "devices/UQtSerialTransport.h"
@@ -122,7 +123,8 @@ protected:
         Settings().LapZDevice = QString::fromLocal8Bit(sim.readLine().trimmed());
         Settings().SetTempsMiniParTour(0);
 
-        main = std::make_unique<TFMain>(document, reg, notifier, dialogs, &lapZ);
+        main = std::make_unique<TFMain>(document, reg, notifier, dialogs);
+        hub.SetLapZ(&lapZ);
         main->SetSession(&session);
         fenetre = new TFrmManche(document, session, notifier, exports);
         main->Dock().AjoutePage(TNoeud::Manche, fenetre);
@@ -132,8 +134,8 @@ protected:
         main->Tree().expandAll();
         main->Tree().setCurrentItem(
             main->Tree().ItemManche(document.Course().Categories[0]->Series[0]->Manches[0]));
-        main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get())) << "the LapZ link opens";
+        hub.Ouvre(Settings());
+        ASSERT_TRUE(lapZ.IsOpen());
 
         QObject::connect(&diffusion, &TLiveDiffusion::EtatChange, &serveur, &TLiveServeur::Diffuse);
         TLiveConfig config;
@@ -163,6 +165,7 @@ protected:
     TRegKey reg{u"Software\\Korv\\"_s, std::make_unique<TRecordingRegBackend>()};
     TLiveDiffusion diffusion{document, session};
     TLiveServeur serveur{diffusion, Join(Chemin().DossierProgramme(), u"Language\\"_s)};
+    TDeviceHub hub{notifier};
     std::unique_ptr<TFMain> main;
     TFrmManche* fenetre = nullptr;
 };

@@ -626,15 +626,18 @@ TEST_F(MainWindowTest, WhileAHeatRunsTheRoundIsKeptAndClosingAsksToStopItFirst)
 
     ASSERT_TRUE(session.Demarre());
     EXPECT_FALSE(Action(TActionId::Training).isEnabled()) << "training takes the LapZ link";
-    EXPECT_TRUE(Action(TActionId::BankPilote).isEnabled());
     EXPECT_FALSE(Action(TActionId::NouvelleCourse).isEnabled());
+    // The bank and the deletions open windows the program waits on: not while the heat runs.
+    EXPECT_FALSE(Action(TActionId::BankPilote).isEnabled());
+    EXPECT_EQ(Action(TActionId::BankPilote).toolTip(), TexteIndisponiblePendantManche());
     clock.Advance(86400);
     session.Bouton(0);
     notifier.Vider();
     Select(Item(manche));
+    EXPECT_FALSE(Action(TActionId::SupprimerManche).isEnabled());
     Action(TActionId::SupprimerManche).trigger();
-    EXPECT_EQ(serie->Manches.Count(), 1) << "refused";
-    EXPECT_EQ(notifier.Textes(), QStringList{u"Une manche est en cours : arrêtez-la d'abord."_s});
+    EXPECT_EQ(serie->Manches.Count(), 1);
+    EXPECT_TRUE(notifier.Textes().isEmpty());
 
     const QString arreter = u"Une manche est en cours. Voulez-vous l'arrêter ?"_s;
     notifier.Vider();
@@ -657,6 +660,9 @@ TEST_F(MainWindowTest, WhileAHeatRunsTheRoundIsKeptAndClosingAsksToStopItFirst)
     EXPECT_EQ(manche->Tours[0], 2) << "the laps stay in the round";
     EXPECT_EQ(notifier.Textes(), (QStringList{arreter, u"Voulez-vous enregistrer ?"_s}));
     EXPECT_TRUE(Action(TActionId::Training).isEnabled());
+    EXPECT_TRUE(Action(TActionId::BankPilote).isEnabled());
+    EXPECT_NE(Action(TActionId::BankPilote).toolTip(), TexteIndisponiblePendantManche());
+    EXPECT_TRUE(Action(TActionId::SupprimerManche).isEnabled());
 
     // Stopped, the heat is not asked about again.
     notifier.Vider();

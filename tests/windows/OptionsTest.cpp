@@ -1,16 +1,12 @@
-#include "devices/UGiroZ.h"
-#include "devices/ULapZ.h"
 #include "model/UFrequences.h"
 #include "support/UChemin.h"
 #include "windows/UOptions.h"
 
 #include "fakes/FakeNotifier.h"
-#include "fakes/FakeSerialTransport.h"
 #include "fakes/TestGlobals.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLibrary>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -309,114 +305,6 @@ TEST_F(OptionsTest, FrequencyListIsSavedOnlyWhenTheMemoChangedIt)
     EXPECT_EQ(Contenu(liste.Fichier()), "72.100\r\n");
     EXPECT_EQ(Contenu(liste.FichierBackup()), "27.025\r\n40.665\r\n72.100\r\n");
     EXPECT_EQ(QDir(dossier.path()).entryList(QDir::Files).size(), 2);
-}
-
-class OptionsLiensTest : public OptionsTest
-{
-protected:
-    OptionsLiensTest()
-    {
-        transport.Ports = DeuxPorts;
-        lapZ = std::make_unique<TLapZ>(transport, notifier);
-    }
-
-    TFakeSerialTransport transport;
-    TFakeNotifier notifier;
-    std::unique_ptr<TLapZ> lapZ;
-};
-
-TEST_F(OptionsLiensTest, LapZIsOpenedOnTheChosenPortAndProbed)
-{
-    TSettings apres;
-    apres.LapZ = true;
-    apres.LapZPort = 2;
-    AppliqueLiens(TSettings(), apres, lapZ.get(), nullptr, notifier);
-    EXPECT_TRUE(lapZ->IsOpen());
-    EXPECT_EQ(transport.OpenedDevice, u"/dev/ttyS0"_s);
-    EXPECT_EQ(transport.Written, "#G$");
-    EXPECT_TRUE(notifier.Affiches().empty());
-
-    apres.LapZDevice = u"/dev/pts/9"_s;
-    AppliqueLiens(apres, apres, lapZ.get(), nullptr, notifier);
-    EXPECT_EQ(transport.OpenedDevice, u"/dev/pts/9"_s);
-    EXPECT_EQ(transport.OpenCount, 2);
-
-    apres.LapZ = false;
-    AppliqueLiens(apres, apres, lapZ.get(), nullptr, notifier);
-    EXPECT_FALSE(lapZ->IsOpen());
-}
-
-TEST_F(OptionsLiensTest, APortThatCannotBeOpenedIsReportedAndTheSettingsStay)
-{
-    transport.Refused = {u"/dev/ttyS0"_s};
-    TSettings apres;
-    apres.LapZ = true;
-    apres.LapZPort = 2;
-    const TSettings voulu = apres;
-    AppliqueLiens(TSettings(), apres, lapZ.get(), nullptr, notifier);
-    EXPECT_FALSE(lapZ->IsOpen());
-    ASSERT_EQ(notifier.Affiches().size(), 1u);
-    EXPECT_EQ(notifier.Affiches().front().genre, TFakeNotifier::TAffiche::Genre::Erreur);
-    EXPECT_EQ(apres, voulu);
-}
-
-TEST_F(OptionsLiensTest, GiroZWithoutItsLibraryIsTurnedOffWithOneMessage)
-{
-    QTemporaryDir vide;
-    TGiroZ giroZ(vide.path(), DeuxPorts);
-    TSettings apres;
-    apres.GiroZ = true;
-    AppliqueLiens(TSettings(), apres, nullptr, &giroZ, notifier);
-    EXPECT_FALSE(apres.GiroZ);
-    EXPECT_EQ(notifier.Textes(), QStringList{u"GiroZ non connecté"_s});
-}
-
-// The connection counter of the test library loaded from its folder.
-class TCompteurGiroZ
-{
-public:
-    TCompteurGiroZ()
-        : library_(Join(QString::fromUtf8(GIROZ_FULL_DIR), TGiroZ::LibraryFileName()))
-    {
-        auto reset = reinterpret_cast<void (*)(std::int32_t)>(library_.resolve("gztest_reset"));
-        calls_ = reinterpret_cast<int (*)(const char*)>(library_.resolve("gztest_calls"));
-        if (reset)
-            reset(1);
-    }
-    int Calls(const char* function) const { return calls_ ? calls_(function) : -1; }
-
-private:
-    QLibrary library_;
-    int (*calls_)(const char*) = nullptr;
-};
-
-TEST_F(OptionsLiensTest, GiroZConnectsOnceAndDisconnectsWhenTurnedOff)
-{
-    TGiroZ giroZ(QString::fromUtf8(GIROZ_FULL_DIR), DeuxPorts);
-    ASSERT_TRUE(giroZ.Loaded());
-    const TCompteurGiroZ compteur;
-    TSettings avant;
-    TSettings apres;
-    apres.GiroZ = true;
-    apres.GiroZPort = 2;
-    AppliqueLiens(avant, apres, nullptr, &giroZ, notifier);
-    EXPECT_TRUE(giroZ.Connected());
-    avant = apres;
-    AppliqueLiens(avant, apres, nullptr, &giroZ, notifier);
-    EXPECT_EQ(compteur.Calls("gzevent_connect"), 1);
-    EXPECT_EQ(compteur.Calls("gzevent_disconnect"), 0);
-
-    apres.GiroZPort = 0;
-    AppliqueLiens(avant, apres, nullptr, &giroZ, notifier);
-    EXPECT_EQ(compteur.Calls("gzevent_connect"), 2);
-    EXPECT_EQ(compteur.Calls("gzevent_disconnect"), 1);
-
-    avant = apres;
-    apres.GiroZ = false;
-    AppliqueLiens(avant, apres, nullptr, &giroZ, notifier);
-    EXPECT_FALSE(giroZ.Connected());
-    EXPECT_EQ(compteur.Calls("gzevent_disconnect"), 2);
-    EXPECT_TRUE(notifier.Affiches().empty());
 }
 
 } // namespace

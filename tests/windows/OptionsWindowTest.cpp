@@ -1,3 +1,4 @@
+#include "devices/UDeviceHub.h"
 #include "devices/ULapZ.h"
 #include "document/UDocument.h"
 #include "model/UFrequences.h"
@@ -59,6 +60,7 @@ protected:
         Lang().SetDossier(QString::fromUtf8(KORV_LANGUAGE_DIR));
         transport.Ports = {{1, u"/dev/ttyUSB0"_s}, {2, u"/dev/ttyS0"_s}};
         lapZ = std::make_unique<TLapZ>(transport, notifier);
+        hub.SetLapZ(lapZ.get());
         frequences = std::make_unique<TListeFrequences>(home.path());
         frequences->SetFrequences({u"27.025"_s, u"40.665"_s});
         document = std::make_unique<TDocument>(notifier);
@@ -79,7 +81,7 @@ protected:
         reg = std::make_unique<TRegKey>(u"Software\\Korv\\"_s,
                                         std::make_unique<TRegFileStore>(Store()));
         TOptionsServices services;
-        services.LapZ = lapZ.get();
+        services.Hub = &hub;
         services.Frequences = frequences.get();
         services.NativeLanguageName = nativeLanguageName;
         services.PremiersRaccourcis = [this] { ++premiersRaccourcis; };
@@ -115,6 +117,7 @@ protected:
     TFakeNotifier notifier;
     TFakeSerialTransport transport;
     std::unique_ptr<TLapZ> lapZ;
+    TDeviceHub hub{notifier};
     std::unique_ptr<TListeFrequences> frequences;
     std::unique_ptr<TDocument> document;
     std::unique_ptr<TRegKey> reg;
