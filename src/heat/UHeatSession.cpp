@@ -31,6 +31,25 @@ QString MessageDemarrage(TSourcePassage kind)
     }
 }
 
+// The keys a heat knows by their code, as their passages name them: "F1" to "F9", "Num-".
+QString NomTouche(THeatKey key)
+{
+    if (key == THeatKey::NumpadMinus)
+        return u"Num-"_s;
+    return u"F"_s + QString::number(static_cast<int>(key) - static_cast<int>(THeatKey::F1) + 1);
+}
+
+std::optional<THeatKey> ToucheNommee(const QString& nom)
+{
+    if (nom == u"Num-"_s)
+        return THeatKey::NumpadMinus;
+    bool ok = false;
+    const int numero = nom.startsWith(u'F') ? nom.mid(1).toInt(&ok) : 0;
+    if (!ok || numero < 1 || numero > 9)
+        return std::nullopt;
+    return static_cast<THeatKey>(static_cast<int>(THeatKey::F1) + numero - 1);
+}
+
 } // namespace
 
 THeatSession::THeatSession(TDocument& document, const TClock& clock, TSoundPlayer& sound,
@@ -55,6 +74,8 @@ THeatSession::THeatSession(TDocument& document, const TClock& clock, TSoundPlaye
             document_.TourRetire(*manche_, slot);
     };
     connect(&document_, &TDocument::MancheTenueRetiree, this, &THeatSession::Libere);
+    for (TSourceSaisie* saisie : {&touches_, &boutons_, &detections_})
+        AjouteSource(*saisie);
     engine_.SetJournal(&journal_);
     journal_.SetSurDisque([this] {
         return !document_.Course().Modifie() && !document_.Course().NomFichier().isEmpty();
@@ -401,29 +422,37 @@ void THeatSession::Recoit(const TPassage& passage)
         engine_.OnWebcamDetection();
         break;
     case TSourcePassage::Touche:
+        if (passage.brut.size() == 1)
+            engine_.KeyPress(passage.brut.front());
+        else if (const std::optional<THeatKey> key = ToucheNommee(passage.brut))
+            engine_.KeyDown(*key);
+        break;
     case TSourcePassage::Bouton:
+        if (ok)
+            engine_.CarButton(valeur - 1);
         break;
     }
 }
 
 void THeatSession::Touche(THeatKey key)
 {
-    engine_.KeyDown(key);
+    if (key != THeatKey::Other)
+        touches_.Envoie(NomTouche(key));
 }
 
 void THeatSession::Caractere(QChar character)
 {
-    engine_.KeyPress(character);
+    touches_.Envoie(QString(character));
 }
 
 void THeatSession::Bouton(int tag)
 {
-    engine_.CarButton(tag);
+    boutons_.Envoie(QString::number(tag + 1));
 }
 
 void THeatSession::DetectionWebcam()
 {
-    engine_.OnWebcamDetection();
+    detections_.Envoie(u"zone"_s);
 }
 
 void THeatSession::SetWebcam(bool checked)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/USourceSaisie.h"
 #include "heat/UHeatEngine.h"
 #include "heat/UHeatParams.h"
 #include "heat/UJournalDiffere.h"
@@ -97,15 +98,16 @@ public:
     void Reprend(const std::vector<TJournalPassage>& passages);
     bool PeutContinuer() const { return engine_.PeutContinuer(); }
 
+    // What the heat window enters goes through the session's input sources, as a receiver's
+    // passages do: a key, by its code or its character; car button "1" to "16", tag 0 to 15; the
+    // webcam window's detection of a car crossing, whose instant waits for a car key.
     void Touche(THeatKey key);
     void Caractere(QChar character);
-    // Car button "1" to "16": tag 0 to 15.
     void Bouton(int tag);
-    // The webcam window saw a car cross: its instant waits for a car key.
     void DetectionWebcam();
     // The webcam box: the keys take their instants from the webcam's detections.
     void SetWebcam(bool checked);
-    // A passage from any source, as the sources deliver them.
+    // Every passage of the heat, from every source, comes in here.
     void Recoit(const TPassage& passage);
 
     // The timers' beats, public so that a fake clock can drive them.
@@ -136,6 +138,9 @@ private:
     TFabriqueParams fabrique_;
     TMesurePiste mesurePiste_;
     std::int32_t longueurPiste_ = 0; // of the held round's category, as last measured
+    TSourceSaisie touches_{TSourcePassage::Touche};
+    TSourceSaisie boutons_{TSourcePassage::Bouton};
+    TSourceSaisie detections_{TSourcePassage::Webcam};
     std::vector<TPassageSource*> sources_;
     std::vector<TPassageSource*> demarrees_;
     std::vector<TPassageSource*> perdues_; // lost during the heat, asked to come back
