@@ -26,7 +26,8 @@ public:
     // An input report from the open device: report id first, then its data bytes.
     std::function<void(const QByteArray&)> OnInputReport;
 
-    // Starts or stops watching for arrival and removal of devices of this identity.
+    // Starts or stops watching for arrival and removal of devices of this identity; product 0:
+    // any device of the maker.
     virtual void Watch(std::uint16_t vendorId, std::uint16_t productId) = 0;
     virtual void StopWatching() = 0;
 

@@ -100,6 +100,11 @@ void TWebcamAnalyse::Frame(const QImage& frame)
         framesCounted_ = 0;
         secondStart_ = now;
     }
+    // The frame rate the webcam really gives, where whoever sets it up looks.
+    QPainter peintre(&image_);
+    peintre.setPen(Qt::yellow);
+    peintre.drawText(QRect(2, 2, 60, 16), Qt::AlignLeft | Qt::AlignTop,
+                     QString::number(framesShown_));
 }
 
 void TWebcamAnalyse::ResetReference()

@@ -39,7 +39,8 @@ TWiimote::~TWiimote()
 void TWiimote::Connect()
 {
     hid_.OnDeviceChange = [this] { CheckDevice(); };
-    hid_.Watch(VendorId, ProductId);
+    // Any device of the maker: the first model and the Plus alike.
+    hid_.Watch(VendorId, 0);
     hid_.OnInputReport = [this](const QByteArray& report) { HandleInputReport(report); };
     leds_ = {};
     statusTimerWanted_ = true;
@@ -126,7 +127,7 @@ void TWiimote::CheckDevice()
         StopSetUp();
         hid_.Close();
     }
-    if (!hid_.IsOpen() && hid_.Open(VendorId, ProductId)) {
+    if (!hid_.IsOpen() && (hid_.Open(VendorId, ProductId) || hid_.Open(VendorId, ProductIdPlus))) {
         connected_ = true;
         // The device settles for one turn of the event loop before its first report.
         std::vector<TStep> steps{Wait(0)};
@@ -136,8 +137,12 @@ void TWiimote::CheckDevice()
     }
     connected_ = hid_.IsOpen();
     if (!connected_) {
-        Fail(u"aucune Wiimote (%1:%2) à prendre"_s.arg(int{VendorId}, 4, 16, QLatin1Char('0'))
-                 .arg(int{ProductId}, 4, 16, QLatin1Char('0')) +
+        const auto identite = [](std::uint16_t produit) {
+            return u"%1:%2"_s.arg(int{VendorId}, 4, 16, QLatin1Char('0'))
+                .arg(int{produit}, 4, 16, QLatin1Char('0'));
+        };
+        Fail(u"aucune Wiimote (%1, %2) à prendre"_s.arg(identite(ProductId),
+                                                        identite(ProductIdPlus)) +
              SystemReason());
         WarnOfLastError();
     }

@@ -8,6 +8,8 @@ namespace Wiimote {
 
 constexpr std::uint16_t VendorId = 0x057E;
 constexpr std::uint16_t ProductId = 0x0306;
+// The Wii Remote Plus, which speaks the same reports.
+constexpr std::uint16_t ProductIdPlus = 0x0330;
 
 // The longest output report the Wiimote declares (report id included), used when the real
 // length cannot be read from the device.

@@ -229,7 +229,7 @@ TEST_F(WiimoteConfigWindowTest, AFailingOpenGivesExactlyOneWarning)
     EXPECT_EQ(led.blue(), led.red()) << "a dull gray LED";
     EXPECT_EQ(fenetre.Taille(0).text(), QString());
     EXPECT_EQ(warnings.size(), 1) << warnings.join(u'\n').toStdString();
-    EXPECT_EQ(hid.OpenCount, 1);
+    EXPECT_EQ(hid.OpenCount, 2) << "each model looked for once";
 }
 
 TEST_F(WiimoteConfigWindowTest, OkKeepsTheSnappedBoundsAndTheBand)

@@ -112,7 +112,9 @@ TEST_F(WebcamAnalyseTest, MovementInTheOuterRingRaisesNothingAndDrawsNothing)
     EXPECT_EQ(analyse.Compteur(21, 4), 16);
     EXPECT_FALSE(analyse.Moving());
     EXPECT_EQ(events, 0);
-    EXPECT_EQ(analyse.Image(), frame);
+    // Below the frame rate written in the corner, the picture is the frame as it came.
+    const QRect sousLeChiffre(0, 20, 352, 268);
+    EXPECT_EQ(analyse.Image().copy(sousLeChiffre), frame.copy(sousLeChiffre));
 }
 
 TEST_F(WebcamAnalyseTest, OneEventPerZoneAtTheStartOfEachBurst)
@@ -228,6 +230,16 @@ TEST_F(WebcamAnalyseTest, CountsTheFramesOfTheLastSecond)
     EXPECT_EQ(analyse.FramesPerSecond(), 31);
     Next(Frames::Solid(Track));
     EXPECT_EQ(analyse.FramesPerSecond(), 31);
+    // The figure is written over the picture's top left corner, nowhere else.
+    const auto encre = [this](const QRect& zone) {
+        int points = 0;
+        for (int y = zone.top(); y <= zone.bottom(); ++y)
+            for (int x = zone.left(); x <= zone.right(); ++x)
+                points += analyse.Image().pixelColor(x, y) != QColor(Track) ? 1 : 0;
+        return points;
+    };
+    EXPECT_GT(encre(QRect(0, 0, 40, 18)), 0);
+    EXPECT_EQ(encre(QRect(0, 40, 352, 248)), 0);
 }
 
 class WebcamTest : public ::testing::Test

@@ -154,7 +154,7 @@ TEST_F(WiimoteSource, AWiimoteAlreadyConnectedStaysConnected)
 TEST_F(WiimoteSource, NoWiimoteFailsOnceAndALaterStartClearsIt)
 {
     Start();
-    EXPECT_EQ(echecs, QStringList{u"Wiimote : aucune Wiimote (057e:0306) à prendre"_s});
+    EXPECT_EQ(echecs, QStringList{u"Wiimote : aucune Wiimote (057e:0306, 057e:0330) à prendre"_s});
     See(272, 288, 10);
     EXPECT_TRUE(passages.empty());
     hid.Plug(false);

@@ -102,7 +102,7 @@ TEST_F(WiimoteTest, ConnectSetsTheCameraUpThenAsksForStatusAndSwitchesLedsOff)
     EXPECT_TRUE(wiimote->StatusTimerActive());
     EXPECT_TRUE(hid.Watching);
     EXPECT_EQ(hid.WatchedVendor(), 0x057E);
-    EXPECT_EQ(hid.WatchedProduct(), 0x0306);
+    EXPECT_EQ(hid.WatchedProduct(), 0) << "any of the maker's: the first model and the Plus";
     EXPECT_TRUE(warnings.isEmpty());
 }
 
@@ -110,7 +110,7 @@ TEST_F(WiimoteTest, WithoutAWiimoteStaysDisconnectedQuietlyAndConnectsWhenOneArr
 {
     wiimote->Connect();
     EXPECT_FALSE(wiimote->Connected());
-    EXPECT_EQ(hid.Journal, QStringList{u"open 057e:0306"_s});
+    EXPECT_EQ(hid.Journal, (QStringList{u"open 057e:0306"_s, u"open 057e:0330"_s}));
     EXPECT_TRUE(warnings.isEmpty());
 
     hid.Journal.clear();
@@ -174,15 +174,18 @@ TEST(WiimoteUdevRule, TagsTheHidrawNodeOfTheWiimoteForTheSeatUser)
 {
     QFile rule(QString::fromUtf8(KORV_DATA_DIR) + u"/udev/70-korv-wiimote.rules"_s);
     ASSERT_TRUE(rule.open(QIODevice::ReadOnly));
-    const QString id = u"%1:%2"_s.arg(int{Wiimote::VendorId}, 4, 16, QLatin1Char('0'))
-                           .arg(int{Wiimote::ProductId}, 4, 16, QLatin1Char('0'))
-                           .toUpper();
+    QStringList attendues;
+    for (const std::uint16_t produit : {Wiimote::ProductId, Wiimote::ProductIdPlus}) {
+        const QString id = u"%1:%2"_s.arg(int{Wiimote::VendorId}, 4, 16, QLatin1Char('0'))
+                               .arg(int{produit}, 4, 16, QLatin1Char('0'))
+                               .toUpper();
+        attendues << u"KERNEL==\"hidraw*\", KERNELS==\"*%1*\", TAG+=\"uaccess\""_s.arg(id);
+    }
     QStringList rules;
     for (const QString& line : QString::fromUtf8(rule.readAll()).split(u'\n'))
         if (!line.trimmed().isEmpty() && !line.startsWith(u'#'))
             rules << line;
-    EXPECT_EQ(rules,
-              QStringList{u"KERNEL==\"hidraw*\", KERNELS==\"*%1*\", TAG+=\"uaccess\""_s.arg(id)});
+    EXPECT_EQ(rules, attendues);
 }
 
 TEST_F(WiimoteTest, FailedWritesWarnExceptTheCameraEnableAndRegisterWrites)
@@ -199,7 +202,7 @@ TEST_F(WiimoteTest, FailedWritesWarnExceptTheCameraEnableAndRegisterWrites)
 // What Connect leaves: Ready with a Wiimote taken, Failed with the reason otherwise.
 TEST_F(WiimoteTest, ConnectSetsTheStateAndSaysWhyItFailed)
 {
-    const QString none = u"Wiimote : aucune Wiimote (057e:0306) à prendre"_s;
+    const QString none = u"Wiimote : aucune Wiimote (057e:0306, 057e:0330) à prendre"_s;
     const QString ledsRefused =
         u"Wiimote : écriture du rapport 0x11 refusée : Error ( 5 ) : Access is denied."_s;
     const struct
@@ -395,6 +398,19 @@ TEST_F(WiimoteTest, DisconnectDuringTheSetUpStopsIt)
     wiimote->SetUpStep();
     QCoreApplication::processEvents();
     EXPECT_EQ(hid.Journal, expected);
+}
+
+// The Wii Remote Plus speaks the same reports: taken and set up like the first model.
+TEST_F(WiimoteTest, TheWiiRemotePlusIsTakenLikeTheFirstModel)
+{
+    hid.Present = true;
+    hid.PresentProduct = Wiimote::ProductIdPlus;
+    wiimote->Connect();
+    EXPECT_TRUE(wiimote->Connected());
+    EXPECT_EQ(hid.Journal, (QStringList{u"open 057e:0306"_s, u"open 057e:0330"_s}));
+    RunSetUp(*wiimote, hid);
+    EXPECT_EQ(wiimote->State(), TDeviceState::Ready);
+    EXPECT_TRUE(warnings.isEmpty());
 }
 
 // Connect returns with only the device taken: every later write waits for its step.

@@ -27,6 +27,7 @@ public:
     QStringList Journal;
     QList<QByteArray> Writes;
     bool Watching = false;
+    std::uint16_t PresentProduct = 0x0306; // the model plugged in
     int OpenCount = 0;
 
     void Watch(std::uint16_t vendorId, std::uint16_t productId) override
@@ -43,7 +44,7 @@ public:
         Journal << QStringLiteral("open %1:%2")
                        .arg(vendorId, 4, 16, QLatin1Char('0'))
                        .arg(productId, 4, 16, QLatin1Char('0'));
-        open_ = Present && vendorId == 0x057E && productId == 0x0306;
+        open_ = Present && vendorId == 0x057E && productId == PresentProduct;
         lastError_ = open_ ? THidError{} : OpenError;
         return open_;
     }
