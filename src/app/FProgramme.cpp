@@ -1,5 +1,6 @@
 #include "app/FProgramme.h"
 
+#include "app/FOutilsPratique.h"
 #include "devices/FLapzTest.h"
 #include "devices/UDeviceHub.h"
 #include "devices/UGiroZ.h"
@@ -15,16 +16,16 @@
 #include "devices/U_Wiimote_constantes.h"
 #include "document/UDocument.h"
 #include "heat/FManche.h"
-#include "heat/UDoubleEcran.h"
 #include "heat/UHeatSession.h"
 #include "heat/UJournalFichier.h"
+#include "heat/URecuperation.h"
 #include "live/ULiveDiffusion.h"
 #include "live/ULiveReseau.h"
 #include "live/ULiveServeur.h"
 #include "model/UFichier.h"
 #include "model/UFrequences.h"
 #include "model/UPilote.h"
-#include "practice/FOutilsPratique.h"
+#include "screen/UDoubleEcran.h"
 #include "shell/FAbout.h"
 #include "support/Notifier_.h"
 #include "support/Reg_.h"
@@ -46,7 +47,6 @@
 #include "windows/FSerie.h"
 #include "windows/Main.h"
 #include "windows/UPhotoKesto.h"
-#include "windows/URecuperation.h"
 
 #include <QApplication>
 #include <QFileInfo>

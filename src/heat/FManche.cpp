@@ -2,7 +2,6 @@
 
 #include "devices/FWebcam.h"
 #include "document/UDocument.h"
-#include "heat/UDoubleEcran.h"
 #include "heat/UHeatEngine.h"
 #include "heat/UHeatGraph.h"
 #include "heat/UHeatSession.h"
@@ -615,8 +614,6 @@ void TFrmManche::OnChange(THeatChange change)
     case THeatChange::Clock:
         RefreshClock();
         Colore();
-        if (DoubleEcran() != nullptr && DoubleEcran()->Affiche() && session_.Running())
-            DoubleEcran()->PushTemps(lblTpsEcoule_->text());
         break;
     case THeatChange::LapZBox:
         RefreshLapZ();
@@ -633,7 +630,7 @@ void TFrmManche::OnChange(THeatChange change)
     }
 }
 
-void TFrmManche::RefreshHeat(bool correction)
+void TFrmManche::RefreshHeat()
 {
     // The view is taken once a refresh: it copies the round's live state.
     const THeatView vue = session_.View();
@@ -647,35 +644,6 @@ void TFrmManche::RefreshHeat(bool correction)
     if (Modele(*grid2_).rowCount() > lignes)
         grid2_->scrollToBottom();
     RefreshAlertes(vue);
-    Pousse(vue, resultats, correction ? std::nullopt : std::optional(lblTpsEcoule_->text()));
-}
-
-void TFrmManche::SetDoubleEcran(TDoubleEcran* ecran)
-{
-    if (DoubleEcran() != nullptr)
-        disconnect(DoubleEcran(), nullptr, this, nullptr);
-    TDockPage::SetDoubleEcran(ecran);
-    if (ecran != nullptr)
-        connect(ecran, &TDoubleEcran::AfficheChange, this, [this](bool affiche) {
-            if (!affiche || !session_.Loaded())
-                return;
-            const THeatView vue = session_.View();
-            Pousse(vue, ResultsGrid(vue), lblTpsEcoule_->text());
-        });
-}
-
-void TFrmManche::Pousse(const THeatView& vue, const TGrid& resultats,
-                        const std::optional<QString>& temps)
-{
-    TDoubleEcran* ecran = DoubleEcran();
-    if (ecran == nullptr || !ecran->Affiche() || !session_.Loaded())
-        return;
-    ecran->PushGrid(HeatTitle(vue), temps.value_or(QString()), resultats,
-                    QFontInfo(grid_->font()).pixelSize());
-    if (temps)
-        ecran->PushColours(
-            {CouleursGrid.fixe, Qt::black, true, CouleursGrid.donnee, Qt::black, false});
-    ecran->PushOrder(RunningOrderLines(vue));
 }
 
 void TFrmManche::RefreshAlertes(const THeatView& vue)
@@ -751,7 +719,7 @@ void TFrmManche::Redessine()
     alertes_.Oublie();
     tempsParTour_ = TLapTimesTable();
     Modele(*grid2_).SetGrid(TGrid(0, 0));
-    RefreshHeat(true);
+    RefreshHeat();
     RefreshOrdre();
 }
 
@@ -918,7 +886,7 @@ void TFrmManche::Corrige(int slot, int col, const QString& texte)
                 document_.CorrigeTempsTotal(*session_.Serie(), *manche, slot, *temps);
         }
     }
-    RefreshHeat(true);
+    RefreshHeat();
 }
 
 void TFrmManche::Imprime()

@@ -52,7 +52,6 @@ public:
     // The results and lap times written as HTML or CSV to the file the dialog chose.
     void Exporte();
     // Pushes the round to the public screen each time it is drawn, while the screen is shown.
-    void SetDoubleEcran(TDoubleEcran* ecran) override;
     // A fault told during the heat (a save, the journal, a device), shown above the tables
     // without stopping anything, until the next start.
     void MontreAvis(const QString& texte);
@@ -107,11 +106,7 @@ private:
     void CreeZones();
     void ApplyLanguage();
     void OnChange(THeatChange change);
-    // After a correction the public screen gets the table without the clock.
-    void RefreshHeat(bool correction = false);
-    // The results, the clock (none after a correction, which keeps the colours) and the running
-    // order to the shown public screen.
-    void Pousse(const THeatView& vue, const TGrid& resultats, const std::optional<QString>& temps);
+    void RefreshHeat();
     void RefreshOrdre();
     void RefreshAlertes(const THeatView& vue);
     // The chosen flag, and what its buttons can do now.

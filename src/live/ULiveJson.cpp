@@ -10,9 +10,9 @@
 #include "model/USerie.h"
 #include "reports/UClassement.h"
 #include "reports/UGrid.h"
+#include "reports/USerieTable.h"
 #include "support/Time_.h"
 #include "support/USettings.h"
-#include "windows/USerieTable.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "practice/ULapRecord.h"
 
-#include "heat/UDoubleEcran.h"
+#include "screen/UDoubleEcran.h"
 #include "practice/UTempsPratique.h"
 #include "support/Time_.h"
 #include "support/UChemin.h"

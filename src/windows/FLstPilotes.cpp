@@ -2,9 +2,9 @@
 
 #include "document/UDocument.h"
 #include "document/UGlisse.h"
-#include "heat/UDoubleEcran.h"
 #include "reports/FSortie.h"
 #include "reports/UExports.h"
+#include "screen/UDoubleEcran.h"
 #include "support/Notifier_.h"
 #include "support/ULang.h"
 #include "widgets/FGrilleTable.h"

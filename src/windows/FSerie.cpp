@@ -1,6 +1,6 @@
 #include "windows/FSerie.h"
 
-#include "heat/UDoubleEcran.h"
+#include "screen/UDoubleEcran.h"
 
 #include "document/UDocument.h"
 #include "document/UGlisse.h"

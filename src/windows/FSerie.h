@@ -1,9 +1,9 @@
 #pragma once
 
 #include "reports/UGrid.h"
+#include "reports/USerieTable.h"
 #include "widgets/FDockPanel.h"
 #include "windows/FLstPilotes.h"
-#include "windows/USerieTable.h"
 
 #include <QPoint>
 

@@ -3,9 +3,10 @@
 #include "devices/UGiroZ.h"
 #include "devices/ULapZ.h"
 #include "document/UDocument.h"
-#include "heat/FDoubleEcran.h"
-#include "heat/UDoubleEcran.h"
 #include "heat/UHeatSession.h"
+#include "screen/FDoubleEcran.h"
+#include "screen/UDoubleEcran.h"
+#include "screen/UEcranManche.h"
 #include "support/FLangue.h"
 #include "support/FRegForms.h"
 #include "support/Notifier_.h"
@@ -58,10 +59,20 @@ TFMain::TFMain(TDocument& document, TRegKey& reg, TNotifier& notifier, TFileDial
     UpdateStatusBar();
 }
 
+void TFMain::SetSession(THeatSession* session)
+{
+    ecranManche_.reset();
+    session_ = session;
+    if (session_ == nullptr)
+        return;
+    ecranManche_ = std::make_unique<TEcranManche>(*session_, document_, *doubleEcran_);
+}
+
 TFMain::~TFMain()
 {
     // The pages, freed after the members, no longer push to the screen.
     dock_->SetDoubleEcran(nullptr);
+    ecranManche_.reset();
 }
 
 void TFMain::CreeDoubleEcran()

@@ -2,7 +2,7 @@
 
 #include "devices/UDeviceHub.h"
 #include "document/UMainTree.h"
-#include "heat/URotation.h"
+#include "screen/URotation.h"
 #include "windows/FActions.h"
 
 #include <QMainWindow>
@@ -22,6 +22,7 @@ class TCategorie;
 class TDockPanel;
 class TDocument;
 class TDoubleEcran;
+class TEcranManche;
 class TFrmDoubleEcran;
 class TFileCommands;
 class TFileDialogs;
@@ -69,7 +70,8 @@ public:
     enum class TOutil { Options, LapRecord, LapRecordLapZ, Training, BankPilote, About };
     void SetOutil(TOutil outil, std::function<void()> commande);
     // The heat session, which closing the window offers to stop; null: none.
-    void SetSession(THeatSession* session) { session_ = session; }
+    // The heat the tree opens; it feeds the public screen.
+    void SetSession(THeatSession* session);
     // Shows finals just generated: their category opened, its first series selected and shown.
     void MontreFinale(TCategorie* finale);
     // Selects the pilot's entry of the tree and opens it (a pilot chosen in a list).
@@ -130,6 +132,7 @@ private:
 
     TDocument& document_;
     THeatSession* session_ = nullptr;
+    std::unique_ptr<TEcranManche> ecranManche_;
     TRegKey& reg_;
     TNotifier& notifier_;
     // The LapZ, GiroZ and Wiimote links as the status bar shows them.

@@ -11,7 +11,7 @@
 #include "fakes/TestGlobals.h"
 #include "fakes/WaitFor.h"
 #include "heat/FManche.h"
-#include "heat/UDoubleEcran.h"
+#include "screen/UDoubleEcran.h"
 #include "heat/UHeatSession.h"
 #include "live/ULiveServeur.h"
 #include "model/UCourse.h"

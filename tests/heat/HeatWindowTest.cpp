@@ -16,7 +16,7 @@
 #include "fakes/TestGlobals.h"
 #include "fakes/WaitFor.h"
 #include "heat/FManche.h"
-#include "heat/UDoubleEcran.h"
+#include "screen/UDoubleEcran.h"
 #include "heat/UHeatSession.h"
 #include "model/UCourse.h"
 #include "reports/FSortie.h"

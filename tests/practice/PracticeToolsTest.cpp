@@ -1,3 +1,4 @@
+#include "app/FOutilsPratique.h"
 #include "document/UDocument.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeNotifier.h"
@@ -14,7 +15,6 @@
 #include "practice/FEntrainement.h"
 #include "practice/FLapRecord.h"
 #include "practice/FLapRecordLapZ.h"
-#include "practice/FOutilsPratique.h"
 #include "support/FLangue.h"
 #include "support/Reg_.h"
 #include "support/ULang.h"

@@ -19,6 +19,7 @@
 #include "heat/UJournalFichier.h"
 #include "model/UCourse.h"
 #include "practice/ULapRecord.h"
+#include "reports/USerieTable.h"
 #include "widgets/FDockPanel.h"
 #include "windows/FClassement.h"
 #include "windows/FOptions.h"
@@ -26,7 +27,6 @@
 #include "windows/FRaceTree.h"
 #include "windows/FSerie.h"
 #include "windows/Main.h"
-#include "windows/USerieTable.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,10 +4,11 @@
 #include "fakes/RecordingRegBackend.h"
 #include "fakes/ScriptedFileDialogs.h"
 #include "fakes/TestGlobals.h"
-#include "heat/UDoubleEcran.h"
 #include "model/UCourse.h"
 #include "reports/FPrintHtml.h"
 #include "reports/FSortie.h"
+#include "reports/USerieTable.h"
+#include "screen/UDoubleEcran.h"
 #include "support/Reg_.h"
 #include "support/ULang.h"
 #include "widgets/FDockPanel.h"
@@ -19,7 +20,6 @@
 #include "windows/FSerie.h"
 #include "windows/Main.h"
 #include "windows/ULstPilotes.h"
-#include "windows/USerieTable.h"
 
 #include <QAction>
 #include <QFile>

@@ -16,7 +16,7 @@
 #include "app/FProgramme.h"
 #include "devices/USound.h"
 #include "document/UDocument.h"
-#include "heat/FDoubleEcran.h"
+#include "screen/FDoubleEcran.h"
 #include "heat/FManche.h"
 #include "live/ULiveServeur.h"
 #include "model/UCourse.h"

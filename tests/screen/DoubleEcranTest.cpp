@@ -1,4 +1,4 @@
-#include "heat/UDoubleEcran.h"
+#include "screen/UDoubleEcran.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "fakes/TestGlobals.h"
 #include "model/UCategorie.h"
-#include "windows/USerieTable.h"
+#include "reports/USerieTable.h"
 
 #include <gtest/gtest.h>
 

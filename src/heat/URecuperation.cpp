@@ -1,4 +1,4 @@
-#include "windows/URecuperation.h"
+#include "heat/URecuperation.h"
 
 #include "document/UDocument.h"
 #include "heat/UHeatSession.h"

@@ -1,4 +1,4 @@
-#include "windows/USerieTable.h"
+#include "reports/USerieTable.h"
 
 #include "model/UCategorie.h"
 #include "model/UFrequences.h"

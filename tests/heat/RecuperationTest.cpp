@@ -6,9 +6,9 @@
 #include "fakes/TestGlobals.h"
 #include "heat/UHeatSession.h"
 #include "heat/UJournalFichier.h"
+#include "heat/URecuperation.h"
 #include "support/Time_.h"
 #include "support/USettings.h"
-#include "windows/URecuperation.h"
 
 #include <QFile>
 #include <QTemporaryDir>

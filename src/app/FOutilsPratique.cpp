@@ -1,4 +1,4 @@
-#include "practice/FOutilsPratique.h"
+#include "app/FOutilsPratique.h"
 
 #include "document/UDocument.h"
 #include "model/UCourse.h"

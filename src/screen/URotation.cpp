@@ -1,4 +1,4 @@
-#include "heat/URotation.h"
+#include "screen/URotation.h"
 
 #include "model/UCourse.h"
 

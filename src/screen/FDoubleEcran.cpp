@@ -1,6 +1,6 @@
-#include "heat/FDoubleEcran.h"
+#include "screen/FDoubleEcran.h"
 
-#include "heat/UDoubleEcran.h"
+#include "screen/UDoubleEcran.h"
 #include "support/ULang.h"
 #include "widgets/FGridDelegate.h"
 #include "widgets/FGridModel.h"
@@ -185,6 +185,8 @@ void TFrmDoubleEcran::CreeZones()
     FondNoir(*lbOrdre_);
     FondNoir(*lbOrdre_->viewport());
     lbOrdre_->installEventFilter(this);
+    // The order is fitted to the width its lines really get: the viewport's, once it is shown.
+    lbOrdre_->viewport()->installEventFilter(this);
     pageControl_->addTab(lbOrdre_, QString());
     principal->addWidget(pageControl_, 1);
 
@@ -316,6 +318,9 @@ void TFrmDoubleEcran::RemplitOrdre()
 // language) would run into the next one.
 void TFrmDoubleEcran::MetOrdreEnPage()
 {
+    // A list never shown has no width yet: fitted to it, every field would shrink to nothing.
+    if (!lbOrdre_->viewport()->isVisible())
+        return;
     QFont police(Police);
     police.setBold(true);
     police.setPointSize(TailleOrdre(width()));
@@ -381,12 +386,9 @@ bool TFrmDoubleEcran::eventFilter(QObject* watched, QEvent* event)
             QCoreApplication::sendEvent(cibleTouches_, event);
         return true;
     }
-    if (type == QEvent::Resize) {
-        if (watched == grid1_) {
-            MetEnPage();
-        } else if (watched == lbOrdre_) {
-            MetOrdreEnPage();
-        }
-    }
+    if (type == QEvent::Resize && watched == grid1_)
+        MetEnPage();
+    if ((type == QEvent::Resize || type == QEvent::Show) && watched == lbOrdre_->viewport())
+        MetOrdreEnPage();
     return QWidget::eventFilter(watched, event);
 }
