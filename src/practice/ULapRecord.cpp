@@ -1,7 +1,7 @@
 #include "practice/ULapRecord.h"
 
-#include "screen/UDoubleEcran.h"
 #include "practice/UTempsPratique.h"
+#include "screen/UDoubleEcran.h"
 #include "support/Time_.h"
 #include "support/UChemin.h"
 #include "support/USettings.h"

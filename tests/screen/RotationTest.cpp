@@ -1,5 +1,5 @@
-#include "screen/URotation.h"
 #include "model/UCourse.h"
+#include "screen/URotation.h"
 
 #include <gtest/gtest.h>
 
