@@ -6,7 +6,6 @@
 #include "heat/UHeatSession.h"
 #include "screen/FDoubleEcran.h"
 #include "screen/UDoubleEcran.h"
-#include "screen/UEcranManche.h"
 #include "support/FLangue.h"
 #include "support/FRegForms.h"
 #include "support/Notifier_.h"
@@ -15,7 +14,9 @@
 #include "support/USettings.h"
 #include "widgets/FBarreOutils.h"
 #include "widgets/FDockPanel.h"
+#include "windows/FCommandesArbre.h"
 #include "windows/FFichiers.h"
+#include "windows/FPilotageEcran.h"
 #include "windows/FRaceTree.h"
 
 #include <QAction>
@@ -46,7 +47,13 @@ TFMain::TFMain(TDocument& document, TRegKey& reg, TNotifier& notifier, TFileDial
     CreeMenus();
     CreeToolBar();
     CreeZones();
-    CreeDoubleEcran();
+    ecran_ = std::make_unique<TPilotageEcran>(
+        document_, *dock_,
+        TPilotageEcran::TCommandes{*mnuDoubleEcran_, Action(TActionId::DoubleEcran),
+                                   Action(TActionId::CheckSerie), Action(TActionId::CheckCourse)},
+        *this);
+    arbre_ = std::make_unique<TCommandesArbre>(document_, *tree_, *dock_,
+                                               [this] { EnableActionsFor(tree_->currentItem()); });
     fichiers_ =
         std::make_unique<TFileCommands>(document_, notifier_, dialogs, reg_, *mnuFichier_, *this);
     // What a docked window holds unstored counts as a change of the race.
@@ -61,96 +68,39 @@ TFMain::TFMain(TDocument& document, TRegKey& reg, TNotifier& notifier, TFileDial
 
 void TFMain::SetSession(THeatSession* session)
 {
-    ecranManche_.reset();
     session_ = session;
-    if (session_ == nullptr)
-        return;
-    ecranManche_ = std::make_unique<TEcranManche>(*session_, document_, *doubleEcran_);
+    ecran_->SetSession(session);
 }
 
 TFMain::~TFMain()
 {
-    // The pages, freed after the members, no longer push to the screen.
-    dock_->SetDoubleEcran(nullptr);
-    ecranManche_.reset();
+    // Before the dock, whose pages it gives the screen.
+    ecran_.reset();
 }
 
-void TFMain::CreeDoubleEcran()
+TDoubleEcran& TFMain::DoubleEcran() const
 {
-    doubleEcran_ = std::make_unique<TDoubleEcran>();
-    frmDoubleEcran_ = std::make_unique<TFrmDoubleEcran>(*doubleEcran_);
-    frmDoubleEcran_->SetCibleTouches(this);
-    dock_->SetDoubleEcran(doubleEcran_.get());
-    timerDoubleEcran_ = new QTimer(this);
-    timerDoubleEcran_->setInterval(10000);
-    connect(timerDoubleEcran_, &QTimer::timeout, this, &TFMain::TimerDoubleEcranTimer);
-    connect(doubleEcran_.get(), &TDoubleEcran::AfficheChange, this, [this](bool affiche) {
-        if (affiche)
-            timerDoubleEcran_->start();
-        else
-            timerDoubleEcran_->stop();
-        UpdateDoubleEcran();
-    });
-    connect(doubleEcran_.get(), &TDoubleEcran::PageChange, this, &TFMain::UpdateDoubleEcran);
-    connect(frmDoubleEcran_.get(), &TFrmDoubleEcran::DisponibleChange, this,
-            &TFMain::UpdateDoubleEcran);
+    return ecran_->Ecran();
 }
 
-void TFMain::CheckDoubleEcran(int page, bool coche)
+TFrmDoubleEcran& TFMain::FrmDoubleEcran() const
 {
-    if (coche) {
-        doubleEcran_->SetPage(page);
-        frmDoubleEcran_->Montre();
-    } else if (doubleEcran_->Page() == page) {
-        frmDoubleEcran_->hide();
-    }
-    UpdateDoubleEcran();
+    return ecran_->Fenetre();
 }
 
-void TFMain::UpdateDoubleEcran()
+QTimer& TFMain::TimerDoubleEcran() const
 {
-    const bool disponible = frmDoubleEcran_->Disponible();
-    mnuDoubleEcran_->setEnabled(disponible);
-    Action(TActionId::DoubleEcran).setEnabled(disponible);
-    const bool affiche = doubleEcran_->Affiche();
-    const int page = doubleEcran_->Page();
-    Action(TActionId::CheckSerie).setEnabled(disponible);
-    Action(TActionId::CheckCourse).setEnabled(disponible);
-    Action(TActionId::CheckSerie).setChecked(affiche && page == TDoubleEcran::PageSerie);
-    Action(TActionId::CheckCourse).setChecked(affiche && page == TDoubleEcran::PageCourse);
+    return ecran_->Timer();
+}
+
+const TRotation& TFMain::Rotation() const
+{
+    return ecran_->Rotation();
 }
 
 void TFMain::TimerDoubleEcranTimer()
 {
-    const TRotation::TPas pas =
-        rotation_.Pas(document_.Course(), {doubleEcran_->Affiche(), doubleEcran_->Page(),
-                                           Settings().TempsDoubleAffichage});
-    timerDoubleEcran_->setInterval(pas.intervalle);
-    if (pas.page >= 0)
-        doubleEcran_->SetPage(pas.page);
-    TCategorie* categorie = pas.categorie;
-    if (categorie == nullptr)
-        return;
-    switch (pas.action) {
-    case TRotation::TAction::Rien:
-        break;
-    case TRotation::TAction::Manche: {
-        // The heat window pushes the round it is given; a running heat keeps its round.
-        TSerie& serie = *categorie->Series[pas.serie];
-        if (session_ != nullptr && !document_.HeatRunning())
-            session_->Ouvre(*categorie, serie, *serie.Manches[pas.manche]);
-        break;
-    }
-    case TRotation::TAction::Serie:
-        // The series window pushes the pilots of the series it is shown for.
-        if (TDockPage* page = dock_->Page(TNoeud::Serie))
-            page->MontrePour({TNoeud::Serie, categorie, nullptr, categorie->Series[pas.serie]});
-        break;
-    case TRotation::TAction::Classement:
-        if (TDockPage* page = dock_->Page(TNoeud::Classement))
-            page->MontrePour({TNoeud::Classement, categorie});
-        break;
-    }
+    ecran_->Pas();
 }
 
 void TFMain::ConnecteActions()
@@ -162,17 +112,17 @@ void TFMain::ConnecteActions()
     relie(TActionId::ChargerCourse, [this] { fichiers_->Charger(); });
     relie(TActionId::SauverCourse, [this] { fichiers_->Sauver(); });
     relie(TActionId::SauverSous, [this] { fichiers_->SauverSous(); });
-    relie(TActionId::NouvelleCategorie, &TFMain::NouvelleCategorie);
-    relie(TActionId::RenommerCategorie, &TFMain::Renommer);
-    relie(TActionId::SupprimerCategorie, &TFMain::SupprimerCategorie);
-    relie(TActionId::AjoutPilote, &TFMain::AjoutPilote);
-    relie(TActionId::SupprimerPilote, &TFMain::SupprimerPilote);
-    relie(TActionId::AjoutSerie, &TFMain::AjoutSerie);
-    relie(TActionId::CreerSeries, &TFMain::CreerSeries);
-    relie(TActionId::RenommerSerie, &TFMain::Renommer);
-    relie(TActionId::SupprimerSerie, &TFMain::SupprimerSerie);
-    relie(TActionId::AjoutManche, &TFMain::AjoutManche);
-    relie(TActionId::SupprimerManche, &TFMain::SupprimerManche);
+    relie(TActionId::NouvelleCategorie, [this] { arbre_->NouvelleCategorie(); });
+    relie(TActionId::RenommerCategorie, [this] { arbre_->Renommer(); });
+    relie(TActionId::SupprimerCategorie, [this] { arbre_->SupprimerCategorie(); });
+    relie(TActionId::AjoutPilote, [this] { arbre_->AjoutPilote(); });
+    relie(TActionId::SupprimerPilote, [this] { arbre_->SupprimerPilote(); });
+    relie(TActionId::AjoutSerie, [this] { arbre_->AjoutSerie(); });
+    relie(TActionId::CreerSeries, [this] { arbre_->CreerSeries(); });
+    relie(TActionId::RenommerSerie, [this] { arbre_->Renommer(); });
+    relie(TActionId::SupprimerSerie, [this] { arbre_->SupprimerSerie(); });
+    relie(TActionId::AjoutManche, [this] { arbre_->AjoutManche(); });
+    relie(TActionId::SupprimerManche, [this] { arbre_->SupprimerManche(); });
     relie(TActionId::Print, [this] {
         if (TDockPage* page = dock_->PageVisible())
             page->Imprime();
@@ -186,10 +136,10 @@ void TFMain::ConnecteActions()
     for (const TActionId id : {TActionId::CheckSerie, TActionId::CheckCourse})
         Action(id).setCheckable(true);
     connect(&Action(TActionId::CheckSerie), &QAction::triggered, this,
-            [this](bool coche) { CheckDoubleEcran(TDoubleEcran::PageSerie, coche); });
+            [this](bool coche) { ecran_->Coche(TDoubleEcran::PageSerie, coche); });
     connect(&Action(TActionId::CheckCourse), &QAction::triggered, this,
-            [this](bool coche) { CheckDoubleEcran(TDoubleEcran::PageCourse, coche); });
-    UpdateDoubleEcran();
+            [this](bool coche) { ecran_->Coche(TDoubleEcran::PageCourse, coche); });
+    ecran_->Update();
     // Only a docked window that prints.
     connect(dock_, &QStackedWidget::currentChanged, this, &TFMain::UpdateImpression);
     Action(TActionId::Print).setEnabled(false);
@@ -513,8 +463,6 @@ void TFMain::ConnecteDocument()
             dock_->Vide();
     });
     connect(&SettingsEvents(), &TSettingsEvents::Changed, this, &TFMain::UpdateStatusBar);
-    connect(&SettingsEvents(), &TSettingsEvents::Changed, this,
-            [this] { doubleEcran_->SetNoirEtBlanc(Settings().AffNoirEtBlanc); });
 }
 
 bool TFMain::eventFilter(QObject* watched, QEvent* event)
@@ -543,7 +491,7 @@ void TFMain::FirstActivation()
     AnnonceChangementLangue();
     fichiers_->ConstruitFichiersRecents();
     RestoreForm(reg_, *this);
-    doubleEcran_->SetNoirEtBlanc(Settings().AffNoirEtBlanc);
+    DoubleEcran().SetNoirEtBlanc(Settings().AffNoirEtBlanc);
 }
 
 void TFMain::MontreAppareil(TAppareil appareil, const TEtatAppareil& etat)
@@ -625,15 +573,10 @@ void TFMain::TranslateUI()
     hint_->setText(Lang().Texte(1016, lignes.value(0)) + u'\n' +
                    Lang().Texte(1017, lignes.value(1)));
     hint_->adjustSize();
-    doubleEcran_->SetNoirEtBlanc(Settings().AffNoirEtBlanc);
+    DoubleEcran().SetNoirEtBlanc(Settings().AffNoirEtBlanc);
 }
 
 // The tree ---------------------------------------------------------------------------------
-
-TCibleDock TFMain::Courante() const
-{
-    return TRaceTree::CibleDe(tree_->currentItem());
-}
 
 void TFMain::EnableActionsFor(const QTreeWidgetItem* item)
 {
@@ -676,14 +619,7 @@ void TFMain::OnSelection(QTreeWidgetItem* item)
     dock_->Cache();
     EnableActionsFor(item);
     const TCibleDock cible = TRaceTree::CibleDe(item);
-    // Only the series of a category, selected last, drive the cycle of the public screen; it
-    // then starts at once from their first series.
-    const int pageSauvee =
-        cible.noeud == TNoeud::Series ? rotation_.Demarre(cible.categorie) : rotation_.Arrete();
-    if (pageSauvee >= 0)
-        doubleEcran_->SetPage(pageSauvee);
-    if (cible.noeud == TNoeud::Series)
-        timerDoubleEcran_->setInterval(TRotation::PremierIntervalle);
+    ecran_->Selection(cible);
     if (cible.noeud == TNoeud::Aucun || cible.noeud == TNoeud::Categorie)
         return;
     if (cible.noeud != TNoeud::Manche || session_ == nullptr ||
@@ -696,19 +632,6 @@ void TFMain::CacheEditeurPilote()
     TDockPage* editeur = dock_->Page(TNoeud::Pilote);
     if (editeur != nullptr && dock_->PageVisible() == editeur)
         dock_->Cache();
-}
-
-void TFMain::ApresSuppression(bool supprime)
-{
-    if (supprime)
-        tree_->setCurrentItem(nullptr);
-}
-
-void TFMain::NouvelleCategorie()
-{
-    QTreeWidgetItem* item = tree_->ItemCategorie(document_.NouvelleCategorie());
-    tree_->setCurrentItem(item);
-    tree_->editItem(item);
 }
 
 void TFMain::MontreFinale(TCategorie* finale)
@@ -737,82 +660,6 @@ void TFMain::SelectionneManche(TManche* manche)
         tree_->setCurrentItem(item);
 }
 
-void TFMain::Renommer()
-{
-    const TNoeud noeud = Courante().noeud;
-    if (noeud == TNoeud::Categorie || noeud == TNoeud::Serie)
-        tree_->editItem(tree_->currentItem());
-}
-
-void TFMain::SupprimerCategorie()
-{
-    const TCibleDock cible = Courante();
-    if (cible.noeud == TNoeud::Categorie)
-        ApresSuppression(document_.SupprimerCategorie(*cible.categorie));
-}
-
-void TFMain::AjoutPilote()
-{
-    const TCibleDock cible = Courante();
-    if (cible.noeud != TNoeud::Pilotes)
-        return;
-    dock_->Cache();
-    dock_->Montre({TNoeud::Pilote, cible.categorie});
-}
-
-void TFMain::SupprimerPilote()
-{
-    const TCibleDock cible = Courante();
-    if (cible.noeud == TNoeud::Pilote)
-        ApresSuppression(document_.SupprimerPilote(*cible.categorie, cible.pilote->Id));
-}
-
-void TFMain::AjoutSerie()
-{
-    const TCibleDock cible = Courante();
-    if (cible.noeud != TNoeud::Series)
-        return;
-    TSerie* serie = document_.NouvelleSerie(*cible.categorie);
-    tree_->currentItem()->setExpanded(true);
-    tree_->setCurrentItem(tree_->ItemSerie(serie));
-}
-
-void TFMain::CreerSeries()
-{
-    const TCibleDock cible = Courante();
-    if (cible.noeud != TNoeud::Pilotes)
-        return;
-    dock_->Cache();
-    if (document_.CreerSeries(*cible.categorie, Settings().NbPiloteMaxParSerie))
-        EnableActionsFor(tree_->currentItem());
-}
-
-void TFMain::AjoutManche()
-{
-    const TCibleDock cible = Courante();
-    if (cible.noeud != TNoeud::Serie)
-        return;
-    TManche* manche = document_.NouvelleManche(*cible.categorie, *cible.serie);
-    if (manche == nullptr)
-        return;
-    tree_->currentItem()->setExpanded(true);
-    tree_->setCurrentItem(tree_->ItemManche(manche));
-}
-
-void TFMain::SupprimerSerie()
-{
-    const TCibleDock cible = Courante();
-    if (cible.noeud == TNoeud::Serie)
-        ApresSuppression(document_.SupprimerSerie(*cible.categorie, *cible.serie));
-}
-
-void TFMain::SupprimerManche()
-{
-    const TCibleDock cible = Courante();
-    if (cible.noeud == TNoeud::Manche)
-        ApresSuppression(document_.SupprimerManche(*cible.serie, *cible.manche));
-}
-
 bool TFMain::ArreteLaManche()
 {
     if (session_ == nullptr || !session_->Running())
@@ -833,7 +680,7 @@ void TFMain::closeEvent(QCloseEvent* event)
         return;
     }
     dock_->Cache();
-    frmDoubleEcran_->hide();
+    FrmDoubleEcran().hide();
     fichiers_->EnregistreFichiersRecents();
     SaveForm(reg_, *this);
     event->accept();

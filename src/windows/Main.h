@@ -2,7 +2,6 @@
 
 #include "devices/UDeviceHub.h"
 #include "document/UMainTree.h"
-#include "screen/URotation.h"
 #include "windows/FActions.h"
 
 #include <QMainWindow>
@@ -19,10 +18,12 @@ class QMenu;
 class QTimer;
 class QTreeWidgetItem;
 class TCategorie;
+class TCommandesArbre;
 class TDockPanel;
 class TDocument;
 class TDoubleEcran;
-class TEcranManche;
+class TPilotageEcran;
+class TRotation;
 class TFrmDoubleEcran;
 class TFileCommands;
 class TFileDialogs;
@@ -57,12 +58,12 @@ public:
     QMenu& MenuArbre() const { return *menuArbre_; }
     QLabel& PanneauStatus(int index) const { return *status_[index]; }
     // The public screen on the second monitor: what is pushed to it and its window.
-    TDoubleEcran& DoubleEcran() const { return *doubleEcran_; }
-    TFrmDoubleEcran& FrmDoubleEcran() const { return *frmDoubleEcran_; }
+    TDoubleEcran& DoubleEcran() const;
+    TFrmDoubleEcran& FrmDoubleEcran() const;
     // The automatic cycle of the public screen: its timer runs while the screen is shown, and
     // each beat shows the next page of the category whose series were selected last.
-    QTimer& TimerDoubleEcran() const { return *timerDoubleEcran_; }
-    const TRotation& Rotation() const { return rotation_; }
+    QTimer& TimerDoubleEcran() const;
+    const TRotation& Rotation() const;
     void TimerDoubleEcranTimer();
 
     // A later window plugs its command into a tool entry ("Options", lap records, training,
@@ -102,37 +103,19 @@ private:
     // The Edit menu's entries name the command they take back or make again.
     void UpdateHistorique();
     void ChangeLangue(const QString& langue);
-    void CreeDoubleEcran();
     // "Série" (page 0) or "Course" (page 1) checked or unchecked under "Double écran".
-    void CheckDoubleEcran(int page, bool coche);
     // The entries are checked for the page shown, enabled while a second monitor is present.
-    void UpdateDoubleEcran();
 
     // What the right-click and the selection enable for this entry.
     void EnableActionsFor(const QTreeWidgetItem* item);
     void OnSelection(QTreeWidgetItem* item);
     void OnMenuArbre(QTreeWidgetItem* item, const QPoint& global);
     void CacheEditeurPilote();
-    // Leaves nothing selected once the selected entry was deleted.
-    void ApresSuppression(bool supprime);
-    TCibleDock Courante() const;
-
-    void NouvelleCategorie();
-    void Renommer();
-    void SupprimerCategorie();
-    void AjoutPilote();
-    void SupprimerPilote();
-    void AjoutSerie();
-    void CreerSeries();
-    void AjoutManche();
-    void SupprimerSerie();
-    void SupprimerManche();
     // Closing during a heat: true once the organiser chose to stop it (or none runs).
     bool ArreteLaManche();
 
     TDocument& document_;
     THeatSession* session_ = nullptr;
-    std::unique_ptr<TEcranManche> ecranManche_;
     TRegKey& reg_;
     TNotifier& notifier_;
     // The LapZ, GiroZ and Wiimote links as the status bar shows them.
@@ -151,8 +134,6 @@ private:
     QMenu* menuArbre_ = nullptr;
     QLabel* hint_ = nullptr;
     QLabel* status_[5] = {};
-    std::unique_ptr<TDoubleEcran> doubleEcran_;
-    std::unique_ptr<TFrmDoubleEcran> frmDoubleEcran_;
-    QTimer* timerDoubleEcran_ = nullptr;
-    TRotation rotation_;
+    std::unique_ptr<TPilotageEcran> ecran_;
+    std::unique_ptr<TCommandesArbre> arbre_;
 };

@@ -14,6 +14,7 @@
 #include "reports/FSortie.h"
 #include "screen/FDoubleEcran.h"
 #include "screen/UDoubleEcran.h"
+#include "screen/URotation.h"
 #include "support/Reg_.h"
 #include "support/USettings.h"
 #include "widgets/FDockPanel.h"
