@@ -1,4 +1,5 @@
 #include "heat/FManche.h"
+#include "devices/UDeviceHub.h"
 
 #include "devices/FWebcam.h"
 #include "document/UDocument.h"
@@ -341,6 +342,10 @@ TFrmManche::TFrmManche(TDocument& document, THeatSession& session, TNotifier& no
     RefreshHeat();
     RefreshOrdre();
     AppliqueEtat();
+    if (TDeviceHub* hub = session_.Hub())
+        connect(hub, &TDeviceHub::EtatChange, this, &TFrmManche::MontreAppareils);
+    connect(&SettingsEvents(), &TSettingsEvents::Changed, this, &TFrmManche::MontreAppareils);
+    MontreAppareils();
 }
 
 TFrmManche::~TFrmManche()
@@ -524,6 +529,10 @@ void TFrmManche::CreeZones()
 
     gauche->addWidget(lblTpsEcoule_);
     gauche->addWidget(groupBoxLapZ_);
+    lblAppareils_ = new QLabel(this);
+    lblAppareils_->setObjectName(u"LblAppareils"_s);
+    lblAppareils_->setWordWrap(true);
+    gauche->addWidget(lblAppareils_);
     cbWebCam_ = new QCheckBox(u"webcam"_s, this);
     cbWebCam_->setFocusPolicy(Qt::NoFocus);
     gauche->addWidget(cbWebCam_);
@@ -644,6 +653,30 @@ void TFrmManche::RefreshHeat()
     if (Modele(*grid2_).rowCount() > lignes)
         grid2_->scrollToBottom();
     RefreshAlertes(vue);
+}
+
+void TFrmManche::MontreAppareils()
+{
+    const TDeviceHub* hub = session_.Hub();
+    QStringList lignes;
+    QStringList raisons;
+    bool enDefaut = false;
+    const std::pair<TAppareil, bool> voulus[] = {{TAppareil::LapZ, Settings().LapZ},
+                                                 {TAppareil::GiroZ, Settings().GiroZ},
+                                                 {TAppareil::Wiimote, Settings().Wiimote}};
+    for (const auto& [appareil, voulu] : voulus) {
+        if (hub == nullptr || !voulu)
+            continue;
+        const TEtatAppareil etat = hub->Etat(appareil);
+        lignes << TDeviceHub::TexteEtat(appareil, etat);
+        if (!etat.raison.isEmpty())
+            raisons << etat.raison;
+        enDefaut = enDefaut || etat.etat == TEtatLien::Lost || etat.etat == TEtatLien::Failed;
+    }
+    lblAppareils_->setText(lignes.join(u'\n'));
+    lblAppareils_->setToolTip(raisons.join(u'\n'));
+    lblAppareils_->setStyleSheet(enDefaut ? u"color: #c00000; font-weight: bold;"_s : QString());
+    lblAppareils_->setVisible(!lignes.isEmpty());
 }
 
 void TFrmManche::RefreshAlertes(const THeatView& vue)

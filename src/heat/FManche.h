@@ -76,6 +76,7 @@ public:
     QPushButton& Bouton(int index) const { return *boutons_.at(static_cast<std::size_t>(index)); }
     QWidget& PanelBt() const { return *panelBt_; }
     QLabel& LblTpsEcoule() const { return *lblTpsEcoule_; }
+    QLabel& LblAppareils() const { return *lblAppareils_; }
     QLabel& LblTpsRestant() const { return *lblTpsRestant_; }
     QGroupBox& GroupBoxLapZ() const { return *groupBoxLapZ_; }
     QLabel& LbLapZ() const { return *lbLapZ_; }
@@ -107,6 +108,8 @@ private:
     void ApplyLanguage();
     void OnChange(THeatChange change);
     void RefreshHeat();
+    // The states of the links the heat counts with, as the device hub tells them.
+    void MontreAppareils();
     void RefreshOrdre();
     void RefreshAlertes(const THeatView& vue);
     // The chosen flag, and what its buttons can do now.
@@ -173,6 +176,7 @@ private:
     TSuiviAlertes alertes_;
     QCheckBox* cbWebCam_ = nullptr;
     QPushButton* btnTestLapZ_ = nullptr;
+    QLabel* lblAppareils_ = nullptr;
     TFrmWebCam* frmWebCam_ = nullptr;
     QTableView* grid2_ = nullptr;
     QTableView* gridOrdre_ = nullptr;

@@ -56,6 +56,7 @@ public:
     void SetJournal(THeatJournal* journal);
     // Opens a wanted receiver that is not open when a heat begins; null for none.
     void SetHub(TDeviceHub* hub);
+    TDeviceHub* Hub() const { return hub_; }
     // By default the settings in force at the start (final or qualifying group).
     void SetFabriqueParams(TFabriqueParams fabrique);
     // How the track of a round's category is measured, for speeds: when the round is opened, to

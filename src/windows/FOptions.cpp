@@ -203,6 +203,14 @@ QWidget* TFrmOptions::CreePageInterface()
     grille->addWidget(cbLstPortGz_, 1, 2);
     grille->addWidget(cbUseWiimote_, 2, 0);
     grille->addWidget(btConfigWiimote_, 2, 2);
+    // Each link as the device hub holds it now, its reason as the tooltip.
+    for (int ligne = 0; ligne < static_cast<int>(etatsLiens_.size()); ++ligne) {
+        etatsLiens_[ligne] = new QLabel(page);
+        etatsLiens_[ligne]->setObjectName(u"LblEtatLien%1"_s.arg(ligne));
+        grille->addWidget(etatsLiens_[ligne], ligne, 3);
+    }
+    if (services_.Hub != nullptr)
+        connect(services_.Hub, &TDeviceHub::EtatChange, this, &TFrmOptions::MontreEtatsLiens);
     groupePrincipe_ = new QGroupBox(u"Principe de fonctionnement"_s, page);
     auto* principe = groupePrincipe_;
     principe->setStyleSheet(u"QGroupBox { font-weight: bold; } QLabel { font-weight: normal; }"_s);
@@ -459,8 +467,20 @@ void TFrmOptions::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
+void TFrmOptions::MontreEtatsLiens()
+{
+    const TAppareil appareils[] = {TAppareil::LapZ, TAppareil::GiroZ, TAppareil::Wiimote};
+    for (std::size_t ligne = 0; ligne < etatsLiens_.size(); ++ligne) {
+        const TEtatAppareil etat =
+            services_.Hub != nullptr ? services_.Hub->Etat(appareils[ligne]) : TEtatAppareil{};
+        etatsLiens_[ligne]->setText(TDeviceHub::TexteEtat(appareils[ligne], etat));
+        etatsLiens_[ligne]->setToolTip(etat.raison);
+    }
+}
+
 void TFrmOptions::Remplit()
 {
+    MontreEtatsLiens();
     remplissage_ = true;
     const QList<TSerialPortEntry> ports = PortsDe(services_.Hub);
     const QStringList langues = ListeLangues(Lang().Dossier());

@@ -136,6 +136,7 @@ private:
     QWidget* CreePageDirect();
 
     // Every control from the settings; never says anything.
+    void MontreEtatsLiens();
     void Remplit();
     TOptionsControles Controles() const;
     void Montre(const TOptionsControles& controles, const QStringList& langues);
@@ -178,6 +179,7 @@ private:
     QCheckBox* cbUseLapZ_ = nullptr;
     QLabel* lblPort_ = nullptr;
     QLabel* lblPortGz_ = nullptr;
+    std::array<QLabel*, 3> etatsLiens_{}; // LapZ, GiroZ, Wiimote
     QGroupBox* groupePrincipe_ = nullptr;
     QLabel* lblPrincipe_ = nullptr;
     QComboBox* cbLstPort_ = nullptr;

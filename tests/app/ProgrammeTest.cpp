@@ -284,9 +284,19 @@ TEST_F(ProgrammeTest, HubShowsAReceiverThatCannotBeOpenedAsFailedNeverOn)
     programme.Demarre(QString());
     QCoreApplication::processEvents();
     const QLabel& etatLapZ = programme.Window().PanneauStatus(0);
-    EXPECT_EQ(etatLapZ.text(), TDeviceHub::TexteEtat(TAppareil::LapZ, {TEtatLien::Failed, {}}));
+    const QString echec = TDeviceHub::TexteEtat(TAppareil::LapZ, {TEtatLien::Failed, {}});
+    EXPECT_EQ(etatLapZ.text(), echec);
     EXPECT_TRUE(etatLapZ.toolTip().contains(u"absent"_s)) << etatLapZ.toolTip().toStdString();
     EXPECT_EQ(notifier.Textes().size(), 1);
+    // The options and the heat window say the same.
+    programme.Options().show();
+    const auto* options = programme.Options().findChild<QLabel*>(u"LblEtatLien0"_s);
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->text(), echec);
+    EXPECT_EQ(options->toolTip(), etatLapZ.toolTip());
+    programme.Options().hide();
+    EXPECT_EQ(programme.Manche().LblAppareils().text(), echec);
+    EXPECT_EQ(programme.Manche().LblAppareils().toolTip(), etatLapZ.toolTip());
 }
 
 // While a heat runs, every command of the main window and of the heat window either opens a
