@@ -15,7 +15,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontInfo>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -127,7 +127,7 @@ TFrmSaison::TFrmSaison(TNotifier& notifier, TSortieTables& sortie, TDialoguesSai
     };
     for (const auto& [widget, nom] : noms)
         widget->setObjectName(QString::fromUtf16(nom));
-    resize(1000, 600);
+    resize(1180, 620);
 
     QFont titre = lblTitre_->font();
     titre.setBold(true);
@@ -141,6 +141,7 @@ TFrmSaison::TFrmSaison(TNotifier& notifier, TSortieTables& sortie, TDialoguesSai
     spRetires_->setRange(0, 1000);
     spRetires_->setKeyboardTracking(false);
     cbClassement_->addItems({QString(), QString()});
+    cbClassement_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
     TGridColours couleurs;
     couleurs.fixed = CouleurTable(CouleurFixeSaison);
@@ -168,15 +169,21 @@ TFrmSaison::TFrmSaison(TNotifier& notifier, TSortieTables& sortie, TDialoguesSai
     for (QPushButton* bouton : {btNouvelle_, btOuvrir_, btAjoutCourses_, btRetireCourse_})
         fichiers->addWidget(bouton);
     fichiers->addStretch(1);
-    auto* regles = new QFormLayout;
-    regles->addRow(lbTitre_, edTitre_);
-    regles->addRow(lbBareme_, edBareme_);
-    regles->addRow(lbRetires_, spRetires_);
-    regles->addRow(lbClassement_, cbClassement_);
+    edTitre_->setMinimumWidth(260);
+    edBareme_->setMinimumWidth(300);
+    auto* regles = new QGridLayout;
+    regles->addWidget(lbTitre_, 0, 0);
+    regles->addWidget(edTitre_, 0, 1);
+    regles->addWidget(lbBareme_, 0, 2);
+    regles->addWidget(edBareme_, 0, 3);
+    regles->addWidget(lbRetires_, 1, 0);
+    regles->addWidget(spRetires_, 1, 1, Qt::AlignLeft);
+    regles->addWidget(lbClassement_, 1, 2);
+    regles->addWidget(cbClassement_, 1, 3, Qt::AlignLeft);
+    regles->setColumnStretch(4, 1);
     auto* gauche = new QWidget(this);
     auto* colonneGauche = new QVBoxLayout(gauche);
     colonneGauche->setContentsMargins(0, 0, 0, 0);
-    colonneGauche->addLayout(regles);
     colonneGauche->addWidget(lbCourses_);
     colonneGauche->addWidget(lstCourses_, 1);
     colonneGauche->addWidget(lblProblemes_);
@@ -198,10 +205,11 @@ TFrmSaison::TFrmSaison(TNotifier& notifier, TSortieTables& sortie, TDialoguesSai
     splitter->addWidget(gauche);
     splitter->addWidget(droite);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({330, 670});
+    splitter->setSizes({240, 940});
     auto* colonne = new QVBoxLayout(this);
     colonne->addLayout(fichiers);
     colonne->addWidget(lblTitre_);
+    colonne->addLayout(regles);
     colonne->addWidget(splitter, 1);
 
     connect(btNouvelle_, &QPushButton::clicked, this, &TFrmSaison::BtNouvelleClick);
@@ -277,6 +285,9 @@ void TFrmSaison::Rafraichit()
         const QSignalBlocker bloqueClassement(cbClassement_);
         edTitre_->setText(saison.Titre);
         edBareme_->setText(TexteBareme(saison.Bareme));
+        // The beginnings in view, not the ends.
+        edTitre_->setCursorPosition(0);
+        edBareme_->setCursorPosition(0);
         spRetires_->setValue(saison.ResultatsRetires);
         cbClassement_->setCurrentIndex(saison.Classement == TClassementRetenu::Finale ? 0 : 1);
     }
@@ -312,6 +323,8 @@ void TFrmSaison::Rafraichit()
         tabCategories_->setCurrentIndex(std::clamp(montree, 0, tabCategories_->count() - 1));
     }
     tabCategories_->updateGeometry();
+    // The rows are those of the new standings: a choice made in the old ones means nothing.
+    grid_->clearSelection();
     Afficher();
     emit SaisonChangee();
 }
