@@ -235,8 +235,11 @@ void TProgramme::TParts::BrancheFenetres()
     window.Dock().AjoutePage(TNoeud::Pilote, editeur);
     editeur->Termine = [this] { window.Dock().Vide(); };
     BranchePratique(window, {clock, sound, seams.Words, DossierSons(), &lapZSource, &webcam});
-    saison = new TFrmSaison(notifier, seams.SortieTables, dialoguesSaison, &window.DoubleEcran(),
-                            &window);
+    // During a heat its errors are notices that hold nothing back.
+    saison = new TFrmSaison(notifierCourse, seams.SortieTables, dialoguesSaison,
+                            &window.DoubleEcran(), &window);
+    QObject::connect(&document, &TDocument::HeatRunningChange, saison,
+                     &TFrmSaison::SetMancheEnCours);
     window.SetOutil(TFMain::TOutil::Saison, [this] {
         saison->show();
         saison->raise();

@@ -1,5 +1,6 @@
 #include "windows/FSaison.h"
 
+#include "document/UDocument.h"
 #include "heat/UDoubleEcran.h"
 #include "reports/FSortie.h"
 #include "reports/UExports.h"
@@ -291,8 +292,8 @@ void TFrmSaison::Rafraichit()
         spRetires_->setValue(saison.ResultatsRetires);
         cbClassement_->setCurrentIndex(saison.Classement == TClassementRetenu::Finale ? 0 : 1);
     }
-    for (QWidget* controle : std::initializer_list<QWidget*>{
-             edTitre_, edBareme_, spRetires_, cbClassement_, btAjoutCourses_, lstCourses_})
+    for (QWidget* controle : std::initializer_list<QWidget*>{edTitre_, edBareme_, spRetires_,
+                                                             cbClassement_, lstCourses_})
         controle->setEnabled(ouverte);
 
     const int courante = lstCourses_->currentRow();
@@ -371,16 +372,29 @@ std::vector<int> TFrmSaison::LignesChoisies() const
     return lignes;
 }
 
+void TFrmSaison::SetMancheEnCours(bool enCours)
+{
+    mancheEnCours_ = enCours;
+    MetAJourBoutons();
+}
+
 void TFrmSaison::MetAJourBoutons()
 {
     const bool categorie = CategorieMontree() >= 0;
     const std::size_t choisies = LignesChoisies().size();
+    const bool dialogues = !mancheEnCours_;
+    btNouvelle_->setEnabled(dialogues);
+    btOuvrir_->setEnabled(dialogues);
+    btAjoutCourses_->setEnabled(dialogues && saison_.EstOuverte());
     btRetireCourse_->setEnabled(saison_.EstOuverte() && lstCourses_->currentRow() >= 0);
     btFusionner_->setEnabled(categorie && choisies >= 2);
     btSeparer_->setEnabled(categorie && choisies == 1);
     btDoubleEcran_->setEnabled(categorie && ecran_ != nullptr);
-    btExport_->setEnabled(categorie);
-    btPrint_->setEnabled(categorie);
+    btExport_->setEnabled(dialogues && categorie);
+    btPrint_->setEnabled(dialogues && categorie);
+    const QString raison = mancheEnCours_ ? TexteIndisponiblePendantManche() : QString();
+    for (QPushButton* bouton : {btNouvelle_, btOuvrir_, btAjoutCourses_, btExport_, btPrint_})
+        bouton->setToolTip(raison);
 }
 
 void TFrmSaison::ApplyLanguage()
@@ -503,7 +517,7 @@ void TFrmSaison::BtExportClick()
 void TFrmSaison::Imprime()
 {
     const int categorie = CategorieMontree();
-    if (categorie >= 0)
+    if (categorie >= 0 && !mancheEnCours_)
         sortie_.Imprime(this,
                         LignesImpressionSaison(saison_.Titre(), NomCategorie(categorie), grille_));
 }

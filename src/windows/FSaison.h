@@ -50,6 +50,8 @@ public:
                TDoubleEcran* ecran, QWidget* parent = nullptr);
 
     const TSaisonOuverte& Saison() const { return saison_; }
+    // While a heat runs nothing modal opens: the commands with a dialog are disabled.
+    void SetMancheEnCours(bool enCours);
     // Opens the season file (the open dialog's answer); a file that cannot be read is said.
     void Ouvre(const QString& fichier);
     void Imprime();
@@ -93,6 +95,7 @@ private:
     TSaisonOuverte saison_;
     TGrid grille_{1, 1};
     QString dossier_; // where the dialogs open
+    bool mancheEnCours_ = false;
 
     QPushButton* btNouvelle_;
     QPushButton* btOuvrir_;

@@ -301,3 +301,23 @@ TEST_F(SaisonWindow, SeasonWindowCreatesASeasonAndEditsItsRules)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SaisonWindow, SeasonWindowOpensNoDialogDuringAHeat)
+{
+    Ouvre();
+    frm->SetMancheEnCours(true);
+    for (const QString& bouton :
+         {u"BtNouvelle"_s, u"BtOuvrir"_s, u"BtAjoutCourses"_s, u"BtExport"_s, u"BtPrint"_s})
+        EXPECT_FALSE(Control<QPushButton>(bouton).isEnabled()) << bouton.toStdString();
+    frm->Imprime();
+    EXPECT_TRUE(sortie.imprimees.empty());
+    // What opens no window stays at hand: the standings keep following the rules.
+    Control<QSpinBox>(u"SpRetires"_s).setValue(1);
+    EXPECT_EQ(TSaison::Charge(Fichier()).ResultatsRetires, 1);
+    frm->SetMancheEnCours(false);
+    EXPECT_TRUE(Control<QPushButton>(u"BtExport"_s).isEnabled());
+}
+
+} // namespace
