@@ -424,12 +424,14 @@ TEST(SeasonFile, WrongContentIsNamed)
 
 TEST(SeasonFile, RaceFilesAreFoundFromTheSeasonFolder)
 {
-    EXPECT_EQ(TSaison::CheminCourse(u"/club/2025/hiver.saison"_s, u"soirees\\1.run"_s),
-              u"/club/2025/soirees/1.run"_s);
-    EXPECT_EQ(TSaison::CheminCourse(u"/club/2025/hiver.saison"_s, u"../2024/5.run"_s),
-              u"/club/2024/5.run"_s);
-    EXPECT_EQ(TSaison::CheminCourse(u"/club/2025/hiver.saison"_s, u"/autre/6.run"_s),
-              u"/autre/6.run"_s);
+    // An absolute folder of this system (a drive letter on Windows).
+    const QString racine = QDir::cleanPath(QDir::tempPath());
+    const QString saison = racine + u"/club/2025/hiver.saison"_s;
+    EXPECT_EQ(TSaison::CheminCourse(saison, u"soirees\\1.run"_s),
+              racine + u"/club/2025/soirees/1.run"_s);
+    EXPECT_EQ(TSaison::CheminCourse(saison, u"../2024/5.run"_s), racine + u"/club/2024/5.run"_s);
+    EXPECT_EQ(TSaison::CheminCourse(saison, racine + u"/autre/6.run"_s),
+              racine + u"/autre/6.run"_s);
 }
 
 TEST(SeasonFile, ScaleAsText)
