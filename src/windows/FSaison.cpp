@@ -1,9 +1,9 @@
 #include "windows/FSaison.h"
 
 #include "document/UDocument.h"
-#include "heat/UDoubleEcran.h"
 #include "reports/FSortie.h"
 #include "reports/UExports.h"
+#include "screen/UDoubleEcran.h"
 #include "support/Notifier_.h"
 #include "support/ULang.h"
 #include "widgets/FBarreOnglets.h"
