@@ -20,6 +20,7 @@
 #include "heat/UJournalFichier.h"
 #include "heat/URecuperation.h"
 #include "live/ULiveDiffusion.h"
+#include "live/ULiveJson.h"
 #include "live/ULiveReseau.h"
 #include "live/ULiveServeur.h"
 #include "model/UFichier.h"
@@ -44,6 +45,7 @@
 #include "windows/FLstPilotes.h"
 #include "windows/FOptions.h"
 #include "windows/FPilote.h"
+#include "windows/FSaison.h"
 #include "windows/FSerie.h"
 #include "windows/Main.h"
 #include "windows/UPhotoKesto.h"
@@ -138,6 +140,8 @@ struct TProgramme::TParts
     TFrmLstPilotes* lstPilotes = nullptr;
     TFrmSerie* serie = nullptr;
     TFrmPilote* editeur = nullptr;
+    TQtDialoguesSaison dialoguesSaison;
+    TFrmSaison* saison = nullptr;
     std::unique_ptr<TVerifiedInstaller> installer;
     // Creating the options establishes the settings; destroying them stores them.
     std::unique_ptr<TFrmOptions> options;
@@ -231,6 +235,16 @@ void TProgramme::TParts::BrancheFenetres()
     window.Dock().AjoutePage(TNoeud::Pilote, editeur);
     editeur->Termine = [this] { window.Dock().Vide(); };
     BranchePratique(window, {clock, sound, seams.Words, DossierSons(), &lapZSource, &webcam});
+    // During a heat its errors are notices that hold nothing back.
+    saison = new TFrmSaison(notifierCourse, seams.SortieTables, dialoguesSaison,
+                            &window.DoubleEcran(), &window);
+    QObject::connect(&document, &TDocument::HeatRunningChange, saison,
+                     &TFrmSaison::SetMancheEnCours);
+    window.SetOutil(TFMain::TOutil::Saison, [this] {
+        saison->show();
+        saison->raise();
+        saison->activateWindow();
+    });
     window.SetOutil(TFMain::TOutil::About, [this] {
         TFrmAbout about(&window, seams.Notifier, UpdateConfig(),
                         [this](std::unique_ptr<TVerifiedInstaller> verified) {
@@ -255,6 +269,8 @@ void TProgramme::TParts::BrancheLive()
     liveDiffusion.SetEnService(false);
     QObject::connect(&liveDiffusion, &TLiveDiffusion::EtatChange, &liveServeur,
                      &TLiveServeur::Diffuse);
+    QObject::connect(saison, &TFrmSaison::SaisonChangee, &liveDiffusion,
+                     [this] { liveDiffusion.SetSaison(JsonSeason(saison->Saison())); });
     statusLive = new QLabel(&window);
     statusLive->setObjectName(u"StatusLive"_s);
     window.statusBar()->addPermanentWidget(statusLive);
@@ -419,6 +435,11 @@ TFrmPilote& TProgramme::Editeur()
 TFrmOptions& TProgramme::Options()
 {
     return *parts_->options;
+}
+
+TFrmSaison& TProgramme::Saison()
+{
+    return *parts_->saison;
 }
 
 TLiveServeur& TProgramme::Live()

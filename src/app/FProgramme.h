@@ -14,6 +14,7 @@ class TFrmLstPilotes;
 class TFrmManche;
 class TFrmOptions;
 class TFrmPilote;
+class TFrmSaison;
 class TFrmSerie;
 class THeatSession;
 class TLapZ;
@@ -67,6 +68,8 @@ public:
     TFrmSerie& Serie();
     TFrmPilote& Editeur();
     TFrmOptions& Options();
+    // The season window, opened from the tools menu.
+    TFrmSaison& Saison();
     // The live results server, listening while its setting is on.
     TLiveServeur& Live();
 

@@ -97,6 +97,16 @@ void TLiveDiffusion::MarqueCourse()
     Planifie();
 }
 
+void TLiveDiffusion::SetSaison(const QJsonValue& saison)
+{
+    if (saison == season_)
+        return;
+    season_ = saison;
+    // The state is built again from its parts, the race's as they are.
+    heatSale_ = true;
+    Planifie();
+}
+
 void TLiveDiffusion::SetEnService(bool enService)
 {
     enService_ = enService;
@@ -127,6 +137,7 @@ QJsonObject TLiveDiffusion::Parties() const
         {u"series"_s, series_},
         {u"standings"_s, standings_},
         {u"rounds"_s, rounds_},
+        {u"season"_s, season_},
     };
 }
 
@@ -190,6 +201,8 @@ std::optional<QByteArray> TLiveDiffusion::Api(const QString& chemin)
         return Compact(standings_);
     if (chemin == u"/api/rounds"_s)
         return Compact(rounds_);
+    if (chemin == u"/api/season"_s)
+        return season_.isObject() ? Compact(season_.toObject()) : QByteArray("null");
     static const QRegularExpression classement(u"^/api/standings/"_s + Numero + u'$');
     if (const QRegularExpressionMatch trouve = classement.match(chemin); trouve.hasMatch()) {
         const int numero = trouve.captured(1).toInt();

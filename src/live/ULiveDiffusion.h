@@ -45,6 +45,8 @@ public:
     // Something changed: the heat alone, or the race (series, rounds, standings).
     void MarqueHeat();
     void MarqueCourse();
+    // The season open in the program (JsonSeason), null when none is.
+    void SetSaison(const QJsonValue& saison);
 
 signals:
     // The whole state and, with "version", its parts that changed since the last time, at
@@ -68,6 +70,7 @@ private:
     QJsonObject series_;
     QJsonArray standings_;
     QJsonArray rounds_;
+    QJsonValue season_;
     QByteArray etat_;
     QByteArray etatPublie_;
     QMap<QString, QByteArray> partiesPubliees_; // each part as it last went out

@@ -10,6 +10,7 @@
 #include "model/USerie.h"
 #include "reports/UClassement.h"
 #include "reports/UGrid.h"
+#include "reports/USaisonOuverte.h"
 #include "reports/USerieTable.h"
 #include "support/Time_.h"
 #include "support/USettings.h"
@@ -243,4 +244,32 @@ std::optional<QJsonObject> JsonRound(const TCourse& course, int categorie, int s
     QJsonObject reponse = JsonReference(course, {categorie, serie, manche});
     reponse[u"results"_s] = JsonTable(ResultsGrid(vue));
     return reponse;
+}
+
+QJsonValue JsonSeason(const TSaisonOuverte& saison)
+{
+    if (!saison.EstOuverte())
+        return QJsonValue::Null;
+    QJsonArray categories;
+    for (const TClassementSaison& classement : saison.Classements()) {
+        const TGrid grille = GrilleSaison(classement);
+        QJsonObject table = JsonTable(grille);
+        QJsonArray lignes = table.value(u"rows"_s).toArray();
+        for (qsizetype i = 0; i < lignes.size(); ++i) {
+            QJsonObject ligne = lignes[i].toObject();
+            QJsonArray retires;
+            for (int col = 0; col < grille.ColCount(); ++col)
+                if (grille.Roles(col, static_cast<int>(i) + 1).dropped)
+                    retires.append(col);
+            ligne.insert(u"dropped"_s, retires);
+            lignes[i] = ligne;
+        }
+        table.insert(u"rows"_s, lignes);
+        categories.append(QJsonObject{{u"name"_s, classement.categorie}, {u"table"_s, table}});
+    }
+    return QJsonObject{
+        {u"title"_s, saison.Titre()},
+        {u"categories"_s, categories},
+        {u"problems"_s, QJsonArray::fromStringList(saison.Problemes())},
+    };
 }

@@ -8,6 +8,7 @@
 
 class TCategorie;
 class TCourse;
+class TSaisonOuverte;
 class TGrid;
 class THeatSession;
 struct THeatView;
@@ -33,6 +34,11 @@ QJsonObject JsonSeries(const TCourse& course, const THeatSession* session);
 // best rounds, general tab. Ranks the category's finished rounds. Empty for no such category.
 std::optional<QJsonObject> JsonStandings(TCourse& course, int numero);
 QJsonArray JsonAllStandings(TCourse& course);
+
+// The season open in the program: its title, each category's standings as the season window
+// shows them (each row with the "dropped" column indexes, results left out of the total) and
+// the race files that could not be taken in. Null when no season is open.
+QJsonValue JsonSeason(const TSaisonOuverte& saison);
 
 // The finished rounds, in race order.
 QJsonArray JsonRounds(const TCourse& course);

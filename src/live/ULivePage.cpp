@@ -41,6 +41,8 @@ constexpr TTextePage TextesDeLaPage[] = {
     {u"finished", 14019, u"arrivé"},
     {u"time", 14020, u"Temps"},
     {u"series", 14021, u"Séries"},
+    {u"season", 14530, u"Saison"},
+    {u"dropped", 14531, u"résultat retiré"},
 };
 
 // Languages and their file, French built in.

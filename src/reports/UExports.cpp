@@ -2,6 +2,8 @@
 
 #include "support/USettings.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 int CouleurEntete(int couleur, TSortie sortie)
@@ -50,5 +52,27 @@ QStringList LignesCsv(const std::vector<const TGrid*>& grilles)
     QStringList lignes;
     for (const TGrid* grille : grilles)
         GridToCsv(*grille, lignes);
+    return lignes;
+}
+
+QStringList LignesAlignees(const TGrid& grille)
+{
+    std::vector<qsizetype> largeurs(static_cast<std::size_t>(grille.ColCount()), 0);
+    for (int row = 0; row < grille.RowCount(); ++row)
+        for (int col = 0; col < grille.ColCount(); ++col)
+            largeurs[static_cast<std::size_t>(col)] =
+                std::max(largeurs[static_cast<std::size_t>(col)], grille.Cell(col, row).size());
+    QStringList lignes;
+    for (int row = 0; row < grille.RowCount(); ++row) {
+        QString ligne;
+        for (int col = 0; col < grille.ColCount(); ++col) {
+            if (col > 0)
+                ligne += u"  "_s;
+            ligne += grille.Cell(col, row).leftJustified(largeurs[static_cast<std::size_t>(col)]);
+        }
+        while (ligne.endsWith(u' '))
+            ligne.chop(1);
+        lignes.append(ligne);
+    }
     return lignes;
 }

@@ -35,3 +35,6 @@ QStringList LignesSerie(const QString& categorie, const QString& titre, const TG
                         TSortie sortie);
 // The "Excel" export: the CSV lines of each grid in order, without headings.
 QStringList LignesCsv(const std::vector<const TGrid*>& grilles);
+// The grid as plain text: columns as wide as their longest text, two spaces apart, no trailing
+// blanks.
+QStringList LignesAlignees(const TGrid& grille);

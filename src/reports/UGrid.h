@@ -15,6 +15,7 @@ struct TCellRoles
     int carSlot = -1;         // the car whose colour the cell wears; -1 for none
     // Why the lap looks like a missed or a doubled crossing; empty when it does not.
     QString suspect = QString();
+    bool dropped = false; // a result left out of a total: drawn struck through
 
     bool operator==(const TCellRoles&) const = default;
 };

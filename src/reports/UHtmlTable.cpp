@@ -106,7 +106,9 @@ void GridToHtml(const TGrid& grid, QStringList& lines, int headColour)
             const int percent =
                 totalWidth > 0 ? grid.ColWidth(col) * 100 / totalWidth : 100 / grid.ColCount();
             const QString& text = grid.Cell(col, row);
-            const QString content = TrimBlanks(text).isEmpty() ? u"&nbsp;"_s : HtmlText(text);
+            QString content = TrimBlanks(text).isEmpty() ? u"&nbsp;"_s : HtmlText(text);
+            if (grid.Roles(col, row).dropped)
+                content = u"<S>"_s + content + u"</S>"_s;
             lines.append(u"  <TH "_s + (row == 0 || col == 0 ? colourAttribute : QString()) +
                          u" ALIGN=LEFT WIDTH=\""_s + QString::number(percent) +
                          u"%\"><font size=\"1\" face=\"Arial\">"_s + content + u"</font></TH>"_s);

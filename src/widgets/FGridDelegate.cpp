@@ -19,8 +19,11 @@ bool Corrected(const QModelIndex& index)
 void TGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
-    if (Corrected(index))
+    const auto roles = index.data(TGridModel::CellRolesRole).value<TCellRoles>();
+    if (roles.corrected)
         option->font.setItalic(true);
+    if (roles.dropped)
+        option->font.setStrikeOut(true);
 }
 
 void TGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

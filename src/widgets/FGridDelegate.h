@@ -6,8 +6,9 @@
 
 // The one delegate of the grid tables: a cell corrected by hand is written in italics with a
 // triangle of the text's colour in its top right corner (seen in black and white too), a cell with
-// a car shows the car's colour as a bar along its left edge. A typed correction goes to OnEdit,
-// when set, instead of into the table: the window decides what the round becomes.
+// a car shows the car's colour as a bar along its left edge, a dropped result is struck through. A
+// typed correction goes to OnEdit, when set, instead of into the table: the window decides what the
+// round becomes.
 class TGridDelegate : public QStyledItemDelegate
 {
 public:

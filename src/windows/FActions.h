@@ -32,6 +32,7 @@ enum class TActionId {
     LapRecordLapZ,
     Training,
     BankPilote,
+    Saison,
     About,
     LangUs,
     LangEs,

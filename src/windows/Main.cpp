@@ -164,6 +164,8 @@ TActionId ActionDe(TFMain::TOutil outil)
         return TActionId::Training;
     case TFMain::TOutil::BankPilote:
         return TActionId::BankPilote;
+    case TFMain::TOutil::Saison:
+        return TActionId::Saison;
     case TFMain::TOutil::About:
         break;
     }
@@ -198,7 +200,7 @@ void TFMain::UpdateOutils()
 {
     const bool heat = document_.HeatRunning();
     for (const TOutil outil : {TOutil::Options, TOutil::LapRecord, TOutil::LapRecordLapZ,
-                               TOutil::Training, TOutil::BankPilote, TOutil::About})
+                               TOutil::Training, TOutil::BankPilote, TOutil::About, TOutil::Saison})
         Action(ActionDe(outil))
             .setEnabled(outilsBranches_[outil] && !(heat && PrisParLaManche(outil)));
     Action(TActionId::NouvelleCourse).setEnabled(!heat);
@@ -276,6 +278,7 @@ void TFMain::CreeMenus()
     mnuOutils_->addAction(&Action(TActionId::Training));
     mnuOutils_->addSeparator();
     mnuOutils_->addAction(&Action(TActionId::BankPilote));
+    mnuOutils_->addAction(&Action(TActionId::Saison));
     mnuOutils_->addSeparator();
     mnuOutils_->addAction(&Action(TActionId::Options));
     menuBar()->addMenu(u"?"_s)->addAction(&Action(TActionId::About));

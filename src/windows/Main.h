@@ -68,7 +68,7 @@ public:
 
     // A later window plugs its command into a tool entry ("Options", lap records, training,
     // pilot bank, About); until then the entry stays disabled.
-    enum class TOutil { Options, LapRecord, LapRecordLapZ, Training, BankPilote, About };
+    enum class TOutil { Options, LapRecord, LapRecordLapZ, Training, BankPilote, About, Saison };
     void SetOutil(TOutil outil, std::function<void()> commande);
     // The heat session, which closing the window offers to stop; null: none.
     // The heat the tree opens; it feeds the public screen.

@@ -1,10 +1,13 @@
 #include "../tools/CliRun.h"
 #include "LiveHttp.h"
+#include "fakes/SeasonFixture.h"
 #include "fakes/TestGlobals.h"
 #include "fakes/WaitFor.h"
 #include "live/ULiveDiffusion.h"
+#include "live/ULiveJson.h"
 #include "model/UCourse.h"
 #include "model/UFichier.h"
+#include "reports/USaisonOuverte.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -217,6 +220,51 @@ TEST_F(LiveApi, ServeRefusesWrongOptionsAndABusyPort)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.startsWith("korv-cli: cannot listen on 127.0.0.1 port"))
         << run.err.constData();
+}
+
+} // namespace
+
+namespace {
+
+// The season open in the program: a part of the state, and its own path.
+TEST(LiveSeason, SeasonStandingsAreServedWithTheirDroppedResults)
+{
+    ResetGlobals();
+    QTemporaryDir dossier;
+    const QDir racine(dossier.path());
+    TSaison saison;
+    saison.Titre = u"Hiver"_s;
+    saison.ResultatsRetires = 1;
+    saison.Courses = {EcritSoiree(racine, u"1.run"_s,
+                                  *SoireeSaison(u"Mini-Z"_s, {{u"Zoé"_s, {}}, {u"Paul"_s, {}}})),
+                      EcritSoiree(racine, u"2.run"_s,
+                                  *SoireeSaison(u"Mini-Z"_s, {{u"Zoé"_s, {}}, {u"Paul"_s, {}}})),
+                      u"3.run"_s};
+    const QString fichier = racine.filePath(u"hiver.saison"_s);
+    saison.Enregistre(fichier);
+
+    TCourse course;
+    TLiveDiffusion diffusion(course, u"soiree.run"_s);
+    EXPECT_TRUE(QJsonDocument::fromJson(*diffusion.Api(u"/api/state"_s))
+                    .object()
+                    .value(u"season"_s)
+                    .isNull());
+    EXPECT_EQ(*diffusion.Api(u"/api/season"_s), "null");
+
+    TSaisonOuverte ouverte;
+    ouverte.Ouvre(fichier);
+    diffusion.SetSaison(JsonSeason(ouverte));
+    const QJsonObject season = QJsonDocument::fromJson(*diffusion.Api(u"/api/season"_s)).object();
+    EXPECT_EQ(season.value(u"title"_s).toString(), u"Saison - Hiver"_s);
+    EXPECT_EQ(season.value(u"problems"_s).toArray(), QJsonArray{u"3.run : fichier introuvable"_s});
+    const QJsonObject miniZ = season.value(u"categories"_s).toArray().at(0).toObject();
+    EXPECT_EQ(miniZ.value(u"name"_s).toString(), u"Mini-Z"_s);
+    const QJsonObject zoe =
+        miniZ.value(u"table"_s).toObject().value(u"rows"_s).toArray().at(0).toObject();
+    EXPECT_EQ(zoe.value(u"cells"_s).toArray().at(1).toString(), u"Zoé"_s);
+    EXPECT_EQ(zoe.value(u"dropped"_s).toArray(), QJsonArray{5}) << "the second night's 25";
+    EXPECT_EQ(QJsonDocument::fromJson(*diffusion.Api(u"/api/state"_s)).object().value(u"season"_s),
+              season);
 }
 
 } // namespace

@@ -140,7 +140,7 @@ TEST_F(LiveDiffusion, PassagesReachTheClientInTheHeatsOrder)
     EXPECT_EQ(Ordre(), (std::vector<int>{3, 1, 2, 4}));
     EXPECT_EQ(messages.back().keys(), (QStringList{u"heat"_s, u"version"_s}))
         << "a passage sends the heat alone";
-    EXPECT_EQ(messages.front().keys().size(), 6) << "the whole state first";
+    EXPECT_EQ(messages.front().keys().size(), 7) << "the whole state first";
     std::vector<int> fenetre;
     for (const int slot : session.View().ordre)
         fenetre.push_back(slot + 1);

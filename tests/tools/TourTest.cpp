@@ -64,27 +64,18 @@ TEST_P(Tour, EveryWindowOfTheTourLeavesAPictureNamedInTheIndexWithNoTextCut)
         noms << fichier.section(u'-', 2).section(u'.', 0, 0);
     }
     EXPECT_EQ(QDir(dossier.path()).entryList({u"*.png"_s}).size(), noms.size());
-    for (const QString& attendu : {u"splash"_s,
-                                   u"main"_s,
-                                   u"pilot-editor"_s,
-                                   u"photo-chooser-1"_s,
-                                   u"pilot-list-1"_s,
-                                   u"pilot-bank"_s,
-                                   u"series"_s,
-                                   u"standings-laps"_s,
-                                   u"standings-points"_s,
-                                   u"heat-during"_s,
-                                   u"heat-after-2"_s,
-                                   u"heat-after-3"_s,
-                                   u"finals-series"_s,
-                                   u"track-builder"_s,
-                                   u"options-1"_s,
-                                   u"options-7"_s,
-                                   u"wiimote"_s,
-                                   u"training-public"_s,
-                                   u"training-chrono"_s,
-                                   u"lap-record-lapz"_s,
-                                   u"about"_s})
+    for (const QString& attendu : {u"splash"_s,           u"main"_s,
+                                   u"pilot-editor"_s,     u"photo-chooser-1"_s,
+                                   u"pilot-list-1"_s,     u"pilot-bank"_s,
+                                   u"series"_s,           u"standings-laps"_s,
+                                   u"standings-points"_s, u"heat-during"_s,
+                                   u"heat-after-2"_s,     u"heat-after-3"_s,
+                                   u"finals-series"_s,    u"track-builder"_s,
+                                   u"season"_s,           u"season-merged"_s,
+                                   u"season-buggy"_s,     u"options-1"_s,
+                                   u"options-7"_s,        u"wiimote"_s,
+                                   u"training-public"_s,  u"training-chrono"_s,
+                                   u"lap-record-lapz"_s,  u"about"_s})
         EXPECT_TRUE(noms.contains(attendu)) << attendu.toStdString();
 }
 

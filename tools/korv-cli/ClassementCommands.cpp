@@ -75,29 +75,6 @@ void CalculeVue(TCategorie& categorie, const TCliOptions& options, TVueClassemen
     vue.legende = onglets[vue.onglet];
 }
 
-// The grid in columns as wide as their longest text, two spaces apart.
-QStringList LignesTexte(const TGrid& grille)
-{
-    std::vector<qsizetype> largeurs(static_cast<std::size_t>(grille.ColCount()), 0);
-    for (int row = 0; row < grille.RowCount(); ++row)
-        for (int col = 0; col < grille.ColCount(); ++col)
-            largeurs[static_cast<std::size_t>(col)] =
-                std::max(largeurs[static_cast<std::size_t>(col)], grille.Cell(col, row).size());
-    QStringList lignes;
-    for (int row = 0; row < grille.RowCount(); ++row) {
-        QString ligne;
-        for (int col = 0; col < grille.ColCount(); ++col) {
-            if (col > 0)
-                ligne += u"  "_s;
-            ligne += grille.Cell(col, row).leftJustified(largeurs[static_cast<std::size_t>(col)]);
-        }
-        while (ligne.endsWith(u' '))
-            ligne.chop(1);
-        lignes.append(ligne);
-    }
-    return lignes;
-}
-
 void Ecrit(QIODevice& out, const QStringList& lignes)
 {
     for (const QString& ligne : lignes)
@@ -121,7 +98,7 @@ void RunStandings(const QStringList& arguments, QIODevice& out)
         lignes = LignesHtmlClassement(vue.titre, vue.legende, vue.grille);
     } else {
         lignes = QStringList{vue.titre, vue.legende, TexteMeilleuresManches(vue.meilleures), {}} +
-                 LignesTexte(vue.grille);
+                 LignesAlignees(vue.grille);
     }
     Ecrit(out, lignes);
 }

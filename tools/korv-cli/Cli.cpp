@@ -13,13 +13,22 @@ ECli::ECli(const QString& message)
 
 namespace {
 
+using TRun = std::function<int(const QStringList&, QIODevice&, QIODevice&)>;
+
 // A command that ends with exit code 0 whenever it does its work.
-std::function<int(const QStringList&, QIODevice&)> ToujoursZero(void (*run)(const QStringList&,
-                                                                            QIODevice&))
+TRun ToujoursZero(void (*run)(const QStringList&, QIODevice&))
 {
-    return [run](const QStringList& arguments, QIODevice& out) {
+    return [run](const QStringList& arguments, QIODevice& out, QIODevice&) {
         run(arguments, out);
         return 0;
+    };
+}
+
+// A command that writes nothing to the error output when it does its work.
+TRun SansErreurs(int (*run)(const QStringList&, QIODevice&))
+{
+    return [run](const QStringList& arguments, QIODevice& out, QIODevice&) {
+        return run(arguments, out);
     };
 }
 
@@ -61,12 +70,17 @@ const std::vector<TCliCommand>& CliCommands()
          u"category;series;round;car;lap;kind;lap_ms;typical_ms;suggestion, kind missed or "
          u"double, suggestion split:K (the lap holds K laps) or merge (with the next lap); exit "
          u"code 0 when no lap is suspect, 1 when one is, 2 when the race cannot be read"_s,
-         1, 7, &RunAudit, 2},
+         1, 7, SansErreurs(&RunAudit), 2},
         {u"serve"_s, u"RACE.run [--port N] [--address A]"_s,
          u"serves the live results page and its read-only JSON API for the race (standings, "
          u"series, finished rounds) until Ctrl+C; the port defaults to the setting (8080), the "
          u"address to every interface"_s,
-         1, 5, &RunServe},
+         1, 5, SansErreurs(&RunServe)},
+        {u"season"_s, u"FILE.saison [--category NAME] [--format text|csv|html]"_s,
+         u"the season standings of every category, or of category NAME, as the season window "
+         u"shows and exports them; each race file that is missing, damaged or of another "
+         u"category is named on the error output (exit code 1) and the rest is computed"_s,
+         1, 5, &RunSeason},
     };
     return commands;
 }
@@ -130,7 +144,7 @@ int RunKorvCli(const QStringList& arguments, QIODevice& out, QIODevice& err)
         return 2;
     }
     try {
-        return command->run(arguments.mid(1), out);
+        return command->run(arguments.mid(1), out, err);
     } catch (const ECliUsage& error) {
         WriteText(err, u"korv-cli: %1\n"_s.arg(OneLine(error.what())) + Usage());
         return 2;

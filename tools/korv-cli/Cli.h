@@ -22,9 +22,10 @@ struct TCliCommand
     QString summary;
     int minArguments;
     int maxArguments;
-    // Receives the arguments after the command name; writes its result to out and returns the
-    // exit code of a command that did its work: 0, or 1 when it reports findings.
-    std::function<int(const QStringList& arguments, QIODevice& out)> run;
+    // Receives the arguments after the command name; writes its result to out (and what it
+    // could not take in to err) and returns the exit code of a command that did its work: 0, or 1
+    // when it reports findings.
+    std::function<int(const QStringList& arguments, QIODevice& out, QIODevice& err)> run;
     // The exit code of a command that could not do its work (a file that cannot be read).
     int failureCode = 1;
 };
@@ -48,3 +49,5 @@ void RunReplay(const QStringList& arguments, QIODevice& out);
 int RunServe(const QStringList& arguments, QIODevice& out);
 // Exit code 1 when a lap is suspect.
 int RunAudit(const QStringList& arguments, QIODevice& out);
+// The season standings; each race file that cannot be taken in is named on err, exit code 1.
+int RunSeason(const QStringList& arguments, QIODevice& out, QIODevice& err);

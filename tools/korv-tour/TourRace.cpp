@@ -1,6 +1,7 @@
 #include "TourRace.h"
 
 #include "model/UCourse.h"
+#include "reports/UClassement.h"
 
 #include <algorithm>
 #include <numeric>
@@ -127,5 +128,27 @@ std::unique_ptr<TCourse> CourseDeVisite()
                    {u"Manon Clément", u"RC Club Lyon", u"Écully"}},
                   21);
     AjouteSeries(*buggy, 2, 0, 8);
+    return course;
+}
+
+std::unique_ptr<TCourse> SoireeDeSaison(int nuit)
+{
+    std::unique_ptr<TCourse> course = CourseDeVisite();
+    int graine = nuit * 17;
+    for (const auto& categorie : course->Categories)
+        for (const auto& serie : categorie->Series)
+            for (const auto& manche : serie->Manches)
+                Resultats(*manche, graine += 7);
+    TCategorie& miniZ = *course->Categories[0];
+    const QString zoe[] = {u"Zoe Lefevre"_s, u"Z. Lefèvre"_s, u"Zoé Lefèvre"_s};
+    miniZ.Pilotes[0]->NomPilote = zoe[(nuit - 1) % 3];
+    if (nuit == 3) {
+        TPtLstPilote classement;
+        Calculer(miniZ, MethodeDeCategorie(miniZ), miniZ.NbMeilleuresManches, classement);
+        TCategorie* finale = GenererFinale(*course, miniZ, classement, 6);
+        for (const auto& serie : finale->Series)
+            if (!serie->Pilotes.isEmpty())
+                Resultats(*serie->NouvelleManche(), graine += 5);
+    }
     return course;
 }

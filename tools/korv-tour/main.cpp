@@ -41,6 +41,7 @@
 #include "windows/FOptions.h"
 #include "windows/FPilote.h"
 #include "windows/FRaceTree.h"
+#include "windows/FSaison.h"
 #include "windows/Main.h"
 
 #include <QApplication>
@@ -49,6 +50,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -60,6 +62,7 @@
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -299,7 +302,68 @@ void Onglets(TTour& tour, QTabWidget& onglets, QWidget& photo, const QString& no
     }
 }
 
-void Visite(TTour& tour, TProgramme& programme, TCourse& course, TNotifierTour& notifier)
+// The season window, opened from the tools menu; its season chosen in its open dialog. Its
+// Mini-Z standings (a result dropped, the missing race named), Zoé's two spellings merged by
+// hand, the Buggy standings, the season on the public screen and on the live page.
+void VisiteSaison(TTour& tour, TProgramme& programme, const QString& fichier)
+{
+    TFMain& window = programme.Window();
+    window.Action(TActionId::Saison).trigger();
+    TFrmSaison& saison = programme.Saison();
+    Attend(200);
+    TTour::Modale([&] { Enfant<QPushButton>(saison, u"BtOuvrir"_s).click(); },
+                  [&](QWidget& dialogue) {
+                      auto& nom = Enfant<QLineEdit>(dialogue, u"fileNameEdit"_s);
+                      nom.setText(fichier);
+                      QTest::keyClick(&nom, Qt::Key_Return);
+                  });
+    Attend(200);
+    tour.Photo(saison, u"season"_s,
+               u"Season window: Mini-Z standings over three race nights, the worst result of each "
+               u"pilot struck through, the missing fourth race named"_s);
+
+    QTableView& table = saison.Grille();
+    const auto rangee = [&table](const QString& nom) {
+        for (int row = 0; row < table.model()->rowCount(); ++row)
+            if (table.model()->index(row, 1).data().toString() == nom)
+                return row;
+        qFatal("korv-tour: the season has no %s", qPrintable(nom));
+    };
+    table.clearSelection();
+    for (const auto& [nom, touches] : {std::pair{u"Zoé Lefèvre"_s, Qt::NoModifier},
+                                       std::pair{u"Z. Lefèvre"_s, Qt::ControlModifier}}) {
+        const QRect cellule = table.visualRect(table.model()->index(rangee(nom), 1));
+        QTest::mouseClick(table.viewport(), Qt::LeftButton, touches, cellule.center());
+    }
+    tour.Photo(saison, u"season-merge"_s,
+               u"Season window: the two spellings of one pilot chosen to be merged"_s);
+    Enfant<QPushButton>(saison, u"BtFusionner"_s).click();
+    table.selectRow(rangee(u"Zoé Lefèvre"_s));
+    tour.Photo(saison, u"season-merged"_s,
+               u"Season window after the merge, kept in the season file"_s);
+
+    if (window.FrmDoubleEcran().Disponible()) {
+        window.Action(TActionId::CheckSerie).trigger();
+        Enfant<QPushButton>(saison, u"BtDoubleEcran"_s).click();
+        Attend(300);
+        tour.Photo(window.FrmDoubleEcran(), u"second-screen-season"_s,
+                   u"Second screen showing the season standings"_s);
+        window.Action(TActionId::CheckSerie).trigger();
+    }
+    // The whole page, as long as a phone scrolls it: the season comes after the standings.
+    if (programme.Live().Actif())
+        tour.PhotoNavigateur(u"http://127.0.0.1:%1/"_s.arg(programme.Live().Port()),
+                             QSize(390, 2400), u"live-season"_s,
+                             u"Live results page on a phone, whole: the season after the "
+                             u"standings, dropped results struck through"_s);
+
+    saison.Categories().setCurrentIndex(1);
+    tour.Photo(saison, u"season-buggy"_s, u"Season window: the Buggy standings"_s);
+    saison.close();
+}
+
+void Visite(TTour& tour, TProgramme& programme, TCourse& course, TNotifierTour& notifier,
+            const QString& fichierSaison)
 {
     TFMain& window = programme.Window();
     TCategorie& miniZ = *course.Categories[0];
@@ -443,6 +507,8 @@ void Visite(TTour& tour, TProgramme& programme, TCourse& course, TNotifierTour& 
     piste.Builder().Action(TTrackAction::New).trigger();
     tour.Photo(window, u"track-builder"_s, u"Track builder with a new 10 m by 6 m track"_s);
 
+    VisiteSaison(tour, programme, fichierSaison);
+
     TTour::Modale(
         [&] { window.Action(TActionId::Options).trigger(); },
         [&](QWidget& fenetre) {
@@ -572,6 +638,22 @@ int main(int argc, char* argv[])
         fixture->Categories[0]->Piste = piste;
         fixture->SaveToFile(fichier);
     }
+    // A season of three race nights and a fourth not run yet, each pilot dropping his worst.
+    const QString fichierSaison = temp.filePath(u"hiver.saison"_s);
+    {
+        TSaison saison;
+        const QString titres[] = {u"Championnat d'hiver"_s, u"Winter championship"_s,
+                                  u"Campeonato de invierno"_s};
+        saison.Titre = titres[langue == u"fr"_s ? 0 : langue == u"en"_s ? 1 : 2];
+        saison.ResultatsRetires = 1;
+        for (int nuit = 1; nuit <= 4; ++nuit) {
+            const QString nom = u"soiree-%1.run"_s.arg(nuit);
+            if (nuit < 4)
+                SoireeDeSaison(nuit)->SaveToFile(temp.filePath(nom));
+            saison.Courses.append(nom);
+        }
+        saison.Enregistre(fichierSaison);
+    }
     TTour tour(arguments.at(1), langue);
     {
         // As korv does, the splash comes before the main window.
@@ -584,6 +666,6 @@ int main(int argc, char* argv[])
     }
     programme.Demarre(fichier);
     Attend(300);
-    Visite(tour, programme, programme.Document().Course(), notifier);
+    Visite(tour, programme, programme.Document().Course(), notifier, fichierSaison);
     return 0;
 }

@@ -129,7 +129,15 @@ function tableOf(table) {
   const tbody = el("tbody");
   for (const row of table.rows) {
     const tr = el("tr");
-    row.cells.forEach((cell, index) => tr.append(markedCell(cell, row.corrected.includes(index))));
+    row.cells.forEach((cell, index) => {
+      const td = markedCell(cell, row.corrected.includes(index));
+      // A season's result left out of its pilot's total is struck through.
+      if (row.dropped && row.dropped.includes(index)) {
+        td.classList.add("dropped");
+        td.title = text("dropped");
+      }
+      tr.append(td);
+    });
     tbody.append(tr);
   }
   node.append(thead, tbody);
@@ -144,6 +152,21 @@ function renderStandings(standings) {
     blocks.push(block);
   }
   byId("standings-list").replaceChildren(...blocks);
+}
+
+// The season open in the program, each category's standings; hidden when none is open.
+function renderSeason(season) {
+  show("season", !!season);
+  if (!season) return;
+  byId("season-title").textContent = season.title;
+  const blocks = [];
+  for (const category of season.categories) {
+    const block = el("div");
+    block.append(el("h3", category.name), tableOf(category.table));
+    blocks.push(block);
+  }
+  byId("season-list").replaceChildren(...blocks);
+  byId("season-problems").replaceChildren(...season.problems.map((problem) => el("li", problem)));
 }
 
 // The results of a round are fetched when it is opened, again at each change while it is open.
@@ -188,6 +211,7 @@ function render(state) {
   renderNext(state.series);
   renderSeries(state.series);
   renderStandings(state.standings);
+  renderSeason(state.season);
   renderRounds(state.rounds);
 }
 
