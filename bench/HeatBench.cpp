@@ -107,8 +107,9 @@ void BM_JournalPassage(benchmark::State& state)
     entete.pilotes = {u"1"_s, u"2"_s, u"3"_s};
     entete.depart = 46000.5;
     journal.Commence(entete);
-    TJournalPassage passage{TSourcePassage::LapZ, u"104"_s,   61234, 5061234,
-                            46000.5007,           46000.5007, 3,     TVerdict::Compte};
+    TJournalPassage passage{
+        TOriginePassage::LapZ, u"104"_s, 61234, 5061234, 46000.5007, 46000.5007, 3,
+        TVerdict::Compte};
     for (auto _ : state) {
         passage.tick += 1;
         passage.mur += 1e-8;

@@ -111,8 +111,8 @@ void JournalSeeds()
     entete.departTick = 1000;
     QByteArray texte = FormatEntete(entete);
     texte += FormatPassage(
-        {TSourcePassage::LapZ, u"12"_s, 9000, 10000, 46000.6, 46000.6, 0, TVerdict::Compte});
-    texte += FormatPassage({TSourcePassage::Touche, u"2"_s, std::nullopt, 11000, 46000.7, 46000.7,
+        {TOriginePassage::LapZ, u"12"_s, 9000, 10000, 46000.6, 46000.6, 0, TVerdict::Compte});
+    texte += FormatPassage({TOriginePassage::Touche, u"2"_s, std::nullopt, 11000, 46000.7, 46000.7,
                             1, TVerdict::SousTempsMini});
     WriteSeed(u"journal"_s, u"cut.journal"_s, texte);
     WriteSeed(u"journal"_s, u"closed.journal"_s, texte + FormatFin(u"stop"_s));

@@ -47,14 +47,14 @@ TFrmLapzTest::TFrmLapzTest(TPassageSource& lapZ, const TClock& clock, TSoundPlay
     lblErreur_->setStyleSheet(u"color: rgb(192, 0, 0); font-weight: bold;"_s);
     lblErreur_->setWordWrap(true);
     lblErreur_->hide();
-    button1_ = new QPushButton(u"OK"_s, this);
-    button1_->setObjectName(u"Button1"_s);
-    button1_->setDefault(true);
-    connect(button1_, &QPushButton::clicked, this, &QDialog::accept);
+    btOk_ = new QPushButton(u"OK"_s, this);
+    btOk_->setObjectName(u"BtOk"_s);
+    btOk_->setDefault(true);
+    connect(btOk_, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* bas = new QHBoxLayout;
     bas->addWidget(lblId_, 1);
-    bas->addWidget(button1_);
+    bas->addWidget(btOk_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grid_, 1);
     layout->addWidget(lblErreur_);
@@ -109,7 +109,7 @@ void TFrmLapzTest::ApplyLanguage()
 {
     grid_->setHorizontalHeaderLabels(
         {u"N°"_s, Lang().Texte(3, u"Nom"_s), Lang().Texte(7004, u"ID LapZ"_s), QString()});
-    button1_->setText(Lang().Texte(11, u"OK"_s));
+    btOk_->setText(Lang().Texte(11, u"OK"_s));
     // The headings whole in every language; the names take what is left.
     for (const int col : {0, 2})
         grid_->resizeColumnToContents(col);

@@ -23,7 +23,7 @@ public:
     QLabel& LblID() const { return *lblId_; }
     // Why no passage can come: a failed start or a lost link; hidden otherwise.
     QLabel& LblErreur() const { return *lblErreur_; }
-    QPushButton& Button1() const { return *button1_; }
+    QPushButton& BtOk() const { return *btOk_; }
     const TLapzTest& Test() const { return test_; }
 
     // The 500 ms repaint, so that a light-up ends.
@@ -41,6 +41,6 @@ private:
     QTableWidget* grid_ = nullptr;
     QLabel* lblId_ = nullptr;
     QLabel* lblErreur_ = nullptr;
-    QPushButton* button1_ = nullptr;
+    QPushButton* btOk_ = nullptr;
     QTimer* timerAff_ = nullptr;
 };

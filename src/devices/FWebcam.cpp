@@ -85,8 +85,8 @@ TFrmWebCam::TFrmWebCam(TFrameSource& source, const TClock& clock, QWidget* paren
     grille->addWidget(detectLevel_, 2, 1);
     btInitBackBitmap_ = new QPushButton(this);
     grille->addWidget(btInitBackBitmap_, 3, 1);
-    button1_ = new QPushButton(this);
-    grille->addWidget(button1_, 4, 1);
+    btReglage_ = new QPushButton(this);
+    grille->addWidget(btReglage_, 4, 1);
     // Over the empty picture, where the organiser looks for it.
     lblEtat_ = new QLabel(this);
     lblEtat_->setWordWrap(true);
@@ -104,10 +104,10 @@ TFrmWebCam::TFrmWebCam(TFrameSource& source, const TClock& clock, QWidget* paren
             [this](int valeur) { webcam_.Analyse().SetTolerance(valeur); });
     connect(btInitBackBitmap_, &QPushButton::clicked, this,
             [this] { webcam_.Analyse().ResetReference(); });
-    connect(button1_, &QPushButton::clicked, this, &TFrmWebCam::ReglageWebcam);
+    connect(btReglage_, &QPushButton::clicked, this, &TFrmWebCam::ReglageWebcam);
     webcam_.OnFrameAnalysed = [this] { Redessine(); };
     const QCamera* camera = source_.Camera();
-    button1_->setVisible(camera != nullptr && WebcamHasSettings(*camera));
+    btReglage_->setVisible(camera != nullptr && WebcamHasSettings(*camera));
     ApplyLanguage();
 }
 
@@ -128,7 +128,7 @@ void TFrmWebCam::ApplyLanguage()
     setWindowTitle(lang.Texte(13503, u"Webcam"_s));
     lblSensibilite_->setText(lang.Texte(6010, u"Sensibilité"_s));
     btInitBackBitmap_->setText(lang.Texte(6011, u"Réinitialiser image de référence"_s));
-    button1_->setText(lang.Texte(6012, u"Régler la webcam"_s));
+    btReglage_->setText(lang.Texte(6012, u"Régler la webcam"_s));
     label2_->setText(lang.Texte(
         6013,
         u"Placer la webcam à la verticale de la piste, afin que le logiciel détecte le passage de la kesto"_s));

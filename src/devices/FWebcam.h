@@ -31,7 +31,7 @@ public:
     QSlider& DetectLevel() const { return *detectLevel_; }
     QPushButton& BtInitBackBitmap() const { return *btInitBackBitmap_; }
     // "Regler la webcam": hidden when the camera offers no setting.
-    QPushButton& Button1() const { return *button1_; }
+    QPushButton& BtReglage() const { return *btReglage_; }
     // Says when no picture can come: no camera, or one that did not open.
     QLabel& LblEtat() const { return *lblEtat_; }
 
@@ -50,7 +50,7 @@ private:
     QSlider* detectLevel_ = nullptr;
     QLabel* lblSensibilite_ = nullptr;
     QPushButton* btInitBackBitmap_ = nullptr;
-    QPushButton* button1_ = nullptr;
+    QPushButton* btReglage_ = nullptr;
     QLabel* label2_ = nullptr;
     QLabel* lblEtat_ = nullptr;
     bool imageRecue_ = false;

@@ -3,11 +3,11 @@
 #include "devices/UGiroZ.h"
 
 TGiroZSource::TGiroZSource(TGiroZ& giroZ, QObject* parent)
-    : TPassageSource(TSourcePassage::GiroZ, parent)
+    : TPassageSource(TOriginePassage::GiroZ, parent)
     , giroZ_(giroZ)
 {
     connect(&giroZ_, &TGiroZ::Passage, this, [this](int lane) {
-        emit Passage({TSourcePassage::GiroZ, QString::number(lane), std::nullopt});
+        emit Passage({TOriginePassage::GiroZ, QString::number(lane), std::nullopt});
     });
     connect(&giroZ_, &TDevice::EtatChange, this, &TGiroZSource::SignaleEtat);
 }

@@ -3,11 +3,11 @@
 #include "devices/ULapZ.h"
 
 TLapZSource::TLapZSource(TLapZ& lapZ, QObject* parent)
-    : TPassageSource(TSourcePassage::LapZ, parent)
+    : TPassageSource(TOriginePassage::LapZ, parent)
     , lapZ_(lapZ)
 {
     connect(&lapZ_, &TLapZ::Passage, this, [this](int id, int milliseconds) {
-        emit Passage({TSourcePassage::LapZ, QString::number(id), milliseconds});
+        emit Passage({TOriginePassage::LapZ, QString::number(id), milliseconds});
     });
     connect(&lapZ_, &TLapZ::IdLu, this, &TLapZSource::IdLu);
     connect(&lapZ_, &TLapZ::IdEcrit, this, &TLapZSource::IdEcrit);

@@ -9,13 +9,13 @@
 #include <optional>
 
 // Where a passage came from.
-enum class TSourcePassage { Touche, Bouton, LapZ, GiroZ, Wiimote, Webcam };
+enum class TOriginePassage { Touche, Bouton, LapZ, GiroZ, Wiimote, Webcam };
 
 // One crossing of the line as its source saw it: the raw identity the source gives (transponder
 // number, lane, key, button number) and, when the source has a clock of its own, its time.
 struct TPassage
 {
-    TSourcePassage source = TSourcePassage::Touche;
+    TOriginePassage source = TOriginePassage::Touche;
     QString brut;
     std::optional<int> recepteurMs;
 
@@ -34,13 +34,13 @@ class TPassageSource : public QObject
     Q_OBJECT
 
 public:
-    explicit TPassageSource(TSourcePassage kind, QObject* parent = nullptr)
+    explicit TPassageSource(TOriginePassage kind, QObject* parent = nullptr)
         : QObject(parent)
         , kind_(kind)
     {
     }
 
-    TSourcePassage Kind() const { return kind_; }
+    TOriginePassage Kind() const { return kind_; }
 
     // The link's state and last failure.
     virtual const TDevice& Device() const = 0;
@@ -79,7 +79,7 @@ protected:
     void SignaleEtat();
 
 private:
-    TSourcePassage kind_;
+    TOriginePassage kind_;
     const void* holder_ = nullptr;
     bool echecSignale_ = false;
 };

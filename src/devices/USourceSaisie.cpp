@@ -8,7 +8,7 @@ TSourceSaisie::TPret::TPret()
     SetState(TDeviceState::Ready);
 }
 
-TSourceSaisie::TSourceSaisie(TSourcePassage kind, QObject* parent)
+TSourceSaisie::TSourceSaisie(TOriginePassage kind, QObject* parent)
     : TPassageSource(kind, parent)
 {
 }

@@ -10,7 +10,7 @@ class TSourceSaisie : public TPassageSource
     Q_OBJECT
 
 public:
-    explicit TSourceSaisie(TSourcePassage kind, QObject* parent = nullptr);
+    explicit TSourceSaisie(TOriginePassage kind, QObject* parent = nullptr);
 
     const TDevice& Device() const override { return device_; }
     bool EnMarche() const override { return started_; }

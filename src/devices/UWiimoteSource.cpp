@@ -4,7 +4,7 @@
 #include "support/USettings.h"
 
 TWiimoteSource::TWiimoteSource(TWiimote& wiimote, QObject* parent)
-    : TPassageSource(TSourcePassage::Wiimote, parent)
+    : TPassageSource(TOriginePassage::Wiimote, parent)
     , wiimote_(wiimote)
 {
     poll_.setInterval(PollIntervalMs);
@@ -48,5 +48,5 @@ void TWiimoteSource::TimerPollTimer()
     if (!started_ || !wiimote_.Connected())
         return;
     for (const int lane : detector_.Check(wiimote_.Dots(), bornes_, limitY_))
-        emit Passage({TSourcePassage::Wiimote, QString::number(lane), std::nullopt});
+        emit Passage({TOriginePassage::Wiimote, QString::number(lane), std::nullopt});
 }

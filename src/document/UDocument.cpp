@@ -378,7 +378,7 @@ bool TDocument::ModifiePilote(TCategorie& categorie, TPilote& pilote, const TEdi
     if (!AppliqueEdition(edition, pilote))
         return false;
     const std::function<void()> signal = SignalPilote(categorie, pilote);
-    Enregistre(std::make_unique<TEtapeValeur<TEditionPilote>>(
+    GardeEtape(std::make_unique<TEtapeValeur<TEditionPilote>>(
         [&pilote, signal](const TEditionPilote& champs) {
             EcritChamps(champs, pilote);
             signal();
@@ -541,7 +541,7 @@ bool TDocument::CreerSeries(TCategorie& categorie, int maxParSerie)
         emit PilotesTries(&categorie);
         emit CategorieChangee(&categorie);
     };
-    Enregistre(std::make_unique<TEtapeOrdre<TPilote>>(categorie.Pilotes, std::move(ordre), signal));
+    GardeEtape(std::make_unique<TEtapeOrdre<TPilote>>(categorie.Pilotes, std::move(ordre), signal));
     signal();
     EntresDepuis(categorie.Series, 0, SignauxSeries(categorie));
     return Termine(Lang().Texte(13816, u"Créer les séries"_s));
@@ -778,7 +778,7 @@ void TDocument::TourRetire(TManche& manche, int slot)
     manche.Corrections.tours.insert(slot);
 }
 
-void TDocument::MancheAGarder(TSerie& serie, TManche& manche)
+void TDocument::MancheChangeeEnCourse(TSerie& serie, TManche& manche)
 {
     emit MancheChangee(&serie, &manche);
     Modifier();
@@ -841,7 +841,7 @@ bool TDocument::Confirme(const QString& question)
     return notifier_.Question(question, TBoutons::OuiNon) == TReponse::Oui;
 }
 
-void TDocument::Enregistre(std::unique_ptr<TEtape> etape)
+void TDocument::GardeEtape(std::unique_ptr<TEtape> etape)
 {
     enCours_.push_back(std::move(etape));
 }
@@ -849,7 +849,7 @@ void TDocument::Enregistre(std::unique_ptr<TEtape> etape)
 void TDocument::Fait(std::unique_ptr<TEtape> etape)
 {
     etape->Refait();
-    Enregistre(std::move(etape));
+    GardeEtape(std::move(etape));
 }
 
 template <typename V>
@@ -886,7 +886,7 @@ void TDocument::EntresDepuis(TLstObject<T>& liste, int debut, const TSignauxList
 {
     for (int i = debut; i < liste.Count(); ++i) {
         signaux.entre(*liste[i]);
-        Enregistre(std::make_unique<TEtapeListe<T>>(liste, i, true, signaux));
+        GardeEtape(std::make_unique<TEtapeListe<T>>(liste, i, true, signaux));
     }
 }
 
@@ -907,7 +907,7 @@ bool TDocument::ChangeLignes(TCategorie& categorie, TSerie& serie,
     if (LignesDe(serie) == avant)
         return false;
     const std::function<void()> signal = SignalSerie(categorie, serie);
-    Enregistre(std::make_unique<TEtapeValeur<TLignesSerie>>(
+    GardeEtape(std::make_unique<TEtapeValeur<TLignesSerie>>(
         [&serie, signal](const TLignesSerie& lignes) {
             serie.Pilotes = lignes.pilotes;
             serie.FreqIndex = lignes.freqIndex;

@@ -142,7 +142,7 @@ public:
     // The heat --------------------------------------------------------------------------------
     // The running heat changed its round in a way the file must keep (its start, its stop): the
     // race is marked modified, and saved with automatic saving.
-    void MancheAGarder(TSerie& serie, TManche& manche);
+    void MancheChangeeEnCourse(TSerie& serie, TManche& manche);
     // The running heat counted, dropped or took away a lap: views of the round redraw.
     void MancheProgresse(TSerie& serie, TManche& manche);
     // The round was scored again from a journal: views redraw it; the file is not touched.
@@ -212,10 +212,10 @@ private:
     bool DeposeSurPilotes(const std::vector<TPiloteGlisse>& glisses, TCategorie& cible, bool copie);
 
     // Recording the changes of the command that runs: Fait makes a change and keeps it,
-    // Enregistre keeps one already made. Termine puts what was kept on the stack as one
+    // GardeEtape keeps one already made. Termine puts what was kept on the stack as one
     // command, marks the race modified and says whether anything changed.
     void Fait(std::unique_ptr<TEtape> etape);
-    void Enregistre(std::unique_ptr<TEtape> etape);
+    void GardeEtape(std::unique_ptr<TEtape> etape);
     bool Termine(const QString& nom);
     template <typename V>
     bool Fixe(V& champ, const std::type_identity_t<V>& valeur, const std::function<void()>& signal);

@@ -44,20 +44,20 @@ QString Raison(const TAlerteSource& alerte)
 
 } // namespace
 
-QString LibelleSource(TSourcePassage source)
+QString LibelleSource(TOriginePassage source)
 {
     switch (source) {
-    case TSourcePassage::Touche:
+    case TOriginePassage::Touche:
         return Lang().Texte(13608, u"les touches"_s);
-    case TSourcePassage::Bouton:
+    case TOriginePassage::Bouton:
         return Lang().Texte(13609, u"les boutons des voitures"_s);
-    case TSourcePassage::LapZ:
+    case TOriginePassage::LapZ:
         return u"LapZ"_s;
-    case TSourcePassage::GiroZ:
+    case TOriginePassage::GiroZ:
         return u"GiroZ"_s;
-    case TSourcePassage::Wiimote:
+    case TOriginePassage::Wiimote:
         return u"Wiimote"_s;
-    case TSourcePassage::Webcam:
+    case TOriginePassage::Webcam:
         return Lang().Texte(13610, u"la webcam"_s);
     }
     return {};
@@ -68,7 +68,7 @@ std::vector<TAlerteSource> AuditeSources(const TJournal& journal, const TSeuilsA
     struct TVu
     {
         std::size_t index; // in the journal
-        TSourcePassage source;
+        TOriginePassage source;
         std::int64_t ms;
     };
     std::map<int, std::vector<TVu>> parVoiture;
@@ -82,14 +82,14 @@ std::vector<TAlerteSource> AuditeSources(const TJournal& journal, const TSeuilsA
 
     std::vector<std::pair<std::size_t, TAlerteSource>> trouvees;
     for (const auto& [slot, vus] : parVoiture) {
-        std::vector<TSourcePassage> sources;
+        std::vector<TOriginePassage> sources;
         for (const TVu& vu : vus)
             if (std::find(sources.begin(), sources.end(), vu.source) == sources.end())
                 sources.push_back(vu.source);
         if (sources.size() < 2)
             continue;
         for (const TVu& vu : vus)
-            for (const TSourcePassage autre : sources) {
+            for (const TOriginePassage autre : sources) {
                 if (autre == vu.source)
                     continue;
                 const bool vuAussi = std::any_of(vus.begin(), vus.end(), [&](const TVu& l) {

@@ -15,10 +15,10 @@
 struct TAlerteSource
 {
     int slot = 0;
-    TSourcePassage source = TSourcePassage::Touche;  // the source that saw the crossing
-    TSourcePassage absente = TSourcePassage::Touche; // the source that did not
-    std::int64_t ms = 0;                             // the crossing, after the heat's start
-    QString raison;                                  // in words, in the current language
+    TOriginePassage source = TOriginePassage::Touche;  // the source that saw the crossing
+    TOriginePassage absente = TOriginePassage::Touche; // the source that did not
+    std::int64_t ms = 0;                               // the crossing, after the heat's start
+    QString raison;                                    // in words, in the current language
 
     bool operator==(const TAlerteSource&) const = default;
 };
@@ -29,4 +29,4 @@ struct TAlerteSource
 std::vector<TAlerteSource> AuditeSources(const TJournal& journal, const TSeuilsAudit& seuils);
 
 // The name of a source as the user knows it.
-QString LibelleSource(TSourcePassage source);
+QString LibelleSource(TOriginePassage source);

@@ -305,7 +305,7 @@ void THeatEngine::StopHeat()
         return;
     // Frames a receiver back sent while its clock was still unknown are kept in the journal.
     for (const TTrameLapZ& trame : tramesEnAttente_)
-        Journalise({TSourcePassage::LapZ, QString::number(trame.id), trame.ms, trame.tick,
+        Journalise({TOriginePassage::LapZ, QString::number(trame.id), trame.ms, trame.tick,
                     trame.mur, trame.mur, -1, TVerdict::Ignore});
     OublieRetourLapZ();
     running_ = false;
@@ -402,7 +402,7 @@ void THeatEngine::Journalise(const TJournalPassage& passage)
         journal_->Passage(passage);
 }
 
-void THeatEngine::Arrivee(TSourcePassage source, const QString& brut,
+void THeatEngine::Arrivee(TOriginePassage source, const QString& brut,
                           std::optional<int> recepteurMs, int slot, TDateTime instant)
 {
     TJournalPassage passage{source,       brut,    recepteurMs, clock_.Tick(),
@@ -442,16 +442,16 @@ void THeatEngine::CompteLapZ(int id, int milliseconds, std::uint32_t tick, TDate
         Log().Add(u"LapZ %1: receiver time %2 ms refused, the heat has run %3 ms"_s.arg(text)
                       .arg(milliseconds)
                       .arg(ecoule));
-        Journalise({TSourcePassage::LapZ, text, milliseconds, tick, mur, instant, -1,
+        Journalise({TOriginePassage::LapZ, text, milliseconds, tick, mur, instant, -1,
                     TVerdict::TempsInvraisemblable});
         return;
     }
     if (match < 0) {
-        Journalise({TSourcePassage::LapZ, text, milliseconds, tick, mur, instant, -1,
+        Journalise({TOriginePassage::LapZ, text, milliseconds, tick, mur, instant, -1,
                     TVerdict::TranspondeurInconnu});
         return;
     }
-    TJournalPassage passage{TSourcePassage::LapZ, text, milliseconds, tick, mur, instant, match,
+    TJournalPassage passage{TOriginePassage::LapZ, text, milliseconds, tick, mur, instant, match,
                             TVerdict::Ignore};
     passage.verdict = RecordPassage(match, instant);
     Journalise(passage);
@@ -487,12 +487,12 @@ bool THeatEngine::ApprendDecalage(int id, int milliseconds)
     const TDateTime instant = departHeat_ + MillisecondsToDateTime(avant);
     const QString text = QString::number(id);
     if (slot >= 0 && avant <= ecoule && CroisementCompte(slot, instant)) {
-        Journalise({TSourcePassage::LapZ, text, milliseconds, tick, clock_.Now(), instant, -1,
+        Journalise({TOriginePassage::LapZ, text, milliseconds, tick, clock_.Now(), instant, -1,
                     TVerdict::DejaCompte});
         return false;
     }
     if (slot >= 0 && avant <= ecoule && avant >= perteLapZMs_ - EcartRecepteurContinuMs) {
-        Arrivee(TSourcePassage::LapZ, text, milliseconds, slot, instant);
+        Arrivee(TOriginePassage::LapZ, text, milliseconds, slot, instant);
         return false;
     }
     tramesEnAttente_.push_back({id, milliseconds, tick, clock_.Now()});
@@ -524,16 +524,16 @@ bool THeatEngine::CroisementCompte(int slot, TDateTime instant) const
     return false;
 }
 
-void THeatEngine::Appareil(TSourcePassage source, bool retour, const QString& raison)
+void THeatEngine::Appareil(TOriginePassage source, bool retour, const QString& raison)
 {
     if (!running_ || silencieux_)
         return;
-    if (source == TSourcePassage::LapZ && !retour) {
+    if (source == TOriginePassage::LapZ && !retour) {
         if (decalageLapZ_)
             decalageAvantPerte_ = *decalageLapZ_;
         perteLapZMs_ = Ms(clock_.Now() - departHeat_);
     }
-    if (retour && source == TSourcePassage::LapZ) {
+    if (retour && source == TOriginePassage::LapZ) {
         decalageLapZ_.reset();
         dernierEcart_.reset();
     }
@@ -545,7 +545,7 @@ void THeatEngine::OnGiroZPassage(int lane)
 {
     if (!running_)
         return;
-    Arrivee(TSourcePassage::GiroZ, QString::number(lane), std::nullopt, lane, clock_.Now());
+    Arrivee(TOriginePassage::GiroZ, QString::number(lane), std::nullopt, lane, clock_.Now());
 }
 
 void THeatEngine::OnGiroZMessage(std::uint32_t wparam)
@@ -585,7 +585,7 @@ void THeatEngine::OnWiimotePassage(int lane)
 {
     if (!running_)
         return;
-    Arrivee(TSourcePassage::Wiimote, QString::number(lane), std::nullopt, lane, clock_.Now());
+    Arrivee(TOriginePassage::Wiimote, QString::number(lane), std::nullopt, lane, clock_.Now());
 }
 
 bool THeatEngine::Highlighted(int slot) const
@@ -648,10 +648,10 @@ void THeatEngine::SoundTick()
     soundSpan_ = name == u"terminerpour"_s ? 1200 : 300;
 }
 
-void THeatEngine::CarKey(int slot, TSourcePassage source, const QString& brut)
+void THeatEngine::CarKey(int slot, TOriginePassage source, const QString& brut)
 {
     if (webcam_)
-        source = TSourcePassage::Webcam;
+        source = TOriginePassage::Webcam;
     if (slot < 0 || slot >= SlotCount()) {
         Journalise(
             {source, brut, std::nullopt, clock_.Tick(), clock_.Now(), 0, slot, TVerdict::Ignore});
@@ -678,7 +678,7 @@ void THeatEngine::KeyDown(THeatKey key)
         removalMode_ = true;
     else if (key != THeatKey::Other) {
         const int numero = static_cast<int>(key) - static_cast<int>(THeatKey::F1);
-        CarKey(10 + numero, TSourcePassage::Touche, u"F"_s + QString::number(numero + 1));
+        CarKey(10 + numero, TOriginePassage::Touche, u"F"_s + QString::number(numero + 1));
     }
 }
 
@@ -689,14 +689,14 @@ void THeatEngine::KeyPress(QChar character)
     const char16_t c = character.toUpper().unicode();
     const QString brut(QChar{c});
     if (c >= u'1' && c <= u'9')
-        CarKey(c - u'1', TSourcePassage::Touche, brut);
+        CarKey(c - u'1', TOriginePassage::Touche, brut);
     else if (c == u'0')
-        CarKey(9, TSourcePassage::Touche, brut);
+        CarKey(9, TOriginePassage::Touche, brut);
     else if (c >= u'A' && c <= u'Z')
-        CarKey(c - 56, TSourcePassage::Touche, brut);
+        CarKey(c - 56, TOriginePassage::Touche, brut);
     else if (c == u'-') {
         if (!removalMode_)
-            CarKey(15, TSourcePassage::Touche, brut);
+            CarKey(15, TOriginePassage::Touche, brut);
     } else if (c == 8)
         removalMode_ = true;
 }
@@ -705,5 +705,5 @@ void THeatEngine::CarButton(int tag)
 {
     if (!running_)
         return;
-    Arrivee(TSourcePassage::Bouton, QString::number(tag + 1), std::nullopt, tag, clock_.Now());
+    Arrivee(TOriginePassage::Bouton, QString::number(tag + 1), std::nullopt, tag, clock_.Now());
 }

@@ -100,7 +100,7 @@ public:
     // arrive together (a stored or queued frame never sets it). Meanwhile a frame the heat
     // counted already is journaled as sent again, a passage the loss hid is counted at its time,
     // and any other frame waits for the clock to be known.
-    void Appareil(TSourcePassage source, bool retour, const QString& raison);
+    void Appareil(TOriginePassage source, bool retour, const QString& raison);
     // Milliseconds added to the LapZ receiver's times: 0 unless it came back counting from
     // another zero; empty while it is learnt again. The replay of a journal sets it back.
     const std::optional<std::int64_t>& DecalageLapZ() const { return decalageLapZ_; }
@@ -173,9 +173,9 @@ private:
     bool LapsRace() const;
     void RefreshHeat();
     void Notify(THeatChange change);
-    void CarKey(int slot, TSourcePassage source, const QString& brut);
+    void CarKey(int slot, TOriginePassage source, const QString& brut);
     // A passage from one of the sources, timed, counted and journaled.
-    void Arrivee(TSourcePassage source, const QString& brut, std::optional<int> recepteurMs,
+    void Arrivee(TOriginePassage source, const QString& brut, std::optional<int> recepteurMs,
                  int slot, TDateTime instant);
     void Journalise(const TJournalPassage& passage);
     // A LapZ frame timed with the receiver's clock as known.

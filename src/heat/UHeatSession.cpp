@@ -17,14 +17,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString MessageDemarrage(TSourcePassage kind)
+QString MessageDemarrage(TOriginePassage kind)
 {
     switch (kind) {
-    case TSourcePassage::LapZ:
+    case TOriginePassage::LapZ:
         return u"Erreur Init lapz"_s;
-    case TSourcePassage::GiroZ:
+    case TOriginePassage::GiroZ:
         return u"Erreur Init GiroZ"_s;
-    case TSourcePassage::Wiimote:
+    case TOriginePassage::Wiimote:
         return u"Erreur Init Wiimote"_s;
     default:
         return u"Erreur Init"_s;
@@ -302,7 +302,7 @@ void THeatSession::Reprend(const std::vector<TJournalPassage>& passages)
     if (!engine_.Running())
         return;
     engine_.Reprend(passages);
-    document_.MancheAGarder(*serie_, *manche_);
+    document_.MancheChangeeEnCourse(*serie_, *manche_);
 }
 
 void THeatSession::OnEngineChange(THeatChange change)
@@ -315,7 +315,7 @@ void THeatSession::OnEngineChange(THeatChange change)
         break;
     case THeatChange::ASauver:
         if (manche_ != nullptr)
-            document_.MancheAGarder(*serie_, *manche_);
+            document_.MancheChangeeEnCourse(*serie_, *manche_);
         break;
     case THeatChange::Tables:
         if (engine_.Running() && manche_ != nullptr)
@@ -334,11 +334,11 @@ bool THeatSession::SourceVoulue(const TPassageSource& source) const
 {
     const THeatParams& params = engine_.Params();
     switch (source.Kind()) {
-    case TSourcePassage::LapZ:
+    case TOriginePassage::LapZ:
         return params.LapZ;
-    case TSourcePassage::GiroZ:
+    case TOriginePassage::GiroZ:
         return params.GiroZ;
-    case TSourcePassage::Wiimote:
+    case TOriginePassage::Wiimote:
         return params.Wiimote;
     default:
         return true;
@@ -406,28 +406,28 @@ void THeatSession::Recoit(const TPassage& passage)
     bool ok = false;
     const int valeur = passage.brut.toInt(&ok);
     switch (passage.source) {
-    case TSourcePassage::LapZ:
+    case TOriginePassage::LapZ:
         if (ok)
             engine_.OnLapZPassage(valeur, passage.recepteurMs.value_or(0));
         break;
-    case TSourcePassage::GiroZ:
+    case TOriginePassage::GiroZ:
         if (ok)
             engine_.OnGiroZPassage(valeur);
         break;
-    case TSourcePassage::Wiimote:
+    case TOriginePassage::Wiimote:
         if (ok)
             engine_.OnWiimotePassage(valeur);
         break;
-    case TSourcePassage::Webcam:
+    case TOriginePassage::Webcam:
         engine_.OnWebcamDetection();
         break;
-    case TSourcePassage::Touche:
+    case TOriginePassage::Touche:
         if (passage.brut.size() == 1)
             engine_.KeyPress(passage.brut.front());
         else if (const std::optional<THeatKey> key = ToucheNommee(passage.brut))
             engine_.KeyDown(*key);
         break;
-    case TSourcePassage::Bouton:
+    case TOriginePassage::Bouton:
         if (ok)
             engine_.CarButton(valeur - 1);
         break;

@@ -139,9 +139,9 @@ private:
     TFabriqueParams fabrique_;
     TMesurePiste mesurePiste_;
     std::int32_t longueurPiste_ = 0; // of the held round's category, as last measured
-    TSourceSaisie touches_{TSourcePassage::Touche};
-    TSourceSaisie boutons_{TSourcePassage::Bouton};
-    TSourceSaisie detections_{TSourcePassage::Webcam};
+    TSourceSaisie touches_{TOriginePassage::Touche};
+    TSourceSaisie boutons_{TOriginePassage::Bouton};
+    TSourceSaisie detections_{TOriginePassage::Webcam};
     std::vector<TPassageSource*> sources_;
     std::vector<TPassageSource*> demarrees_;
     std::vector<TPassageSource*> perdues_; // lost during the heat, asked to come back

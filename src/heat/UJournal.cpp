@@ -17,12 +17,12 @@ const QByteArray MotFin = "END";
 const QByteArray MotAppareil = "DEVICE";
 constexpr int Version = 1;
 
-const std::map<TSourcePassage, QString>& Sources()
+const std::map<TOriginePassage, QString>& Sources()
 {
-    static const std::map<TSourcePassage, QString> noms = {
-        {TSourcePassage::Touche, u"key"_s},      {TSourcePassage::Bouton, u"button"_s},
-        {TSourcePassage::LapZ, u"lapz"_s},       {TSourcePassage::GiroZ, u"giroz"_s},
-        {TSourcePassage::Wiimote, u"wiimote"_s}, {TSourcePassage::Webcam, u"webcam"_s},
+    static const std::map<TOriginePassage, QString> noms = {
+        {TOriginePassage::Touche, u"key"_s},      {TOriginePassage::Bouton, u"button"_s},
+        {TOriginePassage::LapZ, u"lapz"_s},       {TOriginePassage::GiroZ, u"giroz"_s},
+        {TOriginePassage::Wiimote, u"wiimote"_s}, {TOriginePassage::Webcam, u"webcam"_s},
     };
     return noms;
 }
@@ -208,7 +208,7 @@ EJournal::EJournal(const QString& message)
 {
 }
 
-QString NomSource(TSourcePassage source)
+QString NomSource(TOriginePassage source)
 {
     return Sources().at(source);
 }

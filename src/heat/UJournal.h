@@ -36,7 +36,7 @@ enum class TVerdict {
 
 struct TJournalPassage
 {
-    TSourcePassage source = TSourcePassage::Touche;
+    TOriginePassage source = TOriginePassage::Touche;
     QString brut;                   // key, button number, transponder id, lane
     std::optional<int> recepteurMs; // the receiver's own time, when it gives one
     std::uint32_t tick = 0;         // arrival on the monotonic millisecond counter
@@ -51,7 +51,7 @@ struct TJournalPassage
 // A source of the heat that lost its device, or got it back.
 struct TJournalAppareil
 {
-    TSourcePassage source = TSourcePassage::LapZ;
+    TOriginePassage source = TOriginePassage::LapZ;
     bool retour = false;    // false: lost, true: back
     std::uint32_t tick = 0; // on the monotonic millisecond counter
     TDateTime mur = 0;      // on the wall clock
@@ -110,7 +110,7 @@ TJournal LitJournal(const QString& path);
 // journals that reads two lines of each.
 TJournal LitEnteteEtFin(const QString& path);
 
-QString NomSource(TSourcePassage source);
+QString NomSource(TOriginePassage source);
 QString NomVerdict(TVerdict verdict);
 
 // What the heat engine tells its journal. Commence opens the heat's journal, Passage adds a line,

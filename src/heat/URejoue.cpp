@@ -26,11 +26,11 @@ std::optional<std::int64_t> DecalageLapZ(const TJournal& journal)
         return 0;
     const auto retour = std::find_if(
         journal.appareils.rbegin(), journal.appareils.rend(),
-        [](const TJournalAppareil& a) { return a.source == TSourcePassage::LapZ && a.retour; });
+        [](const TJournalAppareil& a) { return a.source == TOriginePassage::LapZ && a.retour; });
     const bool revenu = retour != journal.appareils.rend();
     for (std::size_t i = journal.passages.size(); i-- > 0;) {
         const TJournalPassage& passage = journal.passages[i];
-        if (passage.source != TSourcePassage::LapZ || !passage.recepteurMs)
+        if (passage.source != TOriginePassage::LapZ || !passage.recepteurMs)
             continue;
         if (revenu && i < retour->apres)
             return std::nullopt;

@@ -123,16 +123,16 @@ TFrmEntrainement::TFrmEntrainement(const TClock& clock, TSoundPlayer& sound, TPa
     rbPublic_ = new QRadioButton(this);
     rbChrono_ = new QRadioButton(this);
     rbListe_ = new QRadioButton(this);
-    button1_ = new QPushButton(this);
+    btTermine_ = new QPushButton(this);
     rbPublic_->setChecked(true);
-    for (QWidget* w : std::initializer_list<QWidget*>{rbPublic_, rbChrono_, rbListe_, button1_})
+    for (QWidget* w : std::initializer_list<QWidget*>{rbPublic_, rbChrono_, rbListe_, btTermine_})
         w->setFocusPolicy(Qt::NoFocus);
     auto* boutons = new QHBoxLayout;
     boutons->addWidget(rbPublic_);
     boutons->addWidget(rbChrono_);
     boutons->addWidget(rbListe_);
     boutons->addStretch();
-    boutons->addWidget(button1_);
+    boutons->addWidget(btTermine_);
 
     auto* vues = new QHBoxLayout;
     vues->setContentsMargins(0, 0, 0, 0);
@@ -160,7 +160,7 @@ TFrmEntrainement::TFrmEntrainement(const TClock& clock, TSoundPlayer& sound, TPa
         if (on)
             ChoisitVue(TTraining::TVue::Liste);
     });
-    connect(button1_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btTermine_, &QPushButton::clicked, this, &QDialog::accept);
 
     ApplyLanguage();
     // The keys still work when the receiver cannot be taken or started.
@@ -177,7 +177,7 @@ void TFrmEntrainement::ApplyLanguage()
     rbPublic_->setText(Lang().Texte(9005, u"Mode public"_s));
     rbChrono_->setText(Lang().Texte(9002, u"Mode chronologique"_s));
     rbListe_->setText(Lang().Texte(9001, u"Mode liste"_s));
-    button1_->setText(Lang().Texte(9003, u"Terminé"_s));
+    btTermine_->setText(Lang().Texte(9003, u"Terminé"_s));
     lblAttente_->setText(Lang().Texte(13951, u"En attente du premier passage..."_s));
     Redessine();
 }

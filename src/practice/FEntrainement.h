@@ -59,7 +59,7 @@ public:
     QRadioButton& RbModePublic() const { return *rbPublic_; }
     QRadioButton& RbModeChrono() const { return *rbChrono_; }
     QRadioButton& RbModeListe() const { return *rbListe_; }
-    QPushButton& Button1() const { return *button1_; }
+    QPushButton& BtTermine() const { return *btTermine_; }
 
     void Passage(int id);
 
@@ -86,5 +86,5 @@ private:
     QRadioButton* rbPublic_ = nullptr;
     QRadioButton* rbChrono_ = nullptr;
     QRadioButton* rbListe_ = nullptr;
-    QPushButton* button1_ = nullptr;
+    QPushButton* btTermine_ = nullptr;
 };

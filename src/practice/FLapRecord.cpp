@@ -130,7 +130,7 @@ TFrmLapRecord::TFrmLapRecord(TFrameSource& source, const TClock& clock, TWordOut
     lbTpsParTour_->setFixedWidth(QFontMetrics(temps).horizontalAdvance(u"00:00:000"_s) + 48);
     cbAnnonce_ = new QCheckBox(this);
     cbAnnonce_->setChecked(true);
-    button1_ = new QPushButton(this);
+    btReinitialiser_ = new QPushButton(this);
     lblBestLap_->setText(u"99:999"_s);
     lblLastLap_->setText(u"00:000"_s);
     lblNbTour_->setText(u"0"_s);
@@ -162,7 +162,7 @@ TFrmLapRecord::TFrmLapRecord(TFrameSource& source, const TClock& clock, TWordOut
     auto* commandes = new QVBoxLayout;
     commandes->addStretch(1);
     commandes->addWidget(cbAnnonce_);
-    commandes->addWidget(button1_);
+    commandes->addWidget(btReinitialiser_);
     auto* bas = new QHBoxLayout;
     bas->addWidget(panelWebcam);
     bas->addStretch(1);
@@ -181,7 +181,7 @@ TFrmLapRecord::TFrmLapRecord(TFrameSource& source, const TClock& clock, TWordOut
     webcam_->SetOnZone([this](int) { Zone(); });
     timerTour_.setInterval(100);
     connect(&timerTour_, &QTimer::timeout, this, &TFrmLapRecord::TimerTourTimer);
-    connect(button1_, &QPushButton::clicked, this, &TFrmLapRecord::Reset);
+    connect(btReinitialiser_, &QPushButton::clicked, this, &TFrmLapRecord::Reset);
     ApplyLanguage();
 }
 
@@ -200,7 +200,7 @@ void TFrmLapRecord::ApplyLanguage()
     titreNbTour_->setText(Lang().Texte(8017, u"Nombre de tours"_s));
     titreDuree_->setText(Lang().Texte(8013, u"Durée :"_s));
     cbAnnonce_->setText(Lang().Texte(7003, u"Annoncer le temps"_s));
-    button1_->setText(Lang().Texte(7005, u"Réinitialiser"_s));
+    btReinitialiser_->setText(Lang().Texte(7005, u"Réinitialiser"_s));
 }
 
 void TFrmLapRecord::changeEvent(QEvent* event)

@@ -55,7 +55,7 @@ public:
     QLabel& LblDuree() const { return *lblDuree_; }
     QListWidget& LbTpsParTour() const { return *lbTpsParTour_; }
     QCheckBox& CbAnnonce() const { return *cbAnnonce_; }
-    QPushButton& Button1() const { return *button1_; }
+    QPushButton& BtReinitialiser() const { return *btReinitialiser_; }
     QTimer& TimerTour() { return timerTour_; }
 
     // A zone event of the webcam.
@@ -89,5 +89,5 @@ private:
     TChiffres* lblDuree_ = nullptr;
     QListWidget* lbTpsParTour_ = nullptr;
     QCheckBox* cbAnnonce_ = nullptr;
-    QPushButton* button1_ = nullptr;
+    QPushButton* btReinitialiser_ = nullptr;
 };

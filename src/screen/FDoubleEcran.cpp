@@ -156,24 +156,24 @@ void TFrmDoubleEcran::CreeZones()
     pageControl_->tabBar()->hide();
     FondNoir(*pageControl_);
 
-    grid1_ = new QTableView(pageControl_);
-    modele1_ = new TGridModel(grid1_);
+    grilleTable_ = new QTableView(pageControl_);
+    modele1_ = new TGridModel(grilleTable_);
     modele1_->SetHeadingRow(false);
     modele1_->SetLeftColumn(1);
-    grid1_->setModel(modele1_);
-    grid1_->setObjectName(u"Grid1"_s);
-    grid1_->setFrameShape(QFrame::NoFrame);
-    grid1_->horizontalHeader()->hide();
-    grid1_->verticalHeader()->hide();
-    grid1_->horizontalHeader()->setMinimumSectionSize(1);
-    grid1_->verticalHeader()->setMinimumSectionSize(1);
-    grid1_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid1_->setSelectionMode(QAbstractItemView::NoSelection);
-    grid1_->setFocusPolicy(Qt::NoFocus);
-    grid1_->setItemDelegate(new TGridDelegate(grid1_));
-    grid1_->installEventFilter(this);
-    pageControl_->addTab(grid1_, QString());
+    grilleTable_->setModel(modele1_);
+    grilleTable_->setObjectName(u"Grid1"_s);
+    grilleTable_->setFrameShape(QFrame::NoFrame);
+    grilleTable_->horizontalHeader()->hide();
+    grilleTable_->verticalHeader()->hide();
+    grilleTable_->horizontalHeader()->setMinimumSectionSize(1);
+    grilleTable_->verticalHeader()->setMinimumSectionSize(1);
+    grilleTable_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grilleTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grilleTable_->setSelectionMode(QAbstractItemView::NoSelection);
+    grilleTable_->setFocusPolicy(Qt::NoFocus);
+    grilleTable_->setItemDelegate(new TGridDelegate(grilleTable_));
+    grilleTable_->installEventFilter(this);
+    pageControl_->addTab(grilleTable_, QString());
 
     lbOrdre_ = new QListWidget(pageControl_);
     lbOrdre_->setObjectName(u"LbOrdre"_s);
@@ -265,7 +265,7 @@ void TFrmDoubleEcran::RemplitGrille()
 void TFrmDoubleEcran::MetEnPage()
 {
     const TGrid& grille = etat_.Grille();
-    const TMiseEnPage page = MiseEnPage(grille, grid1_->width(), etat_.TaillePolice());
+    const TMiseEnPage page = MiseEnPage(grille, grilleTable_->width(), etat_.TaillePolice());
     QFont police(Police);
     police.setPixelSize(page.taillePolice);
     // A heading longer than its scaled column (another language's) makes the letters smaller,
@@ -282,10 +282,10 @@ void TFrmDoubleEcran::MetEnPage()
                                            page.largeurs[static_cast<std::size_t>(col)] - Marges));
     if (reduction < 1.0)
         police.setPixelSize(std::max(1, static_cast<int>(page.taillePolice * reduction)));
-    grid1_->setFont(police);
-    grid1_->verticalHeader()->setDefaultSectionSize(page.hauteurLigne);
+    grilleTable_->setFont(police);
+    grilleTable_->verticalHeader()->setDefaultSectionSize(page.hauteurLigne);
     for (int col = 0; col < static_cast<int>(page.largeurs.size()); ++col)
-        grid1_->setColumnWidth(col, page.largeurs[static_cast<std::size_t>(col)]);
+        grilleTable_->setColumnWidth(col, page.largeurs[static_cast<std::size_t>(col)]);
 }
 
 void TFrmDoubleEcran::AppliqueCouleurs()
@@ -299,11 +299,11 @@ void TFrmDoubleEcran::AppliqueCouleurs()
     grille.fixedBold = couleurs.titreGras;
     grille.dataBold = couleurs.donneeGras;
     modele1_->SetColours(grille);
-    QPalette palette = grid1_->palette();
+    QPalette palette = grilleTable_->palette();
     palette.setColor(QPalette::Base, couleurs.donnee);
     palette.setColor(QPalette::Window, couleurs.donnee);
-    grid1_->setPalette(palette);
-    grid1_->viewport()->update();
+    grilleTable_->setPalette(palette);
+    grilleTable_->viewport()->update();
     lbOrdre_->viewport()->update();
 }
 
@@ -386,7 +386,7 @@ bool TFrmDoubleEcran::eventFilter(QObject* watched, QEvent* event)
             QCoreApplication::sendEvent(cibleTouches_, event);
         return true;
     }
-    if (type == QEvent::Resize && watched == grid1_)
+    if (type == QEvent::Resize && watched == grilleTable_)
         MetEnPage();
     if ((type == QEvent::Resize || type == QEvent::Show) && watched == lbOrdre_->viewport())
         MetOrdreEnPage();

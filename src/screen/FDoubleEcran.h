@@ -35,7 +35,7 @@ public:
     QLabel& LblTitre() const { return *lblTitre_; }
     QLabel& LblTemps() const { return *lblTemps_; }
     QTabWidget& PageControl() const { return *pageControl_; }
-    QTableView& Grid1() const { return *grid1_; }
+    QTableView& GrilleTable() const { return *grilleTable_; }
     QListWidget& LbOrdre() const { return *lbOrdre_; }
     QLabel& LblCoin() const { return *lblCoin_; }
 
@@ -68,7 +68,7 @@ private:
     QLabel* lblTitre_ = nullptr;
     QLabel* lblTemps_ = nullptr;
     QTabWidget* pageControl_ = nullptr;
-    QTableView* grid1_ = nullptr;
+    QTableView* grilleTable_ = nullptr;
     TGridModel* modele1_ = nullptr;
     QListWidget* lbOrdre_ = nullptr;
     QLabel* lblCoin_ = nullptr;

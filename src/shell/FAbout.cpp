@@ -96,9 +96,9 @@ TFrmAbout::TFrmAbout(QWidget* parent, TNotifier& notifier, TUpdateConfig config,
     btnUpdate_->setObjectName(u"BtnUpdate"_s);
     btnUpdate_->setEnabled(false);
     btnUpdate_->setAutoDefault(false);
-    button1_ = new QPushButton(u"OK"_s, this);
-    button1_->setObjectName(u"Button1"_s);
-    button1_->setDefault(true);
+    btOk_ = new QPushButton(u"OK"_s, this);
+    btOk_->setObjectName(u"BtOk"_s);
+    btOk_->setDefault(true);
 
     auto* versions = new QGridLayout;
     versions->addWidget(label2_, 0, 0);
@@ -109,7 +109,7 @@ TFrmAbout::TFrmAbout(QWidget* parent, TNotifier& notifier, TUpdateConfig config,
     auto* boutons = new QHBoxLayout;
     boutons->addWidget(btnUpdate_);
     boutons->addStretch(1);
-    boutons->addWidget(button1_);
+    boutons->addWidget(btOk_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(image);
     layout->addLayout(versions);
@@ -122,7 +122,7 @@ TFrmAbout::TFrmAbout(QWidget* parent, TNotifier& notifier, TUpdateConfig config,
 
     connect(&check_, &TUpdateCheck::Changed, this, &TFrmAbout::Redraw);
     connect(btnUpdate_, &QPushButton::clicked, this, &TFrmAbout::BtnUpdateClick);
-    connect(button1_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btOk_, &QPushButton::clicked, this, &QDialog::accept);
     TranslateUI();
 }
 
@@ -172,7 +172,7 @@ void TFrmAbout::TranslateUI()
     label2_->setText(Lang().Texte(12001, u"Votre version"_s));
     label4_->setText(Lang().Texte(12002, u"Dernière version"_s));
     btnUpdate_->setText(Lang().Texte(12003, u"Mettre à jour"_s));
-    button1_->setText(Lang().Texte(12004, u"OK"_s));
+    btOk_->setText(Lang().Texte(12004, u"OK"_s));
 }
 
 void TFrmAbout::Redraw()

@@ -35,7 +35,7 @@ public:
     QLabel& LblWeb() const { return *lblWeb_; }
     QLabel& LblMail() const { return *lblMail_; }
     QPushButton& BtnUpdate() const { return *btnUpdate_; }
-    QPushButton& Button1() const { return *button1_; }
+    QPushButton& BtOk() const { return *btOk_; }
     const TUpdateCheck& Check() const { return check_; }
 
     // Any transfer under way is aborted whichever way the window closes.
@@ -67,5 +67,5 @@ private:
     QLabel* lblWeb_;
     QLabel* lblMail_;
     QPushButton* btnUpdate_;
-    QPushButton* button1_;
+    QPushButton* btOk_;
 };

@@ -32,7 +32,7 @@ TFrmBankPilote::TFrmBankPilote(TLstPilotes& bank, TNotifier& notifier, QWidget* 
     setObjectName(u"FrmBankPilote"_s);
     grid_->setObjectName(u"Grid1"_s);
     btDelPilote_->setObjectName(u"BtDelPilote"_s);
-    btOk_->setObjectName(u"Button1"_s);
+    btOk_->setObjectName(u"BtOk"_s);
     PrepareTable(*grid_, CouleursBank);
     auto* boutons = new QHBoxLayout;
     boutons->addWidget(btDelPilote_);

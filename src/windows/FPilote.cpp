@@ -171,8 +171,8 @@ void TFrmPilote::Construit()
 
     groupLapZ_ = new QGroupBox(u"LapZ"_s, this);
     lblListeIds_ = new QLabel(u"Liste des ID"_s, groupLapZ_);
-    edLapZId_ = new QListWidget(groupLapZ_);
-    edLapZId_->setMaximumWidth(120);
+    listeLapZIds_ = new QListWidget(groupLapZ_);
+    listeLapZIds_->setMaximumWidth(120);
     btLireId_ = new QPushButton(u"Lire ID"_s, groupLapZ_);
     btWriteId_ = new QPushButton(u"Écrire ID"_s, groupLapZ_);
     btIdAuto_ = new QPushButton(u"ID auto"_s, groupLapZ_);
@@ -183,7 +183,7 @@ void TFrmPilote::Construit()
     edId_->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]*"_s), edId_));
     auto* colonneIds = new QVBoxLayout;
     colonneIds->addWidget(lblListeIds_);
-    colonneIds->addWidget(edLapZId_, 1);
+    colonneIds->addWidget(listeLapZIds_, 1);
     auto* ligneEcrire = new QHBoxLayout;
     ligneEcrire->addWidget(btWriteId_);
     ligneEcrire->addWidget(edId_);
@@ -239,7 +239,7 @@ void TFrmPilote::Construit()
     connect(btIdAuto_, &QPushButton::clicked, this, &TFrmPilote::BtIdAutoClick);
     connect(btDeleteId_, &QPushButton::clicked, this, &TFrmPilote::BtDeleteIdClick);
     connect(edId_, &QLineEdit::textChanged, this, &TFrmPilote::MajBoutonsId);
-    connect(edLapZId_, &QListWidget::itemSelectionChanged, this, &TFrmPilote::MajBoutonsId);
+    connect(listeLapZIds_, &QListWidget::itemSelectionChanged, this, &TFrmPilote::MajBoutonsId);
     connect(btSansPhoto_, &QPushButton::clicked, this, [this] {
         photo_ = 0;
         ShowPhoto();
@@ -302,7 +302,7 @@ void TFrmPilote::MontrePour(const TCibleDock& cible)
     Remplit(pilote_ != nullptr ? EditionDe(*pilote_) : EditionVide());
     const bool lapZ = Settings().LapZ;
     for (QWidget* controle :
-         std::initializer_list<QWidget*>{edLapZId_, btLireId_, btIdAuto_, edId_})
+         std::initializer_list<QWidget*>{listeLapZIds_, btLireId_, btIdAuto_, edId_})
         controle->setEnabled(lapZ);
     btWriteId_->setEnabled(false);
     btDeleteId_->setEnabled(false);
@@ -320,8 +320,8 @@ void TFrmPilote::Remplit(const TEditionPilote& edition)
     RemplitClubs();
     edClub_->setEditText(edition.Club);
     SetFrequencesPilote(edition.Frequences);
-    edLapZId_->clear();
-    edLapZId_->addItems(edition.LapZIds);
+    listeLapZIds_->clear();
+    listeLapZIds_->addItems(edition.LapZIds);
     edId_->clear();
     photo_ = edition.Photo;
     ShowPhoto();
@@ -364,13 +364,13 @@ QStringList TFrmPilote::FrequencesPilote() const
 
 QStringList TFrmPilote::IdsEdites() const
 {
-    return Entrees(*edLapZId_);
+    return Entrees(*listeLapZIds_);
 }
 
 void TFrmPilote::AjouteIdEdite(const QString& id)
 {
     if (!IdsEdites().contains(id))
-        edLapZId_->addItem(id);
+        listeLapZIds_->addItem(id);
 }
 
 bool TFrmPilote::StorePilot()
@@ -590,8 +590,8 @@ void TFrmPilote::MajBoutonsId()
 {
     const bool lapZ = Settings().LapZ;
     btWriteId_->setEnabled(lapZ && !edId_->text().isEmpty());
-    btDeleteId_->setEnabled(edLapZId_->currentItem() != nullptr &&
-                            edLapZId_->currentItem()->isSelected());
+    btDeleteId_->setEnabled(listeLapZIds_->currentItem() != nullptr &&
+                            listeLapZIds_->currentItem()->isSelected());
 }
 
 void TFrmPilote::LacheLapZ()
@@ -697,11 +697,11 @@ void TFrmPilote::SansReponse()
 
 void TFrmPilote::BtDeleteIdClick()
 {
-    const QListWidgetItem* item = edLapZId_->currentItem();
+    const QListWidgetItem* item = listeLapZIds_->currentItem();
     if (item == nullptr || !item->isSelected())
         return;
     const QString id = item->text();
-    delete edLapZId_->takeItem(edLapZId_->row(item));
+    delete listeLapZIds_->takeItem(listeLapZIds_->row(item));
     if (pilote_ != nullptr && categorie_ != nullptr)
         document_.RetireLapZId(*categorie_, *pilote_, id);
     MajBoutonsId();

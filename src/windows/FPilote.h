@@ -64,7 +64,7 @@ public:
     QListWidget& LbFreqDispo() const { return *lbFreqDispo_; }
     QPushButton& BtAddfreq() const { return *btAddFreq_; }
     QPushButton& BtDelFreq() const { return *btDelFreq_; }
-    QListWidget& EdLapZId() const { return *edLapZId_; }
+    QListWidget& ListeLapZIds() const { return *listeLapZIds_; }
     QPushButton& BtLireId() const { return *btLireId_; }
     QPushButton& BtWriteId() const { return *btWriteId_; }
     QPushButton& BtIdAuto() const { return *btIdAuto_; }
@@ -160,7 +160,7 @@ private:
     QPushButton* btDelFreq_;
     QGroupBox* groupLapZ_;
     QLabel* lblListeIds_;
-    QListWidget* edLapZId_;
+    QListWidget* listeLapZIds_;
     QPushButton* btLireId_;
     QPushButton* btWriteId_;
     QPushButton* btIdAuto_;

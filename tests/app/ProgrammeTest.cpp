@@ -265,7 +265,7 @@ TEST_F(ProgrammeTest, HubOpensTheReceiverAtStartAndKeepsIdReadsAfterOptionsOk)
     programme.Window().SelectionnePilote(programme.Document().Course().Categories[0]->Pilotes[0]);
     ASSERT_EQ(programme.Window().Dock().PageVisible(), &programme.Editeur());
     QTest::mouseClick(&programme.Editeur().BtLireId(), Qt::LeftButton);
-    const QListWidget& ids = programme.Editeur().EdLapZId();
+    const QListWidget& ids = programme.Editeur().ListeLapZIds();
     ASSERT_TRUE(WaitFor([&] { return ids.count() == 1; }));
     EXPECT_EQ(ids.item(0)->text(), u"7"_s);
 

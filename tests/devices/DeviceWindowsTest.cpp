@@ -110,7 +110,7 @@ TEST_F(LapzTestWindowTest, OkEnterEscapeAndTheCloseBoxAllStopTheReceiver)
 {
     link.Open();
     const std::function<void(TFrmLapzTest&)> fermetures[] = {
-        [](TFrmLapzTest& f) { QTest::mouseClick(&f.Button1(), Qt::LeftButton); },
+        [](TFrmLapzTest& f) { QTest::mouseClick(&f.BtOk(), Qt::LeftButton); },
         [](TFrmLapzTest& f) { QTest::keyClick(&f, Qt::Key_Escape); },
         [](TFrmLapzTest& f) { QTest::keyClick(&f, Qt::Key_Return); },
         [](TFrmLapzTest& f) { f.close(); },

@@ -55,7 +55,7 @@ protected:
 
     static TPassage Lane(int lane)
     {
-        return {TSourcePassage::Wiimote, QString::number(lane), std::nullopt};
+        return {TOriginePassage::Wiimote, QString::number(lane), std::nullopt};
     }
 
     TFakeHidDevice hid;

@@ -17,7 +17,7 @@ public:
         using TDevice::TDevice;
     };
 
-    explicit TFakeSource(TSourcePassage kind, const QString& appareil)
+    explicit TFakeSource(TOriginePassage kind, const QString& appareil)
         : TPassageSource(kind)
         , lien(appareil)
     {

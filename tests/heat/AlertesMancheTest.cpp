@@ -43,13 +43,13 @@ protected:
         manche->Tours = {5, 4};
         journal.entete.depart = Depart;
         for (const int ms : {11000, 21000, 31000, 41000})
-            Passage(TSourcePassage::LapZ, ms);
+            Passage(TOriginePassage::LapZ, ms);
         for (const int ms : {11200, 21100, 41300})
-            Passage(TSourcePassage::Touche, ms);
+            Passage(TOriginePassage::Touche, ms);
     }
     ~AlertesDeLaManche() override { ResetGlobals(); }
 
-    void Passage(TSourcePassage source, int ms)
+    void Passage(TOriginePassage source, int ms)
     {
         TJournalPassage passage;
         passage.source = source;
@@ -82,7 +82,7 @@ TEST_F(AlertesDeLaManche, LapsThenDisagreeingSourcesEachSaidWithItsCarAndPilot)
     EXPECT_EQ(SuggestionAlerte(*alertes[0].tour), u"Corriger : couper ce tour en 2 tours égaux"_s);
 
     EXPECT_EQ(alertes[1].cle, (TCleAlerte{TCleAlerte::TGenre::Source, 1,
-                                          static_cast<int>(TSourcePassage::LapZ), 31000}));
+                                          static_cast<int>(TOriginePassage::LapZ), 31000}));
     EXPECT_FALSE(alertes[1].tour.has_value()) << "nothing to mend by itself";
     EXPECT_TRUE(alertes[1].texte.startsWith(u"voiture 2 (Paul) : passage à 31"_s))
         << alertes[1].texte.toStdString();
@@ -106,14 +106,14 @@ TEST_F(AlertesDeLaManche, DismissedFlagsAreNotRaisedAgain)
 TEST_F(AlertesDeLaManche, WhileTheHeatRunsARecentCrossingMayStillBeSeenByTheOtherSource)
 {
     // LapZ saw Paul at 51 s, the last passage of the heat so far: the marshal has a second.
-    Passage(TSourcePassage::LapZ, 51000);
+    Passage(TOriginePassage::LapZ, 51000);
     THeatView vue = Vue();
     vue.running = true;
     std::vector<TAlerteManche> alertes = AlertesManche(vue, &journal, TSeuilsAudit{});
     ASSERT_EQ(alertes.size(), 2u);
     EXPECT_EQ(alertes[1].cle.ms, 31000);
 
-    Passage(TSourcePassage::LapZ, 61000);
+    Passage(TOriginePassage::LapZ, 61000);
     alertes = AlertesManche(vue, &journal, TSeuilsAudit{});
     ASSERT_EQ(alertes.size(), 3u) << "a second later the crossing at 51 s is flagged";
     EXPECT_EQ(alertes[2].cle.ms, 51000);

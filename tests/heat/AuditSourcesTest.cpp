@@ -18,7 +18,7 @@ constexpr TDateTime Depart = 46000.5;
 
 struct TVu
 {
-    TSourcePassage source;
+    TOriginePassage source;
     int slot;
     std::int64_t ms; // after the start
     TVerdict verdict = TVerdict::Compte;
@@ -42,8 +42,8 @@ TJournal Journal(const std::vector<TVu>& vus)
 struct TAttendu
 {
     int slot;
-    TSourcePassage source;
-    TSourcePassage absente;
+    TOriginePassage source;
+    TOriginePassage absente;
     std::int64_t ms;
 
     bool operator==(const TAttendu&) const = default;
@@ -62,9 +62,9 @@ struct TCasSources
     std::vector<TAttendu> attendus;
 };
 
-constexpr auto LapZ = TSourcePassage::LapZ;
-constexpr auto Touche = TSourcePassage::Touche;
-constexpr auto Wiimote = TSourcePassage::Wiimote;
+constexpr auto LapZ = TOriginePassage::LapZ;
+constexpr auto Touche = TOriginePassage::Touche;
+constexpr auto Wiimote = TOriginePassage::Wiimote;
 
 const TCasSources CasSources[] = {
     {"both sources see every crossing",

@@ -46,7 +46,7 @@ class TRecepteurPresse : public TFakeSource
 {
 public:
     TRecepteurPresse()
-        : TFakeSource(TSourcePassage::LapZ, u"LapZ"_s)
+        : TFakeSource(TOriginePassage::LapZ, u"LapZ"_s)
     {
     }
 
@@ -181,7 +181,7 @@ TEST_F(HeatFault, FaultStoppedHeatUnsavedIsOfferedUntilTheRaceIsSaved)
 {
     const QString journaux = dossier.filePath(u"journaux"_s);
     TFichierJournal journal(journaux, notifier);
-    TFakeSource recepteur(TSourcePassage::LapZ, u"LapZ"_s);
+    TFakeSource recepteur(TOriginePassage::LapZ, u"LapZ"_s);
     const auto court = [&](TManche& manche) {
         Start(manche, journal, recepteur);
         clock.Advance(10000);
@@ -208,7 +208,7 @@ TEST_F(HeatFault, FaultStoppedHeatUnsavedIsOfferedUntilTheRaceIsSaved)
 TEST_F(HeatFault, FaultReceiverTimeFarAheadIsRefusedAndTheCarCountsOn)
 {
     TFakeJournal journal;
-    TFakeSource recepteur(TSourcePassage::LapZ, u"LapZ"_s);
+    TFakeSource recepteur(TOriginePassage::LapZ, u"LapZ"_s);
     Start(*manches[0], journal, recepteur);
     struct TTrame
     {
@@ -238,7 +238,7 @@ TEST_F(HeatFault, FaultReceiverTimeFarAheadIsRefusedAndTheCarCountsOn)
 TEST_F(HeatFault, FaultReceiverBackWithAClockOfItsOwnTimesItsLapsRight)
 {
     TFakeJournal journal;
-    TFakeSource recepteur(TSourcePassage::LapZ, u"LapZ"_s);
+    TFakeSource recepteur(TOriginePassage::LapZ, u"LapZ"_s);
     Start(*manches[0], journal, recepteur);
     const auto passe = [&](std::uint32_t avance, int recepteurMs) {
         clock.Advance(avance);
@@ -291,7 +291,7 @@ TEST_F(HeatFault, FaultReceiverBackWithAClockOfItsOwnTimesItsLapsRight)
 TEST_F(HeatFault, FaultReceiverBackWithItsClockRunningKeepsItsTimes)
 {
     TFakeJournal journal;
-    TFakeSource recepteur(TSourcePassage::LapZ, u"LapZ"_s);
+    TFakeSource recepteur(TOriginePassage::LapZ, u"LapZ"_s);
     Start(*manches[0], journal, recepteur);
     clock.Advance(10000);
     recepteur.Envoie(u"100"_s, 10000);
@@ -334,7 +334,7 @@ TEST_F(HeatFault, HubReceiverBackIsNotMisledByQueuedOrStoredFrames)
          {10000, 10000, 16200, 10000},
          30200},
     };
-    TFakeSource recepteur(TSourcePassage::LapZ, u"LapZ"_s);
+    TFakeSource recepteur(TOriginePassage::LapZ, u"LapZ"_s);
     session.AjouteSource(recepteur);
     TManche** manche = manches;
     for (const auto& c : cases) {

@@ -14,7 +14,7 @@ namespace {
 // A journal line as the test looks at it: the instant counted from the start.
 struct TVu
 {
-    TSourcePassage source;
+    TOriginePassage source;
     QString brut;
     int slot;
     TVerdict verdict;
@@ -91,7 +91,7 @@ TEST_F(HeatJournal, EveryPassageOfEverySourceIsJournaledWithWhatItBecame)
     RunTo(40000);
     engine.OnLapZPassage(103, 40000);
 
-    using S = TSourcePassage;
+    using S = TOriginePassage;
     using V = TVerdict;
     const std::vector<TVu> attendu = {
         {S::Touche, u"1"_s, 0, V::SousTempsMini, 2000},

@@ -106,8 +106,8 @@ protected:
     TFakeClock clock;
     TFakeSoundPlayer sound;
     TFakeNotifier notifier;
-    TFakeSource lapZ{TSourcePassage::LapZ, u"LapZ"_s};
-    TFakeSource giroZ{TSourcePassage::GiroZ, u"GiroZ"_s};
+    TFakeSource lapZ{TOriginePassage::LapZ, u"LapZ"_s};
+    TFakeSource giroZ{TOriginePassage::GiroZ, u"GiroZ"_s};
     TDocument document{notifier};
     THeatSession session{document, clock, sound, notifier};
     TCategorie* categorie = nullptr;

@@ -875,7 +875,7 @@ TEST_F(HeatWindow, WebcamDetectionsGiveTheKeysTheirInstants)
     TFrmWebCam& frm = *fenetre->FrmWebCam();
     EXPECT_TRUE(OngletVisible(*fenetre, fenetre->TabWebcam()));
     EXPECT_TRUE(source.DriverOpen());
-    EXPECT_TRUE(frm.Button1().isHidden()) << "no camera settings to offer";
+    EXPECT_TRUE(frm.BtReglage().isHidden()) << "no camera settings to offer";
     EXPECT_FALSE(frm.LblEtat().isHidden());
     EXPECT_EQ(frm.LblEtat().text(), u"En attente des images de la webcam..."_s);
 
@@ -926,7 +926,7 @@ TEST_F(HeatWindow, WithoutACameraTheWebcamWindowSaysSoAndNothingHangs)
         QTest::mouseClick(&fenetre->CbWebCam(), Qt::LeftButton);
         ASSERT_NE(fenetre->FrmWebCam(), nullptr);
         EXPECT_EQ(fenetre->FrmWebCam()->LblEtat().text(), u"Aucune webcam n'est branchée."_s);
-        EXPECT_TRUE(fenetre->FrmWebCam()->Button1().isHidden());
+        EXPECT_TRUE(fenetre->FrmWebCam()->BtReglage().isHidden());
         QTest::mouseClick(&fenetre->CbWebCam(), Qt::LeftButton);
         EXPECT_EQ(fenetre->FrmWebCam(), nullptr);
         EXPECT_FALSE(OngletVisible(*fenetre, fenetre->TabWebcam()));

@@ -44,14 +44,14 @@ std::vector<TJournalPassage> Passages()
 {
     const TDateTime t = 46000.0 + 1.0 / 3.0;
     return {
-        {TSourcePassage::Touche, u" "_s, std::nullopt, 1, t + 1e-9, t, 0, TVerdict::Compte},
-        {TSourcePassage::Bouton, u"16"_s, std::nullopt, 2, t, t, 15, TVerdict::PremierPassage},
-        {TSourcePassage::LapZ, u"10"_s, 1000, 3, t + 0.1, t + 0.01, 2, TVerdict::SousTempsMini},
-        {TSourcePassage::LapZ, u"250"_s, 0, 4, t, t, -1, TVerdict::TranspondeurInconnu},
-        {TSourcePassage::GiroZ, u"3"_s, std::nullopt, 5, t, t, 3, TVerdict::VoitureArrivee},
-        {TSourcePassage::Wiimote, u"1"_s, std::nullopt, 6, t, t, 1, TVerdict::Ignore},
-        {TSourcePassage::Webcam, u"é=%\n"_s, std::nullopt, 7, t, t, 4, TVerdict::TourRetire},
-        {TSourcePassage::Touche, u"-"_s, std::nullopt, 8, t, t, 5, TVerdict::AucunTourARetirer},
+        {TOriginePassage::Touche, u" "_s, std::nullopt, 1, t + 1e-9, t, 0, TVerdict::Compte},
+        {TOriginePassage::Bouton, u"16"_s, std::nullopt, 2, t, t, 15, TVerdict::PremierPassage},
+        {TOriginePassage::LapZ, u"10"_s, 1000, 3, t + 0.1, t + 0.01, 2, TVerdict::SousTempsMini},
+        {TOriginePassage::LapZ, u"250"_s, 0, 4, t, t, -1, TVerdict::TranspondeurInconnu},
+        {TOriginePassage::GiroZ, u"3"_s, std::nullopt, 5, t, t, 3, TVerdict::VoitureArrivee},
+        {TOriginePassage::Wiimote, u"1"_s, std::nullopt, 6, t, t, 1, TVerdict::Ignore},
+        {TOriginePassage::Webcam, u"é=%\n"_s, std::nullopt, 7, t, t, 4, TVerdict::TourRetire},
+        {TOriginePassage::Touche, u"-"_s, std::nullopt, 8, t, t, 5, TVerdict::AucunTourARetirer},
     };
 }
 
@@ -104,8 +104,8 @@ TEST(JournalFormat, FaultDeviceLinesReadBackInPlaceAndAClosingLineMayFollowTheSt
 {
     const std::vector<TJournalPassage> passages = Passages();
     const std::vector<TJournalAppareil> appareils = {
-        {TSourcePassage::LapZ, false, 40, 46000.25, u"LapZ : Input/output error"_s, 2},
-        {TSourcePassage::LapZ, true, 41, 46000.5, u"LapZ"_s, 2},
+        {TOriginePassage::LapZ, false, 40, 46000.25, u"LapZ : Input/output error"_s, 2},
+        {TOriginePassage::LapZ, true, 41, 46000.5, u"LapZ"_s, 2},
     };
     QByteArray texte = FormatEntete(Entete()) + FormatPassage(passages[0]) +
                        FormatPassage(passages[1]) + FormatAppareil(appareils[0]) +

@@ -107,7 +107,7 @@ protected:
     TFakeClock clock;
     TFakeSoundPlayer sound;
     TFakeNotifier notifier;
-    TFakeSource lapZ{TSourcePassage::LapZ, u"LapZ"_s};
+    TFakeSource lapZ{TOriginePassage::LapZ, u"LapZ"_s};
     TDocument document{notifier};
     THeatSession session{document, clock, sound, notifier};
     TLiveDiffusion diffusion{document, session};

@@ -61,7 +61,7 @@ protected:
         window->show();
     }
 
-    TFakeSource link{TSourcePassage::LapZ, QStringLiteral("LapZ")};
+    TFakeSource link{TOriginePassage::LapZ, QStringLiteral("LapZ")};
     TFakeSoundPlayer sound;
     std::unique_ptr<TFrmLapRecordLapZ> window;
 };

@@ -166,7 +166,7 @@ TEST_F(LapRecordWindow, ResetShowsNoBestAtOnceAndTheLapGoesOn)
     CarAfter(0);
     CarAfter(8000);
     clock.Advance(2000);
-    QTest::mouseClick(&window->Button1(), Qt::LeftButton);
+    QTest::mouseClick(&window->BtReinitialiser(), Qt::LeftButton);
     EXPECT_EQ(window->LblBestLap().text(), QString()) << "no best, and no time standing for one";
     EXPECT_EQ(window->LblLastLap().text(), QString());
     EXPECT_EQ(window->LblNbTour().text(), u"0"_s);
@@ -186,7 +186,7 @@ TEST_F(LapRecordWindow, ABestOfAHundredSecondsOrMoreShowsItsMinutes)
     EXPECT_EQ(window->LblLastLap().text(), u"125:431"_s);
     CarAfter(100000);
     EXPECT_EQ(window->LblBestLap().text(), u"1:40:000"_s);
-    QTest::mouseClick(&window->Button1(), Qt::LeftButton);
+    QTest::mouseClick(&window->BtReinitialiser(), Qt::LeftButton);
     CarAfter(250000);
     EXPECT_EQ(window->LblBestLap().text(), u"4:10:000"_s) << "after Reset, however long";
     CarAfter(99999);

@@ -92,7 +92,7 @@ protected:
     TFakeClock clock;
     TFakeSoundPlayer sound;
     NoWords words;
-    TFakeSource link{TSourcePassage::LapZ, QStringLiteral("LapZ")};
+    TFakeSource link{TOriginePassage::LapZ, QStringLiteral("LapZ")};
     TSyntheticFrameSource source;
     std::unique_ptr<TFMain> main;
 };

@@ -168,7 +168,7 @@ TEST_F(TrainingWindow, RadioButtonsSwitchTheView)
 
 TEST_F(TrainingWindow, TakesTheLinkWhileOpenAndHandsItBackStopped)
 {
-    TFakeSource link{TSourcePassage::LapZ, QStringLiteral("LapZ")};
+    TFakeSource link{TOriginePassage::LapZ, QStringLiteral("LapZ")};
     Open(&link);
     EXPECT_EQ(link.calls, QStringList{u"Start"_s});
     ASSERT_FALSE(link.Libre());

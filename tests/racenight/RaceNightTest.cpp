@@ -311,9 +311,9 @@ protected:
         }
         Tape(editeur.EdId(), QString::number(transpondeur));
         QTest::mouseClick(&editeur.BtWriteId(), Qt::LeftButton);
-        ASSERT_TRUE(WaitFor([&] { return editeur.EdLapZId().count() == 1; }))
+        ASSERT_TRUE(WaitFor([&] { return editeur.ListeLapZIds().count() == 1; }))
             << "transponder " << transpondeur << " not written";
-        EXPECT_EQ(editeur.EdLapZId().item(0)->text(), QString::number(transpondeur));
+        EXPECT_EQ(editeur.ListeLapZIds().item(0)->text(), QString::number(transpondeur));
         QTest::mouseClick(&editeur.BtOk(), Qt::LeftButton);
         EXPECT_NE(PageVisible(), &editeur);
     }

@@ -233,10 +233,10 @@ TEST_F(DoubleEcranWindow, TheHeatTableIsScaledToTheScreenWidth)
     Open({1});
     Action(TActionId::CheckSerie).trigger();
     Selectionne(main->Tree().ItemManche(Serie(0)->Manches[0]));
-    ASSERT_EQ(Ecran().Grid1().width(), 1288);
+    ASSERT_EQ(Ecran().GrilleTable().width(), 1288);
     EXPECT_EQ(Titre(), u"Mini - Série 1 - Manche 1"_s);
     EXPECT_EQ(Ecran().LblTemps().text(), u"00:00:00"_s);
-    const QTableView& grille = Ecran().Grid1();
+    const QTableView& grille = Ecran().GrilleTable();
     ASSERT_EQ(ColumnCount(grille), 9) << "the 700 pixels of the heat table, with Km/h";
     ASSERT_EQ(RowCount(grille), 4);
     EXPECT_EQ(grille.columnWidth(1), 402);
@@ -299,7 +299,7 @@ TEST_F(DoubleEcranWindow, KeysTypedDuringAHeatAllCountWhileTheScreenIsShown)
     ASSERT_TRUE(session->Running());
 
     // Keys typed on the organiser's window and keys that reach the public screen, in turn.
-    QWidget* cibles[] = {&Ecran(), &manche->Grid(), &Ecran().Grid1(), &Ecran()};
+    QWidget* cibles[] = {&Ecran(), &manche->Grid(), &Ecran().GrilleTable(), &Ecran()};
     const Qt::Key touches[] = {Qt::Key_1, Qt::Key_1, Qt::Key_2, Qt::Key_3};
     for (int i = 0; i < 4; ++i) {
         clock.Advance(10000);
@@ -310,10 +310,10 @@ TEST_F(DoubleEcranWindow, KeysTypedDuringAHeatAllCountWhileTheScreenIsShown)
     EXPECT_EQ(CellText(manche->Grid(), 2, 3), u"1"_s);
     EXPECT_EQ(Ecran().LbOrdre().item(1)->text(), u"1|1|Pilote 1|2"_s) << "pushed at each lap";
     // A car with one lap has no best lap, on the public screen too.
-    EXPECT_EQ(CellText(Ecran().Grid1(), 0, 6), u"M. Tour"_s);
-    EXPECT_EQ(CellText(Ecran().Grid1(), 1, 6), u"00:10:000"_s);
-    EXPECT_EQ(CellText(Ecran().Grid1(), 2, 6), QString());
-    EXPECT_EQ(CellText(Ecran().Grid1(), 3, 6), QString());
+    EXPECT_EQ(CellText(Ecran().GrilleTable(), 0, 6), u"M. Tour"_s);
+    EXPECT_EQ(CellText(Ecran().GrilleTable(), 1, 6), u"00:10:000"_s);
+    EXPECT_EQ(CellText(Ecran().GrilleTable(), 2, 6), QString());
+    EXPECT_EQ(CellText(Ecran().GrilleTable(), 3, 6), QString());
     EXPECT_EQ(QApplication::activeWindow(), main.get());
     QTest::mouseClick(&manche->BtArrivee(), Qt::LeftButton);
 }
@@ -323,7 +323,7 @@ TEST_F(DoubleEcranWindow, BlackAndWhiteTurnsTheScreenWhiteOnBlackAtOnce)
     Open({1});
     Action(TActionId::CheckSerie).trigger();
     Selectionne(main->Tree().ItemManche(Serie(0)->Manches[0]));
-    QTableView& grille = Ecran().Grid1();
+    QTableView& grille = Ecran().GrilleTable();
     const QPoint fond = grille.visualRect(grille.model()->index(2, 7)).bottomRight() - QPoint(3, 3);
     EXPECT_EQ(grille.grab().toImage().pixelColor(fond), QColor(208, 240, 255));
 
@@ -386,7 +386,7 @@ TEST_F(DoubleEcranWindow, CycleShowsTheStandingsOnTheTablePageThenGoesBack)
     EXPECT_EQ(Beat(), u"Mini - Série 3 - Manche 2 | page 1 | 5000"_s);
     EXPECT_EQ(Beat(), u"Classement - Mini-Z - 1/28 | page 0 | 15000"_s);
     EXPECT_TRUE(Action(TActionId::CheckSerie).isChecked()) << "the marks follow the page";
-    EXPECT_EQ(CellText(Ecran().Grid1(), 0, 1), u"Nom"_s);
+    EXPECT_EQ(CellText(Ecran().GrilleTable(), 0, 1), u"Nom"_s);
     EXPECT_EQ(Beat(), u"Série 1 | page 1 | 5000"_s);
 
     // Stopped while the standings show: the page before them comes back.

@@ -142,7 +142,7 @@ TEST_F(AboutWindowTest, ShowsBothVersionsAndOffersOnlyANewerOne)
         EXPECT_EQ(about->BtnUpdate().isEnabled(), c.offered);
         EXPECT_EQ(about->LblErreur().text().isEmpty(), !c.error);
         EXPECT_EQ(about->LabelProgress().text(), QString());
-        QTest::mouseClick(&about->Button1(), Qt::LeftButton);
+        QTest::mouseClick(&about->BtOk(), Qt::LeftButton);
         EXPECT_FALSE(about->isVisible());
     }
 }
@@ -237,7 +237,7 @@ TEST_F(AboutWindowTest, OkDuringATransferAbortsItAndLeavesNoFile)
     ASSERT_TRUE(WaitFor([this] { return server.Requested().contains(InstallerPath(Kind)); }));
     EXPECT_FALSE(about->BtnUpdate().isEnabled());
     EXPECT_EQ(LeftInTemp().size(), 1);
-    QTest::mouseClick(&about->Button1(), Qt::LeftButton);
+    QTest::mouseClick(&about->BtOk(), Qt::LeftButton);
     EXPECT_FALSE(about->isVisible());
     EXPECT_FALSE(about->Check().Transferring());
     EXPECT_EQ(LeftInTemp(), QStringList());

@@ -261,7 +261,7 @@ class ReplayJournal : public Replay
 protected:
     static constexpr TDateTime Start = 14.0 / 24.0;
 
-    static TJournalPassage At(std::int64_t ms, TSourcePassage source, int slot,
+    static TJournalPassage At(std::int64_t ms, TOriginePassage source, int slot,
                               TVerdict verdict = TVerdict::Compte)
     {
         const TDateTime instant = Start + MillisecondsToDateTime(ms);
@@ -307,7 +307,7 @@ protected:
 
 TEST_F(ReplayJournal, JournalScoresAsThePassagesOfTheSameHeat)
 {
-    using S = TSourcePassage;
+    using S = TOriginePassage;
     const std::vector<TJournalPassage> passages = {
         At(3000, S::Touche, 0, TVerdict::SousTempsMini),
         At(10000, S::Bouton, 0),
@@ -339,7 +339,7 @@ TEST_F(ReplayJournal, JournalScoresAsThePassagesOfTheSameHeat)
 
 TEST_F(ReplayJournal, WrongJournalsAndCommandLinesAreRefused)
 {
-    const QByteArray bon = Journal({At(10000, TSourcePassage::Bouton, 0)});
+    const QByteArray bon = Journal({At(10000, TOriginePassage::Bouton, 0)});
     const struct
     {
         const char* name;

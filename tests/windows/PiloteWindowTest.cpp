@@ -195,7 +195,7 @@ TEST_F(PiloteWindowTest, AChangeIsStoredWhenAnotherEntryIsChosenAndClosingAsksTo
     Edite(paul);
     ASSERT_TRUE(EditeurVisible());
     EXPECT_EQ(editeur->EdNom().text(), u"Paul"_s);
-    EXPECT_EQ(Entrees(editeur->EdLapZId()), (QStringList{u"1"_s, u"2"_s}));
+    EXPECT_EQ(Entrees(editeur->ListeLapZIds()), (QStringList{u"1"_s, u"2"_s}));
 
     // Leaving without a change leaves the race unmodified.
     Edite(anne);
@@ -297,7 +297,7 @@ TEST_F(PiloteWindowTest, ReadingAnIdHeldInTheCategoryIsRefusedAndAFreeOneIsListe
     transport.Deliver("#H04$");
     EXPECT_EQ(notifier.Textes(), QStringList{Message3013 + u"Anne"_s});
     EXPECT_EQ(sons.played, QStringList{u"error"_s});
-    EXPECT_EQ(Entrees(editeur->EdLapZId()), (QStringList{u"1"_s, u"2"_s}));
+    EXPECT_EQ(Entrees(editeur->ListeLapZIds()), (QStringList{u"1"_s, u"2"_s}));
 
     // Paul's own id is reported as in use by Paul.
     notifier.Vider();
@@ -311,7 +311,7 @@ TEST_F(PiloteWindowTest, ReadingAnIdHeldInTheCategoryIsRefusedAndAFreeOneIsListe
     transport.Deliver("#H07$");
     EXPECT_TRUE(notifier.Textes().isEmpty());
     EXPECT_EQ(sons.played, QStringList{u"read-id"_s});
-    EXPECT_EQ(Entrees(editeur->EdLapZId()), (QStringList{u"1"_s, u"2"_s, u"7"_s}));
+    EXPECT_EQ(Entrees(editeur->ListeLapZIds()), (QStringList{u"1"_s, u"2"_s, u"7"_s}));
 
     // No transponder at the receiver.
     sons.played.clear();
@@ -328,10 +328,10 @@ TEST_F(PiloteWindowTest, AWrittenIdJoinsThePilotOnlyWhenTheReceiverConfirmsIt)
 
     Ecrit(9);
     EXPECT_TRUE(transport.Written.endsWith(WriteIdCommand(9)));
-    EXPECT_EQ(Entrees(editeur->EdLapZId()), (QStringList{u"1"_s, u"2"_s}));
+    EXPECT_EQ(Entrees(editeur->ListeLapZIds()), (QStringList{u"1"_s, u"2"_s}));
     transport.Deliver("#N$");
     EXPECT_EQ(notifier.Textes(), QStringList{Message3010});
-    EXPECT_EQ(Entrees(editeur->EdLapZId()), (QStringList{u"1"_s, u"2"_s}));
+    EXPECT_EQ(Entrees(editeur->ListeLapZIds()), (QStringList{u"1"_s, u"2"_s}));
     EXPECT_EQ(paul->LapZIds, (QStringList{u"1"_s, u"2"_s}));
 
     // Unanswered: the wait runs out.
@@ -347,7 +347,7 @@ TEST_F(PiloteWindowTest, AWrittenIdJoinsThePilotOnlyWhenTheReceiverConfirmsIt)
     transport.Deliver("#O09$");
     EXPECT_TRUE(notifier.Textes().isEmpty());
     EXPECT_EQ(sons.played.last(), u"write-id"_s);
-    EXPECT_EQ(Entrees(editeur->EdLapZId()), (QStringList{u"1"_s, u"2"_s, u"9"_s}));
+    EXPECT_EQ(Entrees(editeur->ListeLapZIds()), (QStringList{u"1"_s, u"2"_s, u"9"_s}));
     // The transponder carries it now: the pilot keeps it even when the edit is cancelled.
     EXPECT_EQ(paul->LapZIds, (QStringList{u"1"_s, u"2"_s, u"9"_s}));
     Clique(editeur->BtCancel());
@@ -402,7 +402,7 @@ TEST_F(PiloteWindowTest, IdAutoProposesTheLowestIdFreeInTheRaceAndTheEdit)
     Clique(editeur->BtIdAuto());
     EXPECT_TRUE(transport.Written.endsWith(WriteIdCommand(3)));
     transport.Deliver("#O03$");
-    EXPECT_EQ(Entrees(editeur->EdLapZId()), QStringList{u"3"_s});
+    EXPECT_EQ(Entrees(editeur->ListeLapZIds()), QStringList{u"3"_s});
     // The id written for the pilot not stored yet is not offered again.
     Clique(editeur->BtIdAuto());
     EXPECT_TRUE(transport.Written.endsWith(WriteIdCommand(5)));
@@ -415,7 +415,7 @@ TEST_F(PiloteWindowTest, ALateAnswerNeverLandsOnTheNextPilot)
     Ecrit(9);
     Edite(anne);
     transport.Deliver("#O09$");
-    EXPECT_EQ(Entrees(editeur->EdLapZId()), QStringList{u"4"_s});
+    EXPECT_EQ(Entrees(editeur->ListeLapZIds()), QStringList{u"4"_s});
     EXPECT_EQ(anne->LapZIds, QStringList{u"4"_s});
     EXPECT_EQ(paul->LapZIds, (QStringList{u"1"_s, u"2"_s}));
     EXPECT_FALSE(document->Modifie());
@@ -425,10 +425,10 @@ TEST_F(PiloteWindowTest, DeletingAnIdTakesItOffThePilot)
 {
     Edite(paul);
     EXPECT_FALSE(editeur->BtDeleteId().isEnabled());
-    editeur->EdLapZId().setCurrentRow(0);
+    editeur->ListeLapZIds().setCurrentRow(0);
     EXPECT_TRUE(editeur->BtDeleteId().isEnabled());
     Clique(editeur->BtDeleteId());
-    EXPECT_EQ(Entrees(editeur->EdLapZId()), QStringList{u"2"_s});
+    EXPECT_EQ(Entrees(editeur->ListeLapZIds()), QStringList{u"2"_s});
     EXPECT_EQ(paul->LapZIds, QStringList{u"2"_s});
 }
 
@@ -456,7 +456,7 @@ TEST_F(PiloteWindowTest, ABankPilotFillsTheFieldsWithoutClashingIdsOrLosingTheFr
     EXPECT_EQ(editeur->EdNom().text(), u"Dupont"_s);
     EXPECT_EQ(editeur->EdVille().text(), u"Lens"_s);
     EXPECT_EQ(Entrees(editeur->LbFreq()), QStringList{u"??.???"_s});
-    EXPECT_EQ(Entrees(editeur->EdLapZId()), QStringList{u"8"_s});
+    EXPECT_EQ(Entrees(editeur->ListeLapZIds()), QStringList{u"8"_s});
     EXPECT_EQ(notifier.Textes(), QStringList{Message3013 + u"Anne (4)"_s});
 
     Clique(editeur->BtOk());
@@ -595,7 +595,7 @@ TEST_F(PiloteSimTest, AReceiverThatFailsEveryWriteKeepsNothing)
     Clique(editeurSim->BtIdAuto());
     simTransport->Repond();
     EXPECT_EQ(notifier.Textes(), QStringList{Message3010});
-    EXPECT_EQ(Entrees(editeurSim->EdLapZId()), (QStringList{u"1"_s, u"2"_s}));
+    EXPECT_EQ(Entrees(editeurSim->ListeLapZIds()), (QStringList{u"1"_s, u"2"_s}));
     EXPECT_EQ(paul->LapZIds, (QStringList{u"1"_s, u"2"_s}));
     EXPECT_FALSE(document->Modifie());
 }

@@ -60,7 +60,7 @@ public:
     {
         dots_[0] = dot;
         for (const int lane : detector_.Check(dots_, params_.Bornes, params_.LimitY))
-            session.Recoit({TSourcePassage::Wiimote, QString::number(lane), std::nullopt});
+            session.Recoit({TOriginePassage::Wiimote, QString::number(lane), std::nullopt});
     }
 
 private:
@@ -241,7 +241,7 @@ void Play(THeatSession& session, TScriptedWiimote& wiimote, const TEvent& event,
     } else if (kind == u"lapz"_s) {
         need(1, 2);
         const int receiverMs = args.size() > 1 ? number(1) : static_cast<int>(event.ms);
-        session.Recoit({TSourcePassage::LapZ, QString::number(number(0)), receiverMs});
+        session.Recoit({TOriginePassage::LapZ, QString::number(number(0)), receiverMs});
     } else if (kind == u"giroz"_s) {
         need(1, 1);
         bool ok = false;
@@ -249,7 +249,7 @@ void Play(THeatSession& session, TScriptedWiimote& wiimote, const TEvent& event,
         if (!ok)
             throw ECli(u"%1: not a message parameter: %2"_s.arg(where, args[0]));
         // The lane is the high half of the library's message parameter.
-        session.Recoit({TSourcePassage::GiroZ, QString::number(wparam >> 16), std::nullopt});
+        session.Recoit({TOriginePassage::GiroZ, QString::number(wparam >> 16), std::nullopt});
     } else if (kind == u"wiimote"_s) {
         need(3, 3);
         wiimote.Move(session, TDot{number(0), number(1), number(2)});
