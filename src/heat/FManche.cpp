@@ -15,6 +15,7 @@
 #include "support/USettings.h"
 #include "widgets/FGridDelegate.h"
 #include "widgets/FGridModel.h"
+#include "widgets/FTableGrille.h"
 #include "widgets/FTextesCoupes.h"
 
 #include <QApplication>
@@ -114,162 +115,27 @@ private:
 
 const TCouleurs CouleursGrid2{{106, 206, 160}, {208, 255, 240}, {}, {}, {178, 255, 210}};
 
-// Heading of the lap-time table, 30 px high: each car's column number in small type, its pilot's
-// name below it; the texts wrap instead of being cut at the column's edge.
-class TEnteteTempsParTour : public QHeaderView
-{
-public:
-    static constexpr int Hauteur = 30;
-    static constexpr int RetraitNumero = 32;
-    static constexpr int HautNom = 16;
-
-    explicit TEnteteTempsParTour(QWidget* parent)
-        : QHeaderView(Qt::Horizontal, parent)
-    {
-        setSectionResizeMode(QHeaderView::Fixed);
-        setHighlightSections(false);
-        setFixedHeight(Hauteur);
-        QFont gras = font();
-        gras.setPointSize(8);
-        gras.setBold(true);
-        setFont(gras);
-    }
-
-    QSize sizeHint() const override { return {QHeaderView::sizeHint().width(), Hauteur}; }
-
-protected:
-    // The lap column's heading in the middle; a car's number small at the top, its pilot's
-    // name on one line below.
-    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
-    {
-        painter->save();
-        painter->fillRect(rect, CouleursGrid2.fixe);
-        painter->setPen(Qt::gray);
-        painter->drawLine(rect.topRight(), rect.bottomRight());
-        painter->drawLine(rect.bottomLeft(), rect.bottomRight());
-        painter->setPen(Qt::black);
-        painter->setFont(font());
-        const QString texte = model()->headerData(logicalIndex, orientation()).toString();
-        if (logicalIndex == 0) {
-            painter->drawText(rect.adjusted(1, 1, -1, -1), Qt::AlignCenter, texte);
-        } else {
-            QFont normal = font();
-            normal.setBold(false);
-            painter->setFont(normal);
-            painter->drawText(rect.adjusted(RetraitNumero, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop,
-                              QString::number(logicalIndex));
-            painter->setFont(font());
-            painter->drawText(rect.adjusted(1, HautNom, -1, 0), Qt::AlignHCenter | Qt::AlignTop,
-                              texte);
-        }
-        painter->restore();
-    }
-};
-
-QString Rgb(const QColor& couleur)
-{
-    return u"rgb(%1, %2, %3)"_s.arg(couleur.red()).arg(couleur.green()).arg(couleur.blue());
-}
-
-// A heat table: one model over its grid, the grid delegate, headings from row 0, column
-// colGauche written from the left.
+// A heat table in its colours, the cars' colours in their column.
 QTableView* CreeTable(const TCouleurs& couleurs, int colGauche, QWidget* parent)
 {
-    auto* table = new QTableView(parent);
-    auto* modele = new TGridModel(table);
-    modele->SetColours({couleurs.fixe,
-                        {},
-                        Qt::black,
-                        Qt::black,
-                        true,
-                        false,
-                        couleurs.passage,
-                        couleurs.termine,
-                        CouleurCorrection,
-                        CarColour,
-                        CouleurMeilleurTour,
-                        CouleurSuspect});
-    modele->SetLeftColumn(colGauche);
-    table->setModel(modele);
-    table->setItemDelegate(new TGridDelegate(table));
-    table->verticalHeader()->hide();
-    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table->verticalHeader()->setMinimumSectionSize(16);
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table->horizontalHeader()->setHighlightSections(false);
-    QFont gras = table->horizontalHeader()->font();
-    gras.setBold(true);
-    table->horizontalHeader()->setFont(gras);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setWordWrap(false);
-    const QColor selection = couleurs.selection.isValid() ? couleurs.selection : couleurs.donnee;
-    table->setStyleSheet(u"QTableView { background-color: %1; color: black;"
-                         " selection-background-color: %2; selection-color: black; }"
-                         " QHeaderView::section { background-color: %3; color: black;"
-                         " font-weight: bold; border: none; border-right: 1px solid gray;"
-                         " border-bottom: 1px solid gray; padding: 1px; }"_s.arg(
-                             Rgb(couleurs.donnee), Rgb(selection), Rgb(couleurs.fixe)));
-    return table;
-}
-
-TGridModel& Modele(const QTableView& table)
-{
-    return static_cast<TGridModel&>(*table.model());
+    return CreeTableGrille({couleurs.fixe,
+                            {},
+                            Qt::black,
+                            Qt::black,
+                            true,
+                            false,
+                            couleurs.passage,
+                            couleurs.termine,
+                            CouleurCorrection,
+                            CarColour,
+                            CouleurMeilleurTour,
+                            CouleurSuspect},
+                           couleurs.selection.isValid() ? couleurs.selection : couleurs.donnee,
+                           colGauche, parent);
 }
 
 constexpr int ColonneNomsResultats = 1;
 constexpr int ColonneNomsOrdre = 2;
-
-// Shows a grid in its table: only the cells that changed are redrawn. New headings take the
-// grid's widths; every column is at least as wide as its heading on one line, whatever the
-// language of the heading.
-void Montre(const TGrid& grille, QTableView& table)
-{
-    TGridModel& modele = Modele(table);
-    modele.SetGrid(grille);
-    // Measuring the headings costs more than the rest of a passage: only when they change.
-    QStringList entetes;
-    for (int col = 0; col < grille.ColCount(); ++col)
-        entetes << grille.Cell(col, 0);
-    if (table.property("korvEntetes").toStringList() == entetes)
-        return;
-    table.setProperty("korvEntetes", entetes);
-    // Times and lap times keep their width whatever font stands in for Verdana.
-    const int temps = table.fontMetrics().horizontalAdvance(u"00:00:000"_s) + 8;
-    for (int col = 0; col < grille.ColCount(); ++col) {
-        const int largeur = grille.ColWidth(col) >= 60 ? std::max(grille.ColWidth(col), temps)
-                                                       : grille.ColWidth(col);
-        table.setColumnWidth(col,
-                             std::max(largeur, table.horizontalHeader()->sectionSizeHint(col)));
-    }
-}
-
-// The names' column takes the width the other columns leave, never less than its names and
-// heading need nor more than the grid gives it: the table fits its window without a scrollbar
-// where it can.
-void AjusteNoms(QTableView& table, int colonneNoms)
-{
-    const TGrid& grille = Modele(table).Grid();
-    if (colonneNoms >= grille.ColCount() || colonneNoms >= table.model()->columnCount())
-        return;
-    int autres = 0;
-    for (int col = 0; col < table.model()->columnCount(); ++col)
-        if (col != colonneNoms)
-            autres += table.columnWidth(col);
-    // Measuring the names is the costly part of a passage: only when they or the room change.
-    QString cle = u"%1|%2|"_s.arg(table.viewport()->width()).arg(autres);
-    for (int row = 0; row < table.model()->rowCount(); ++row)
-        cle += table.model()->index(row, colonneNoms).data().toString() + u'|';
-    if (table.property("korvCleNoms").toString() == cle)
-        return;
-    table.setProperty("korvCleNoms", cle);
-    const int besoin =
-        std::max(static_cast<const QAbstractItemView&>(table).sizeHintForColumn(colonneNoms),
-                 table.horizontalHeader()->sectionSizeHint(colonneNoms));
-    const int reste = table.viewport()->width() - autres;
-    table.setColumnWidth(colonneNoms,
-                         std::max(besoin, std::min(reste, grille.ColWidth(colonneNoms))));
-}
 
 std::optional<THeatKey> TouchePrecise(const QKeyEvent& key)
 {
@@ -423,7 +289,7 @@ void TFrmManche::CreeZones()
     webcam->addWidget(listBox1_);
     pageControl_->setCurrentWidget(tabGraph3_);
     grid2_ = CreeTable(CouleursGrid2, -1, tabGrid_);
-    grid2_->setHorizontalHeader(new TEnteteTempsParTour(grid2_));
+    grid2_->setHorizontalHeader(new TEnteteTempsParTour(CouleursGrid2.fixe, grid2_));
     // A car a column: many cars scroll sideways.
     grid2_->setProperty(DefilementVoulu, true);
     grid2_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -600,11 +466,11 @@ void TFrmManche::MontrePour(const TCibleDock&)
     btModif_->setChecked(false);
     alertes_.Oublie();
     tempsParTour_ = TLapTimesTable();
-    Modele(*grid2_).SetGrid(TGrid(0, 0));
+    ModeleDe(*grid2_).SetGrid(TGrid(0, 0));
     RefreshHeat();
     RefreshOrdre();
     RefreshClock();
-    if (Modele(*grid2_).rowCount() > 0)
+    if (ModeleDe(*grid2_).rowCount() > 0)
         grid2_->selectRow(0);
     AppliqueEtat();
     RefreshPassages();
@@ -646,11 +512,11 @@ void TFrmManche::RefreshHeat()
     lblTitre_->setText(HeatTitle(vue));
     lblOrdre_->setText(OrderLabel(vue));
     const TGrid resultats = ResultsGrid(vue);
-    Montre(resultats, *grid_);
+    MontreGrille(resultats, *grid_);
     AjusteLignes();
-    const int lignes = Modele(*grid2_).rowCount();
-    Montre(tempsParTour_.Update(vue), *grid2_);
-    if (Modele(*grid2_).rowCount() > lignes)
+    const int lignes = ModeleDe(*grid2_).rowCount();
+    MontreGrille(tempsParTour_.Update(vue), *grid2_);
+    if (ModeleDe(*grid2_).rowCount() > lignes)
         grid2_->scrollToBottom();
     RefreshAlertes(vue);
 }
@@ -751,15 +617,15 @@ void TFrmManche::Redessine()
 {
     alertes_.Oublie();
     tempsParTour_ = TLapTimesTable();
-    Modele(*grid2_).SetGrid(TGrid(0, 0));
+    ModeleDe(*grid2_).SetGrid(TGrid(0, 0));
     RefreshHeat();
     RefreshOrdre();
 }
 
 void TFrmManche::RefreshOrdre()
 {
-    Montre(OrderGrid(session_.View()), *gridOrdre_);
-    AjusteNoms(*gridOrdre_, ColonneNomsOrdre);
+    MontreGrille(OrderGrid(session_.View()), *gridOrdre_);
+    AjusteColonneNoms(*gridOrdre_, ColonneNomsOrdre);
 }
 
 void TFrmManche::RefreshClock()
@@ -784,15 +650,15 @@ void TFrmManche::AjusteLignes()
     for (QTableView* table : {grid_, gridOrdre_})
         table->verticalHeader()->setDefaultSectionSize(
             ResultsRowHeight(table->viewport()->height(), Voitures()));
-    AjusteNoms(*grid_, ColonneNomsResultats);
-    AjusteNoms(*gridOrdre_, ColonneNomsOrdre);
+    AjusteColonneNoms(*grid_, ColonneNomsResultats);
+    AjusteColonneNoms(*gridOrdre_, ColonneNomsOrdre);
 }
 
 void TFrmManche::Colore()
 {
     const THeatView vue = session_.View();
-    Modele(*grid_).SetGrid(ResultsGrid(vue));
-    Modele(*gridOrdre_).SetGrid(OrderGrid(vue));
+    ModeleDe(*grid_).SetGrid(ResultsGrid(vue));
+    ModeleDe(*gridOrdre_).SetGrid(OrderGrid(vue));
 }
 
 void TFrmManche::AppliqueEtat()
@@ -891,8 +757,8 @@ void TFrmManche::BtModifToggled(bool on)
                                     QAbstractItemView::EditKeyPressed |
                                     QAbstractItemView::AnyKeyPressed
                               : QAbstractItemView::NoEditTriggers);
-    Modele(*grid_).SetEditableColumns(on ? std::vector<int>{ColTours, ColTemps}
-                                         : std::vector<int>{});
+    ModeleDe(*grid_).SetEditableColumns(on ? std::vector<int>{ColTours, ColTemps}
+                                           : std::vector<int>{});
     if (!on)
         grid_->clearSelection();
     RefreshHeat();
