@@ -1,5 +1,6 @@
 #include "heat/FManche.h"
 #include "devices/UDeviceHub.h"
+#include "heat/FPanneauAudit.h"
 
 #include "devices/FWebcam.h"
 #include "document/UDocument.h"
@@ -196,9 +197,6 @@ TFrmManche::TFrmManche(TDocument& document, THeatSession& session, TNotifier& no
     static_cast<TGridDelegate*>(grid_->itemDelegate())->OnEdit =
         [this](int row, int col, const QString& texte) { Corrige(row, col, texte); };
 
-    connect(listAudit_, &QListWidget::currentRowChanged, this, [this] { AppliqueAlerte(); });
-    connect(btCorrigeAlerte_, &QPushButton::clicked, this, &TFrmManche::CorrigeAlerte);
-    connect(btEcarteAlerte_, &QPushButton::clicked, this, &TFrmManche::EcarteAlerte);
     connect(&document_, &TDocument::MancheChangee, this, [this](TSerie*, TManche* manche) {
         if (manche == session_.Manche() && !session_.Busy())
             Redessine();
@@ -297,31 +295,8 @@ void TFrmManche::CreeZones()
     auto* tempsEtAudit = new QHBoxLayout(tabGrid_);
     tempsEtAudit->setContentsMargins(0, 0, 0, 0);
     tempsEtAudit->addWidget(grid2_, 1);
-    panelAudit_ = new QWidget(tabGrid_);
-    panelAudit_->setObjectName(u"PanelAudit"_s);
-    auto* audit = new QVBoxLayout(panelAudit_);
-    audit->setContentsMargins(0, 0, 0, 0);
-    lblAudit_ = new QLabel(panelAudit_);
-    lblAudit_->setFont(gras);
-    audit->addWidget(lblAudit_);
-    listAudit_ = new QListWidget(panelAudit_);
-    listAudit_->setObjectName(u"ListAudit"_s);
-    listAudit_->setWordWrap(true);
-    listAudit_->setFocusPolicy(Qt::NoFocus);
-    audit->addWidget(listAudit_, 1);
-    auto* boutonsAudit = new QHBoxLayout;
-    btCorrigeAlerte_ = new QPushButton(panelAudit_);
-    btCorrigeAlerte_->setObjectName(u"BtCorrigeAlerte"_s);
-    btCorrigeAlerte_->setFocusPolicy(Qt::NoFocus);
-    btEcarteAlerte_ = new QPushButton(panelAudit_);
-    btEcarteAlerte_->setObjectName(u"BtEcarteAlerte"_s);
-    btEcarteAlerte_->setFocusPolicy(Qt::NoFocus);
-    boutonsAudit->addWidget(btCorrigeAlerte_);
-    boutonsAudit->addWidget(btEcarteAlerte_);
-    audit->addLayout(boutonsAudit);
-    panelAudit_->setFixedWidth(260);
-    panelAudit_->hide();
-    tempsEtAudit->addWidget(panelAudit_);
+    panneauAudit_ = new TPanneauAudit(document_, session_, tabGrid_);
+    tempsEtAudit->addWidget(panneauAudit_);
     gridOrdre_ = CreeTable(CouleursOrdre, 2, tabGraph3_);
     gridOrdre_->setSelectionBehavior(QAbstractItemView::SelectRows);
     gridOrdre_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -443,10 +418,7 @@ void TFrmManche::ApplyLanguage()
     cbWebCam_->setText(lang.Texte(13509, u"webcam"_s));
     btnTestLapZ_->setText(lang.Texte(13508, u"Test LapZ"_s));
     btnTestLapZ_->setToolTip(btnTestLapZ_->text());
-    lblAudit_->setText(lang.Texte(13614, u"Tours à vérifier"_s));
-    btCorrigeAlerte_->setText(lang.Texte(13615, u"Corriger"_s));
-    btEcarteAlerte_->setText(lang.Texte(13616, u"Ignorer"_s));
-    alertes_.Oublie(); // their texts follow the language at the next drawing
+    panneauAudit_->Traduit();
 }
 
 void TFrmManche::changeEvent(QEvent* event)
@@ -464,7 +436,7 @@ void TFrmManche::MontrePour(const TCibleDock&)
     // The main window has opened the round in the session: a new round starts a new lap-time
     // table with its first row selected.
     btModif_->setChecked(false);
-    alertes_.Oublie();
+    panneauAudit_->Oublie();
     tempsParTour_ = TLapTimesTable();
     ModeleDe(*grid2_).SetGrid(TGrid(0, 0));
     RefreshHeat();
@@ -518,7 +490,7 @@ void TFrmManche::RefreshHeat()
     MontreGrille(tempsParTour_.Update(vue), *grid2_);
     if (ModeleDe(*grid2_).rowCount() > lignes)
         grid2_->scrollToBottom();
-    RefreshAlertes(vue);
+    panneauAudit_->Actualise(vue);
 }
 
 void TFrmManche::MontreAppareils()
@@ -545,77 +517,9 @@ void TFrmManche::MontreAppareils()
     lblAppareils_->setVisible(!lignes.isEmpty());
 }
 
-void TFrmManche::RefreshAlertes(const THeatView& vue)
-{
-    // The chosen flag stays chosen; no car has slot -1.
-    const TAlerteManche* choisie = AlerteChoisie();
-    const TCleAlerte cle = choisie != nullptr ? choisie->cle : TCleAlerte{{}, -1, 0, 0};
-    if (!alertes_.Update(vue, session_.JournalDuTour(), Settings().Audit) &&
-        listAudit_->count() == static_cast<int>(alertes_.Alertes().size())) {
-        AppliqueAlerte();
-        return;
-    }
-    const QSignalBlocker bloque(listAudit_);
-    listAudit_->clear();
-    for (const TAlerteManche& alerte : alertes_.Alertes()) {
-        auto* item = new QListWidgetItem(alerte.texte, listAudit_); // owned by the list
-        item->setToolTip(alerte.tour ? SuggestionAlerte(*alerte.tour) : alerte.texte);
-        if (alerte.cle == cle)
-            listAudit_->setCurrentItem(item);
-    }
-    if (listAudit_->currentRow() < 0 && listAudit_->count() > 0)
-        listAudit_->setCurrentRow(0);
-    panelAudit_->setVisible(listAudit_->count() > 0);
-    AppliqueAlerte();
-}
-
-const TAlerteManche* TFrmManche::AlerteChoisie() const
-{
-    const int ligne = listAudit_->currentRow();
-    const std::vector<TAlerteManche>& alertes = alertes_.Alertes();
-    return ligne >= 0 && ligne < static_cast<int>(alertes.size())
-               ? &alertes[static_cast<std::size_t>(ligne)]
-               : nullptr;
-}
-
-void TFrmManche::AppliqueAlerte()
-{
-    const TAlerteManche* alerte = AlerteChoisie();
-    // A lap is mended once its heat is over, as any correction of a finished round.
-    const bool terminee =
-        session_.Loaded() && session_.Manche()->Terminee && !document_.HeatRunning();
-    btCorrigeAlerte_->setEnabled(alerte != nullptr && alerte->tour && terminee);
-    btCorrigeAlerte_->setToolTip(alerte != nullptr && alerte->tour ? SuggestionAlerte(*alerte->tour)
-                                                                   : QString());
-    btEcarteAlerte_->setEnabled(alerte != nullptr && session_.Loaded());
-}
-
-void TFrmManche::CorrigeAlerte()
-{
-    const TAlerteManche* alerte = AlerteChoisie();
-    if (alerte == nullptr || !alerte->tour || !session_.Loaded())
-        return;
-    const TAlerteTour tour = *alerte->tour;
-    if (tour.sorte == TSorteAlerte::TourManque)
-        document_.DecoupeTour(*session_.Serie(), *session_.Manche(), tour.slot, tour.tour, tour.k);
-    else
-        document_.FusionneTour(*session_.Serie(), *session_.Manche(), tour.slot, tour.tour);
-}
-
-void TFrmManche::EcarteAlerte()
-{
-    const TAlerteManche* alerte = AlerteChoisie();
-    if (alerte == nullptr || !session_.Loaded())
-        return;
-    const TCleAlerte cle = alerte->cle;
-    document_.EcarteAlerte(*session_.Serie(), *session_.Manche(), cle);
-    // During the heat the round changes through the session only: the list is drawn here.
-    RefreshAlertes(session_.View());
-}
-
 void TFrmManche::Redessine()
 {
-    alertes_.Oublie();
+    panneauAudit_->Oublie();
     tempsParTour_ = TLapTimesTable();
     ModeleDe(*grid2_).SetGrid(TGrid(0, 0));
     RefreshHeat();
@@ -682,7 +586,7 @@ void TFrmManche::AppliqueEtat()
         boutons_[static_cast<std::size_t>(i)]->setVisible(aCourir && i < Voitures());
     cbWebCam_->setVisible(webcam_ != nullptr && aCourir && !enCours && !document_.HeatRunning());
     btnTestLapZ_->setVisible(Settings().LapZ && aCourir && !enCours && !document_.HeatRunning());
-    AppliqueAlerte();
+    panneauAudit_->AppliqueEtat();
     AppliqueWebcam();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "heat/UAlertesManche.h"
+#include "heat/FPanneauAudit.h"
 #include "heat/UHeatTables.h"
 #include "widgets/FDockPanel.h"
 
@@ -91,10 +91,10 @@ public:
     QListWidget& ListBox1() const { return *listBox1_; }
     // The lap audit's flags of the round, beside the lap times, shown while there are some;
     // "Corriger" makes the suggestion of the chosen lap flag, "Ignorer" dismisses the flag.
-    QWidget& PanelAudit() const { return *panelAudit_; }
-    QListWidget& ListAudit() const { return *listAudit_; }
-    QPushButton& BtCorrigeAlerte() const { return *btCorrigeAlerte_; }
-    QPushButton& BtEcarteAlerte() const { return *btEcarteAlerte_; }
+    TPanneauAudit& PanelAudit() const { return *panneauAudit_; }
+    QListWidget& ListAudit() const { return panneauAudit_->Liste(); }
+    QPushButton& BtCorrigeAlerte() const { return panneauAudit_->BtCorrige(); }
+    QPushButton& BtEcarteAlerte() const { return panneauAudit_->BtEcarte(); }
     // The open webcam window; null while the box is clear or the round finished.
     TFrmWebCam* FrmWebCam() const { return frmWebCam_; }
 
@@ -111,12 +111,6 @@ private:
     // The states of the links the heat counts with, as the device hub tells them.
     void MontreAppareils();
     void RefreshOrdre();
-    void RefreshAlertes(const THeatView& vue);
-    // The chosen flag, and what its buttons can do now.
-    const TAlerteManche* AlerteChoisie() const;
-    void AppliqueAlerte();
-    void CorrigeAlerte();
-    void EcarteAlerte();
     // The round changed outside a heat (a correction, an undo): every table is drawn again.
     void Redessine();
     void RefreshClock();
@@ -168,12 +162,7 @@ private:
     QWidget* tabWebcam_ = nullptr;
     QScrollArea* webcamHost_ = nullptr;
     QListWidget* listBox1_ = nullptr;
-    QWidget* panelAudit_ = nullptr;
-    QLabel* lblAudit_ = nullptr;
-    QListWidget* listAudit_ = nullptr;
-    QPushButton* btCorrigeAlerte_ = nullptr;
-    QPushButton* btEcarteAlerte_ = nullptr;
-    TSuiviAlertes alertes_;
+    TPanneauAudit* panneauAudit_ = nullptr;
     QCheckBox* cbWebCam_ = nullptr;
     QPushButton* btnTestLapZ_ = nullptr;
     QLabel* lblAppareils_ = nullptr;
