@@ -45,7 +45,5 @@ korv_wine_excluded(korv_shell_tests "UpdateCheckTest.TheFolderOfAStartedInstalle
 korv_wine_excluded(korv_shell_gui_tests "AboutWindowTest.AcceptedCloseHandsTheVerifiedInstallerOverToBeStarted" "${script_installer}")
 korv_wine_excluded(korv_shell_tests "UpdateCheckTest.AVerifiedPackageGoesToTheSystemsPackageInstaller"
     "hands a Debian package to pkexec and apt-get, which Windows does not have")
-korv_wine_excluded(korv_two_screens_tests "DoubleEcranWindow.BlackAndWhiteTurnsTheScreenWhiteOnBlackAtOnce"
-    "the public running order is drawn before its page has a width, a known fault of the public screen that Wine's timing shows on every run")
 korv_wine_excluded(korv_devices_tests "DeviceHubPty.*" "${lapz_sim}")
 korv_wine_excluded(korv_programme_test "ProgrammeTest.HubOpensTheReceiverAtStartAndKeepsIdReadsAfterOptionsOk" "${lapz_sim}")
