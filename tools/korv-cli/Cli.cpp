@@ -3,12 +3,18 @@
 
 #include "model/UFichier.h"
 #include "support/Stream_.h"
+#include "track/UPisteCategorie.h"
 
 using namespace Qt::StringLiterals;
 
 ECli::ECli(const QString& message)
     : std::runtime_error(message.toStdString())
 {
+}
+
+std::int32_t MesurePisteCli(const TCategorie& categorie)
+{
+    return LongueurPisteCategorie(categorie, DossierPistesUtilisateur());
 }
 
 namespace {

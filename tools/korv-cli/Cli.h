@@ -4,9 +4,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <vector>
+
+class TCategorie;
 
 // What a command could not do, in one line for the user: the program ends with exit code 1.
 class ECli : public std::runtime_error
@@ -37,6 +40,10 @@ const std::vector<TCliCommand>& CliCommands();
 // it did its work, its failure code when it failed (one line on err), 2 when the command line
 // is wrong (what is wrong, then the usage text, on err).
 int RunKorvCli(const QStringList& arguments, QIODevice& out, QIODevice& err);
+
+// Metres per lap of the category's track, for speeds: its drawing, found as Korv finds it
+// (the file the category names, else that name in the user's tracks folder); 0 without one.
+std::int32_t MesurePisteCli(const TCategorie& categorie);
 
 // The commands themselves.
 void RunDump(const QStringList& arguments, QIODevice& out);

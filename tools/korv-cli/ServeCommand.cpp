@@ -110,7 +110,7 @@ int RunServe(const QStringList& arguments, QIODevice& out)
     const QString fichier = options.Positional().first();
     LoadWholeFile(fichier, [&course](QIODevice& stream) { course.LoadFromStream(stream); });
 
-    TLiveDiffusion diffusion(course, fichier);
+    TLiveDiffusion diffusion(course, fichier, &MesurePisteCli);
     TLiveServeur serveur(diffusion, Join(Chemin().DossierProgramme(), u"Language\\"_s));
     TLiveConfig config;
     config.adresse = *adresse;
