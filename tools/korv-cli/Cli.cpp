@@ -30,6 +30,15 @@ TRun ToujoursZero(void (*run)(const QStringList&, QIODevice&))
     };
 }
 
+// The same, for a command that may warn on the error output.
+TRun ToujoursZero(void (*run)(const QStringList&, QIODevice&, QIODevice&))
+{
+    return [run](const QStringList& arguments, QIODevice& out, QIODevice& err) {
+        run(arguments, out, err);
+        return 0;
+    };
+}
+
 // A command that writes nothing to the error output when it does its work.
 TRun SansErreurs(int (*run)(const QStringList&, QIODevice&))
 {

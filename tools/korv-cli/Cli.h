@@ -47,7 +47,9 @@ std::int32_t MesurePisteCli(const TCategorie& categorie);
 
 // The commands themselves.
 void RunDump(const QStringList& arguments, QIODevice& out);
-void RunBuild(const QStringList& arguments, QIODevice& out);
+// Texts that Windows-1252 cannot hold as they are are stored as their closest letters, said
+// once on err.
+void RunBuild(const QStringList& arguments, QIODevice& out, QIODevice& err);
 void RunStandings(const QStringList& arguments, QIODevice& out);
 void RunExport(const QStringList& arguments, QIODevice& out);
 void RunFinals(const QStringList& arguments, QIODevice& out);
