@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -858,6 +859,45 @@ TEST_F(MainWindowTest, LanguageButtonsTranslateTheWindowAndTheTree)
     Action(TActionId::LangEs).trigger();
     EXPECT_EQ(Action(TActionId::NouvelleCategorie).text(), u"Nueva categoría"_s);
     EXPECT_EQ(Item(Course().Categories[0])->child(3)->text(0), u"Clasificación"_s);
+}
+
+// The file commands show their usual shortcuts in the "File" menu; Redo answers both of its
+// usual keys; the last menu is the help menu, named in each language.
+TEST_F(MainWindowTest, TheFileMenuShowsItsShortcutsAndTheHelpMenuIsNamed)
+{
+    const std::pair<TActionId, QKeySequence> raccourcis[] = {
+        {TActionId::NouvelleCourse, QKeySequence(u"Ctrl+N"_s)},
+        {TActionId::ChargerCourse, QKeySequence(u"Ctrl+O"_s)},
+        {TActionId::SauverCourse, QKeySequence(u"Ctrl+S"_s)},
+        {TActionId::SauverSous, QKeySequence(u"Ctrl+Shift+S"_s)},
+        {TActionId::Print, QKeySequence(u"Ctrl+P"_s)},
+    };
+    const QList<QAction*> fichier = main->MenuFichier().actions();
+    for (const auto& [id, touches] : raccourcis) {
+        EXPECT_EQ(Action(id).shortcut(), touches) << Action(id).text().toStdString();
+        EXPECT_TRUE(fichier.contains(&Action(id))) << Action(id).text().toStdString();
+    }
+    EXPECT_TRUE(Action(TActionId::Retablir).shortcuts().contains(QKeySequence(u"Ctrl+Y"_s)));
+    EXPECT_TRUE(Action(TActionId::Retablir).shortcuts().contains(QKeySequence(u"Ctrl+Shift+Z"_s)));
+
+    // Ctrl+N from the keyboard starts a new race.
+    Action(TActionId::NouvelleCategorie).trigger();
+    Course().SetModified(false);
+    QApplication::setActiveWindow(main.get());
+    QTest::keyClick(main.get(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(Course().Categories.Count(), 0);
+
+    Lang().SetDossier(QString::fromUtf8(KORV_LANGUAGE_DIR));
+    const QMenu* aide = main->menuBar()->actions().constLast()->menu();
+    ASSERT_NE(aide, nullptr);
+    EXPECT_EQ(aide->actions(), QList{&Action(TActionId::About)});
+    for (const auto& [bouton, titre] :
+         {std::pair{TActionId::Nombre, u"Aide"_s}, std::pair{TActionId::LangUs, u"Help"_s},
+          std::pair{TActionId::LangEs, u"Ayuda"_s}}) {
+        if (bouton != TActionId::Nombre)
+            Action(bouton).trigger();
+        EXPECT_EQ(aide->title(), titre);
+    }
 }
 
 // At the default 1024 x 700 no toolbar action hides behind the chevron, in any language, and the

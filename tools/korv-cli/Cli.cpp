@@ -70,7 +70,7 @@ const std::vector<TCliCommand>& CliCommands()
          5, 17, ToujoursZero(&RunExport)},
         {u"finals"_s, u"RACE.run --category I --out OUT.run [--max N]"_s,
          u"adds the final category built from the standings of category I and writes the race; "
-         u"N defaults to the setting NbPiloteMaxParSerie"_s,
+         u"at most N pilots a final series, 8 by default"_s,
          5, 7, ToujoursZero(&RunFinals)},
         {u"replay"_s,
          u"RACE --category I --series J --round K --passages FILE [--type-course 1|2] "
@@ -88,7 +88,7 @@ const std::vector<TCliCommand>& CliCommands()
          1, 7, SansErreurs(&RunAudit), 2},
         {u"serve"_s, u"RACE.run [--port N] [--address A]"_s,
          u"serves the live results page and its read-only JSON API for the race (standings, "
-         u"series, finished rounds) until Ctrl+C; the port defaults to the setting (8080), the "
+         u"series, finished rounds) until Ctrl+C or SIGTERM; the port defaults to 8080, the "
          u"address to every interface"_s,
          1, 5, SansErreurs(&RunServe)},
         {u"season"_s, u"FILE.saison [--category NAME] [--format text|csv|html]"_s,

@@ -111,7 +111,7 @@ int RunServe(const QStringList& arguments, QIODevice& out)
     LoadWholeFile(fichier, [&course](QIODevice& stream) { course.LoadFromStream(stream); });
 
     TLiveDiffusion diffusion(course, fichier, &MesurePisteCli);
-    TLiveServeur serveur(diffusion, Join(Chemin().DossierProgramme(), u"Language\\"_s));
+    TLiveServeur serveur(diffusion, Join(Chemin().DossierFournis(), u"language\\"_s));
     TLiveConfig config;
     config.adresse = *adresse;
     config.port = port;
