@@ -147,7 +147,7 @@ struct TProgramme::TParts
     std::unique_ptr<TFrmOptions> options;
     // The results for the phones of the hall; stopped before anything it reads goes.
     TLiveDiffusion liveDiffusion{document, session};
-    TLiveServeur liveServeur{liveDiffusion, Join(Chemin().DossierProgramme(), u"Language\\"_s)};
+    TLiveServeur liveServeur{liveDiffusion, Join(Chemin().DossierFournis(), u"language\\"_s)};
     QLabel* statusLive = nullptr;
     std::optional<TLiveConfig> liveEssaye; // what the server last tried to listen on
     QString liveEtat;                      // the page's address, or why there is none

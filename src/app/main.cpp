@@ -5,6 +5,7 @@
 #include "model/UPilote.h"
 #include "practice/UWordOut.h"
 #include "reports/FSortie.h"
+#include "shell/FIconeProgramme.h"
 #include "shell/FSplashScreen.h"
 #include "shell/UCommandLine.h"
 #include "shell/UInstanceUnique.h"
@@ -101,6 +102,9 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(u"Korv"_s);
     QApplication::setApplicationVersion(QStringLiteral(KORV_VERSION));
+    // The desktop matches the windows to the menu entry korv.desktop, and shows their icon.
+    QGuiApplication::setDesktopFileName(u"korv"_s);
+    QApplication::setWindowIcon(IconeProgramme());
     TMessageBoxNotifier notifier;
     // A second copy would offer the running heat's journal for recovery: it hands its file to
     // the copy running and ends.

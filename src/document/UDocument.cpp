@@ -4,6 +4,7 @@
 #include "document/UHistorique.h"
 #include "document/UMainTree.h"
 #include "reports/UClassement.h"
+#include "support/Ansi_.h"
 #include "support/Log_.h"
 #include "support/Notifier_.h"
 #include "support/Time_.h"
@@ -343,7 +344,7 @@ TPilote* TDocument::AjoutePilote(TCategorie& categorie, const TEditionPilote& ed
     TPilote& pilote = *nouveau;
     Entre(categorie.Pilotes, categorie.Pilotes.Count(), std::move(nouveau),
           SignauxPilotes(categorie));
-    AjouteClub(edition.Club);
+    AjouteClub(VersAnsi(edition.Club));
     Termine(Lang().Texte(13808, u"Nouveau pilote"_s));
     return &pilote;
 }
@@ -352,7 +353,7 @@ bool TDocument::ModifiePilote(TCategorie& categorie, TPilote& pilote, const TEdi
 {
     if (Verifie(edition) != TRefusEdition::Aucun || categorie.Pilotes.IndexOf(&pilote) < 0)
         return false;
-    AjouteClub(edition.Club);
+    AjouteClub(VersAnsi(edition.Club));
     const TEditionPilote avant = ChampsDe(pilote);
     if (!AppliqueEdition(edition, pilote))
         return false;

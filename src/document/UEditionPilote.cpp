@@ -3,6 +3,7 @@
 #include "model/UCourse.h"
 #include "model/UFrequences.h"
 #include "model/UPilote.h"
+#include "support/Ansi_.h"
 
 using namespace Qt::StringLiterals;
 
@@ -39,8 +40,18 @@ TRefusEdition Verifie(const TEditionPilote& edition)
     return TRefusEdition::Aucun;
 }
 
-bool AppliqueEdition(const TEditionPilote& edition, TPilote& pilote)
+TEditionPilote EditionEnAnsi(const TEditionPilote& edition)
 {
+    TEditionPilote ansi = edition;
+    for (QString* texte : {&ansi.Nom, &ansi.Adresse, &ansi.CodePostal, &ansi.Ville, &ansi.Club,
+                           &ansi.Email, &ansi.Tel})
+        *texte = VersAnsi(*texte);
+    return ansi;
+}
+
+bool AppliqueEdition(const TEditionPilote& saisie, TPilote& pilote)
+{
+    const TEditionPilote edition = EditionEnAnsi(saisie);
     if (EditionDe(pilote) == edition && !pilote.LapZIds.contains(u"0"_s))
         return false;
     pilote.NomPilote = edition.Nom;

@@ -39,7 +39,11 @@ enum class TRefusEdition {
     SansFrequence, // no frequency at all (the unknown frequency counts as one)
 };
 TRefusEdition Verifie(const TEditionPilote& edition);
-// Puts the edition into the pilot, the name as typed. False when the pilot already held it all.
+// The edition as the race file holds it: every text in the closest letters Windows-1252 has
+// (Ł → L, ř → r).
+TEditionPilote EditionEnAnsi(const TEditionPilote& edition);
+// Puts the edition into the pilot, each text as the race file holds it. False when the pilot
+// already held it all.
 bool AppliqueEdition(const TEditionPilote& edition, TPilote& pilote);
 
 // Transponder ids -------------------------------------------------------------------------------

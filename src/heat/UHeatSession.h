@@ -62,6 +62,8 @@ public:
     // How the track of a round's category is measured, for speeds: when the round is opened, to
     // show it, and again when its heat starts. Without it no track is known.
     void SetMesurePiste(TMesurePiste mesure);
+    // Metres per lap of the category's track as measured that way; 0 without a measure.
+    std::int32_t MesurePiste(const TCategorie& categorie) const;
 
     const THeatEngine& Engine() const { return engine_; }
     // The held round and its heat as the tables show them. A finished round is shown from the
@@ -123,7 +125,6 @@ signals:
 private:
     // The parameters of the held round: the factory's, with its category's track as measured.
     THeatParams Params(const TManche& manche) const;
-    std::int32_t MesurePiste(const TCategorie& categorie) const;
     void OnEngineChange(THeatChange change);
     void DemarreSources();
     void ArreteSources();

@@ -127,6 +127,25 @@ QString GapText(const TManche& manche, int c, int r)
     return FormatNnSsZzz(std::abs(manche.TempsTotal[At(c)] - manche.TempsTotal[At(r)]));
 }
 
+namespace {
+
+// The gap of car c to car r in a cell: laps behind, or a time.
+void SetGap(TGrid& grid, int col, int row, const TManche& manche, int c, int r)
+{
+    grid.SetCell(col, row, GapText(manche, c, r));
+    grid.EditRoles(col, row).kind =
+        manche.Tours[At(r)] > manche.Tours[At(c)] ? TCellKind::LapsBehind : TCellKind::Duration;
+}
+
+// A time or a number in a cell; an empty cell is of no kind.
+void SetTime(TGrid& grid, int col, int row, const QString& text, TCellKind kind)
+{
+    grid.SetCell(col, row, text);
+    grid.EditRoles(col, row).kind = text.isEmpty() ? TCellKind::Text : kind;
+}
+
+} // namespace
+
 TGrid ResultsGrid(const THeatView& view)
 {
     const bool speed = view.params.LongueurPiste != 0;
@@ -173,15 +192,17 @@ TGrid ResultsGrid(const THeatView& view)
         grid.SetCell(2, row, Frequency(manche, *pilote, slot));
         grid.SetCell(3, row, NumberText(laps));
         if (laps != 0) {
-            grid.SetCell(4, row, FormatLongTime(manche.TempsTotal[At(slot)]));
-            grid.SetCell(6, row, BestLapText(manche.MeilleurTour[At(slot)]));
+            SetTime(grid, 4, row, FormatLongTime(manche.TempsTotal[At(slot)]),
+                    TCellKind::ClockTime);
+            SetTime(grid, 6, row, BestLapText(manche.MeilleurTour[At(slot)]), TCellKind::Duration);
             if (slot == bestLapSlot)
                 grid.EditRoles(6, row).bestLap = true;
             if (slot != leader)
-                grid.SetCell(5, row, GapText(manche, slot, leader));
+                SetGap(grid, 5, row, manche, slot, leader);
         }
         if (speed)
-            grid.SetCell(8, row, SpeedText(manche, slot, view.params.LongueurPiste, decimalPoint));
+            SetTime(grid, 8, row, SpeedText(manche, slot, view.params.LongueurPiste, decimalPoint),
+                    TCellKind::Decimal);
     }
     return grid;
 }
@@ -267,7 +288,7 @@ const TGrid& TLapTimesTable::Update(const THeatView& view)
         TTimeArray& shown = shown_[At(slot)];
         bool changed = static_cast<int>(shown.size()) != count;
         for (int lap = count; lap < static_cast<int>(shown.size()); ++lap)
-            grid_.SetCell(col, lap + 1, QString());
+            SetTime(grid_, col, lap + 1, QString(), TCellKind::Text);
         if (static_cast<int>(shown.size()) > count)
             shown.resize(At(count));
         for (int lap = 0; lap < count; ++lap) {
@@ -278,7 +299,7 @@ const TGrid& TLapTimesTable::Update(const THeatView& view)
                 continue;
             else
                 shown[At(lap)] = value;
-            grid_.SetCell(col, lap + 1, FormatNnSsZzz(value));
+            SetTime(grid_, col, lap + 1, FormatNnSsZzz(value), TCellKind::Duration);
             changed = true;
         }
         MarkBestLap(slot, laps, count, manche->MeilleurTour[At(slot)]);
@@ -320,11 +341,11 @@ TGrid OrderGrid(const THeatView& view)
         grid.SetCell(3, row, NumberText(laps));
         if (laps == 0)
             continue;
-        grid.SetCell(4, row, FormatLongTime(manche.TempsTotal[At(slot)]));
-        grid.SetCell(7, row, BestLapText(manche.MeilleurTour[At(slot)]));
+        SetTime(grid, 4, row, FormatLongTime(manche.TempsTotal[At(slot)]), TCellKind::ClockTime);
+        SetTime(grid, 7, row, BestLapText(manche.MeilleurTour[At(slot)]), TCellKind::Duration);
         if (place > 0) {
-            grid.SetCell(5, row, GapText(manche, slot, ordre.front()));
-            grid.SetCell(6, row, GapText(manche, slot, ordre[At(place - 1)]));
+            SetGap(grid, 5, row, manche, slot, ordre.front());
+            SetGap(grid, 6, row, manche, slot, ordre[At(place - 1)]);
         }
     }
     return grid;

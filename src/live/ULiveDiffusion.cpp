@@ -30,10 +30,12 @@ const QString Numero = u"([1-9][0-9]{0,3})"_s;
 
 } // namespace
 
-TLiveDiffusion::TLiveDiffusion(TCourse& course, const QString& fichier, QObject* parent)
+TLiveDiffusion::TLiveDiffusion(TCourse& course, const QString& fichier,
+                               THeatSession::TMesurePiste mesurePiste, QObject* parent)
     : QObject(parent)
     , course_([&course]() -> TCourse& { return course; })
     , fichier_(fichier)
+    , mesurePiste_(std::move(mesurePiste))
 {
     envoi_.setSingleShot(true);
     connect(&envoi_, &QTimer::timeout, this, &TLiveDiffusion::Publie);
@@ -44,6 +46,8 @@ TLiveDiffusion::TLiveDiffusion(TDocument& document, THeatSession& session, QObje
     : QObject(parent)
     , course_([&document]() -> TCourse& { return document.Course(); })
     , session_(&session)
+    , mesurePiste_(
+          [&session](const TCategorie& categorie) { return session.MesurePiste(categorie); })
 {
     envoi_.setSingleShot(true);
     connect(&envoi_, &QTimer::timeout, this, &TLiveDiffusion::Publie);
@@ -215,7 +219,7 @@ std::optional<QByteArray> TLiveDiffusion::Api(const QString& chemin)
     if (const QRegularExpressionMatch trouve = manche.match(chemin); trouve.hasMatch())
         if (const std::optional<QJsonObject> round =
                 JsonRound(Course(), trouve.captured(1).toInt(), trouve.captured(2).toInt(),
-                          trouve.captured(3).toInt()))
+                          trouve.captured(3).toInt(), mesurePiste_))
             return Compact(*round);
     return std::nullopt;
 }

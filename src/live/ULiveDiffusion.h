@@ -1,5 +1,6 @@
 #pragma once
 
+#include "heat/UHeatSession.h"
 #include "live/ULiveServeur.h"
 
 #include <QByteArray>
@@ -15,7 +16,6 @@
 
 class TCourse;
 class TDocument;
-class THeatSession;
 
 // The results of a race, and of its heat in the program, as the server hands them out. A change
 // only marks what it touched: the documents are rebuilt later, on the event loop, so that a
@@ -30,8 +30,10 @@ class TLiveDiffusion : public QObject, public TLiveContenu
 public:
     static constexpr int EnvoisParSeconde = 5;
 
-    // A race read from fichier, without a heat.
-    TLiveDiffusion(TCourse& course, const QString& fichier, QObject* parent = nullptr);
+    // A race read from fichier, without a heat; speeds from each category's track as
+    // mesurePiste measures it.
+    TLiveDiffusion(TCourse& course, const QString& fichier, THeatSession::TMesurePiste mesurePiste,
+                   QObject* parent = nullptr);
     // The open race and its heat, followed through their signals.
     TLiveDiffusion(TDocument& document, THeatSession& session, QObject* parent = nullptr);
 
@@ -63,6 +65,7 @@ private:
     std::function<TCourse&()> course_;
     QString fichier_; // empty: the race's own file name
     const THeatSession* session_ = nullptr;
+    THeatSession::TMesurePiste mesurePiste_;
     bool enService_ = true;
     bool heatSale_ = true;
     bool courseSale_ = true;

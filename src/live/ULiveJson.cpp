@@ -226,7 +226,8 @@ QJsonArray JsonRounds(const TCourse& course)
     return manches;
 }
 
-std::optional<QJsonObject> JsonRound(const TCourse& course, int categorie, int serie, int manche)
+std::optional<QJsonObject> JsonRound(const TCourse& course, int categorie, int serie, int manche,
+                                     const THeatSession::TMesurePiste& mesurePiste)
 {
     if (categorie < 1 || categorie > course.Categories.Count())
         return std::nullopt;
@@ -237,9 +238,8 @@ std::optional<QJsonObject> JsonRound(const TCourse& course, int categorie, int s
     if (manche < 1 || manche > ser.Manches.Count())
         return std::nullopt;
     const TManche& round = *ser.Manches[manche - 1];
-    // As korv-cli shows it: the race file's length stands for the track.
     THeatParams params = MakeHeatParams(Settings(), round.Finale);
-    params.LongueurPiste = course.LongueurPiste;
+    params.LongueurPiste = mesurePiste ? mesurePiste(cat) : 0;
     const THeatView vue = RoundView(cat, ser, round, params);
     QJsonObject reponse = JsonReference(course, {categorie, serie, manche});
     reponse[u"results"_s] = JsonTable(ResultsGrid(vue));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "heat/UHeatSession.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -10,7 +12,6 @@ class TCategorie;
 class TCourse;
 class TSaisonOuverte;
 class TGrid;
-class THeatSession;
 struct THeatView;
 
 // The documents of the read-only results API, built from the race and, in the program, from the
@@ -42,5 +43,7 @@ QJsonValue JsonSeason(const TSaisonOuverte& saison);
 
 // The finished rounds, in race order.
 QJsonArray JsonRounds(const TCourse& course);
-// One round's results as the heat window shows them; empty when the numbers name none.
-std::optional<QJsonObject> JsonRound(const TCourse& course, int categorie, int serie, int manche);
+// One round's results as the heat window shows them, speeds from the track of the round's
+// category as mesurePiste measures it; empty when the numbers name none.
+std::optional<QJsonObject> JsonRound(const TCourse& course, int categorie, int serie, int manche,
+                                     const THeatSession::TMesurePiste& mesurePiste);

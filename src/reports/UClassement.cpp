@@ -256,8 +256,15 @@ TGrid GrilleClassement(const TCategorie& categorie, const TPtLstPilote& liste,
         if (points)
             grille.SetCell(col++, row, QString::number(entree.TotalPoints % 1000));
         grille.SetCell(col++, row, QString::number(entree.TotalTours));
-        grille.SetCell(col++, row, FormatDuree(entree.TotalTemps));
-        grille.SetCell(col++, row, FormatNnSsZzz(entree.MeilleurTour));
+        grille.SetCell(col, row, FormatDuree(entree.TotalTemps));
+        grille.EditRoles(col++, row).kind = TCellKind::Duration;
+        // Blank without a best lap, as in the heat's grid: no lap after the first in any
+        // round kept.
+        grille.SetCell(col, row,
+                       entree.MeilleurTour >= TManche::PasDeMeilleurTour
+                           ? QString()
+                           : FormatNnSsZzz(entree.MeilleurTour));
+        grille.EditRoles(col++, row).kind = TCellKind::Duration;
         grille.SetCell(col++, row, pilote->Club);
     }
     return grille;
@@ -314,16 +321,17 @@ TCategorie* GenererFinale(TCourse& course, const TCategorie& source, const TPtLs
     finale->Finale = true;
     for (const auto& pilote : source.Pilotes)
         finale->Pilotes.Add(CopiePilote(*pilote, false));
-    if (liste.Count() > 0) {
-        TSerie* serie = NouvelleSerieFinale(*finale);
-        int places = 0;
-        for (const auto& entree : liste) {
-            serie->AjoutePilote(entree->Id, DerniereFrequence(source, entree->Id));
-            if (++places == parSerie) {
-                serie = NouvelleSerieFinale(*finale);
-                places = 0;
-            }
+    // A series opens for the next pilot only: a full last series is never followed by an
+    // empty one.
+    TSerie* serie = nullptr;
+    int places = 0;
+    for (const auto& entree : liste) {
+        if (!serie || places == parSerie) {
+            serie = NouvelleSerieFinale(*finale);
+            places = 0;
         }
+        serie->AjoutePilote(entree->Id, DerniereFrequence(source, entree->Id));
+        ++places;
     }
     return finale;
 }

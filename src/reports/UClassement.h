@@ -89,7 +89,8 @@ QString NomExportClassement(const QString& titre, const QString& onglet);
 // Creates the final category from the standings of the source: "source - Finale", a copy of
 // every source pilot (same Ids), and the ranked pilots in list order spread over series
 // "Finale A", "Finale B" ... of maxParSerie pilots (below 1 counts as 1), each on the frequency
-// it last used in the source's series. A new series opens as soon as the previous one is full.
+// it last used in the source's series. A new series opens for the pilot that finds the previous
+// one full, so the last series never stays empty.
 // The race is marked modified without being saved: the caller saves it.
 TCategorie* GenererFinale(TCourse& course, const TCategorie& source, const TPtLstPilote& liste,
                           int maxParSerie);

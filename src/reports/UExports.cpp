@@ -13,7 +13,7 @@ int CouleurEntete(int couleur, TSortie sortie)
 
 QString LigneGras(const QString& text, const QString& ending)
 {
-    return u"<strong>"_s + HtmlText(text) + u"</strong>"_s + ending;
+    return u"<strong>"_s + HtmlCellText(text) + u"</strong>"_s + ending;
 }
 
 QStringList LignesPage(const QString& titre, const QString& legende, const TGrid& grille,

@@ -2,10 +2,20 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
+// What a cell's text holds, for the exports that write values a spreadsheet reads (CSV).
+enum class TCellKind : std::uint8_t {
+    Text,
+    Duration,   // "nn:ss:zzz", its whole hours before an "h" from one hour on ("1h05:00:000")
+    ClockTime,  // "HH:mm:ss", a heat's total time
+    LapsBehind, // "+N": N laps behind
+    Decimal,    // a decimal number shown with the system's separator
+};
+
 // What a cell stands for besides its text. The windows turn it into colours and marks; the
-// exports read the text only.
+// exports read the text and its kind.
 struct TCellRoles
 {
     bool corrected = false;   // typed in by hand, or a lap taken away during the heat
@@ -16,6 +26,7 @@ struct TCellRoles
     // Why the lap looks like a missed or a doubled crossing; empty when it does not.
     QString suspect = QString();
     bool dropped = false; // a result left out of a total: drawn struck through
+    TCellKind kind = TCellKind::Text;
 
     bool operator==(const TCellRoles&) const = default;
 };

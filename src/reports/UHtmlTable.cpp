@@ -2,8 +2,10 @@
 
 #include "support/Ansi_.h"
 #include "support/Str_.h"
+#include "support/ULang.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 using namespace Qt::StringLiterals;
@@ -12,15 +14,29 @@ namespace {
 
 constexpr int DefaultHeadColour = 11513775;
 
-// Times shown as "mm:ss:zzz" or "hh:mm:ss" get a point before their last part, as spreadsheets
-// read them.
-QString CsvTime(const QString& text)
+// "HH:mm:ss,zzz" of a duration shown "nn:ss:zzz" or "1h05:00:000": the form spreadsheets read
+// as a time, the milliseconds after the decimal separator they expect. A text of another form is
+// left as it is.
+QString CsvDuration(const QString& text, QChar decimal)
 {
-    if (CountOf(text, u":"_s) != 2)
+    static const QRegularExpression duree(u"^(?:(\\d+)h)?(\\d{2}):(\\d{2}):(\\d{3})$"_s);
+    const QRegularExpressionMatch parts = duree.match(text);
+    if (!parts.hasMatch())
         return text;
-    QString result = text;
-    result[PosN(text, u":"_s, 2) - 1] = u'.';
-    return result;
+    const QString heures = parts.captured(1).isEmpty() ? u"0"_s : parts.captured(1);
+    return heures.rightJustified(2, u'0') + u':' + parts.captured(2) + u':' + parts.captured(3) +
+           decimal + parts.captured(4);
+}
+
+// "+N" laps behind as words ("+1 tour", "+2 tours"), which no spreadsheet takes for a number.
+QString CsvLapsBehind(const QString& text)
+{
+    bool nombre = false;
+    const int tours = QStringView(text).mid(1).toInt(&nombre);
+    if (!text.startsWith(u'+') || !nombre)
+        return text;
+    return tours == 1 ? Lang().Texte(4016, u"+%1 tour"_s).arg(tours)
+                      : Lang().Texte(4017, u"+%1 tours"_s).arg(tours);
 }
 
 // A typed text a spreadsheet would run as a formula ("=HYPERLINK(...)", "@SUM(...)", "-2+3"):
@@ -40,12 +56,34 @@ bool LuCommeFormule(const QString& cell)
     return false;
 }
 
-QString CsvCell(const QString& text)
+// The cell as a spreadsheet should read it: times and numbers as values, with the decimal
+// separator of the language in force, every typed text as text.
+QString CsvValue(const QString& text, TCellKind kind, QChar decimal)
 {
-    QString cell = CsvTime(text);
+    if (text.isEmpty())
+        return text;
+    switch (kind) {
+    case TCellKind::Duration:
+        return CsvDuration(text, decimal);
+    case TCellKind::ClockTime:
+        return text;
+    case TCellKind::LapsBehind:
+        return CsvLapsBehind(text);
+    case TCellKind::Decimal: {
+        QString nombre = text;
+        nombre.replace(u'.', decimal).replace(u',', decimal);
+        return nombre;
+    }
+    case TCellKind::Text:
+        break;
+    }
     // Shown as text: the quote before it is what spreadsheets take for "this is text".
-    if (LuCommeFormule(cell))
-        cell.prepend(u'\'');
+    return LuCommeFormule(text) ? u'\'' + text : text;
+}
+
+QString CsvCell(const QString& text, TCellKind kind, QChar decimal)
+{
+    const QString cell = CsvValue(text, kind, decimal);
     const bool needsQuotes =
         cell.contains(u';') || cell.contains(u'"') || cell.contains(u'\n') || cell.contains(u'\r');
     if (!needsQuotes)
@@ -82,6 +120,13 @@ QString HtmlText(const QString& text)
     return escaped;
 }
 
+QString HtmlCellText(const QString& text)
+{
+    // An invisible zero-width space before it: a spreadsheet that opens the page reads text,
+    // where an apostrophe would be shown by the spreadsheet and by the browser alike.
+    return LuCommeFormule(text) ? u"&#8203;"_s + HtmlText(text) : HtmlText(text);
+}
+
 QString HtmlColour(int colour)
 {
     const int value = colour == NoColour ? DefaultHeadColour : colour;
@@ -106,7 +151,7 @@ void GridToHtml(const TGrid& grid, QStringList& lines, int headColour)
             const int percent =
                 totalWidth > 0 ? grid.ColWidth(col) * 100 / totalWidth : 100 / grid.ColCount();
             const QString& text = grid.Cell(col, row);
-            QString content = TrimBlanks(text).isEmpty() ? u"&nbsp;"_s : HtmlText(text);
+            QString content = TrimBlanks(text).isEmpty() ? u"&nbsp;"_s : HtmlCellText(text);
             if (grid.Roles(col, row).dropped)
                 content = u"<S>"_s + content + u"</S>"_s;
             lines.append(u"  <TH "_s + (row == 0 || col == 0 ? colourAttribute : QString()) +
@@ -118,12 +163,19 @@ void GridToHtml(const TGrid& grid, QStringList& lines, int headColour)
     lines.append(u"</TABLE>"_s);
 }
 
+QChar CsvDecimalSeparator()
+{
+    const QString separateur = Lang().Texte(4018, u","_s);
+    return separateur.size() == 1 ? separateur.front() : u',';
+}
+
 void GridToCsv(const TGrid& grid, QStringList& lines)
 {
+    const QChar decimal = CsvDecimalSeparator();
     for (int row = 0; row < grid.RowCount(); ++row) {
         QString line;
         for (int col = 0; col < grid.ColCount(); ++col)
-            line += CsvCell(grid.Cell(col, row)) + u';';
+            line += CsvCell(grid.Cell(col, row), grid.Roles(col, row).kind, decimal) + u';';
         lines.append(line);
     }
 }

@@ -91,6 +91,9 @@ TFrmAbout::TFrmAbout(QWidget* parent, TNotifier& notifier, TUpdateConfig config,
     lblMail_->setObjectName(u"LblMail"_s);
     lblWeb_->installEventFilter(this);
     lblMail_->installEventFilter(this);
+    lblLicence_ = PlainLabel(this);
+    lblLicence_->setObjectName(u"LblLicence"_s);
+    lblLicence_->setWordWrap(true);
 
     btnUpdate_ = new QPushButton(u"Mettre à jour"_s, this);
     btnUpdate_->setObjectName(u"BtnUpdate"_s);
@@ -117,6 +120,7 @@ TFrmAbout::TFrmAbout(QWidget* parent, TNotifier& notifier, TUpdateConfig config,
     layout->addWidget(lblErreur_);
     layout->addWidget(lblWeb_);
     layout->addWidget(lblMail_);
+    layout->addWidget(lblLicence_);
     layout->addLayout(boutons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -173,6 +177,9 @@ void TFrmAbout::TranslateUI()
     label4_->setText(Lang().Texte(12002, u"Dernière version"_s));
     btnUpdate_->setText(Lang().Texte(12003, u"Mettre à jour"_s));
     btOk_->setText(Lang().Texte(12004, u"OK"_s));
+    lblLicence_->setText(Lang().Texte(12021, u"Logiciel libre sous licence GNU GPL, version 3 ou "
+                                             u"ultérieure (GPL-3.0-or-later), sans aucune "
+                                             u"garantie."_s));
 }
 
 void TFrmAbout::Redraw()

@@ -34,6 +34,7 @@ public:
     QLabel& LblErreur() const { return *lblErreur_; }
     QLabel& LblWeb() const { return *lblWeb_; }
     QLabel& LblMail() const { return *lblMail_; }
+    QLabel& LblLicence() const { return *lblLicence_; }
     QPushButton& BtnUpdate() const { return *btnUpdate_; }
     QPushButton& BtOk() const { return *btOk_; }
     const TUpdateCheck& Check() const { return check_; }
@@ -66,6 +67,7 @@ private:
     QLabel* lblErreur_;
     QLabel* lblWeb_;
     QLabel* lblMail_;
+    QLabel* lblLicence_;
     QPushButton* btnUpdate_;
     QPushButton* btOk_;
 };

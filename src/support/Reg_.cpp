@@ -103,6 +103,17 @@ void TRegKey::WriteLastFiles(const TArrayOfString& list)
         WriteStrValue(LastFilesKey, LastFileName(u"File_"_s, index), list[index]);
 }
 
+void TRegKey::RemoveLastFile(const QString& path)
+{
+    const TUpdate update(*this);
+    const TArrayOfString avant = ReadLastFiles();
+    TArrayOfString apres = avant;
+    apres.removeAll(path);
+    WriteLastFiles(apres);
+    for (auto index = apres.size(); index < avant.size(); ++index)
+        DeleteValue(LastFilesKey, LastFileName(u"File_"_s, static_cast<int>(index)));
+}
+
 TArrayOfString TRegKey::AddLastFile(const QString& path)
 {
     const TUpdate update(*this);

@@ -71,6 +71,8 @@ public:
     // Path first, then the previous entries that differ from it, at most LastFilesKept; the
     // list is written back and returned.
     TArrayOfString AddLastFile(const QString& path);
+    // Takes path off the list, the entries after it moving up.
+    void RemoveLastFile(const QString& path);
 
     // Gathers the writes made while it lives into one store operation.
     class TUpdate

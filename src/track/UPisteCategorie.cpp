@@ -53,6 +53,11 @@ QString ResoutPiste(const QString& piste, const QString& dossierPistes)
     return QFileInfo(dansDossier).isDir() ? QString() : dansDossier;
 }
 
+QString DossierPistesUtilisateur()
+{
+    return Join(Chemin().DossierDonnees(), u"tracks\\"_s);
+}
+
 std::int32_t LongueurPisteCategorie(const TCategorie& categorie, const QString& dossierPistes)
 {
     const QString fichier = ResoutPiste(categorie.Piste, dossierPistes);

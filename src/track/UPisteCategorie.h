@@ -19,6 +19,9 @@ class TDocument;
 // track", for an empty name or a folder.
 QString ResoutPiste(const QString& piste, const QString& dossierPistes);
 
+// "tracks" in the user's data folder: where Korv keeps the track drawings.
+QString DossierPistesUtilisateur();
+
 // Metres per lap of the category's track, as a heat takes it for speeds: the length of the
 // drawing in its file, centimetres div 100; 0 (no speed) without a track file or with one that
 // cannot be read.

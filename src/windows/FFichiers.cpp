@@ -4,10 +4,13 @@
 #include "model/UCourse.h"
 #include "support/FRegForms.h"
 #include "support/Notifier_.h"
+#include "support/Reg_.h"
 #include "support/UChemin.h"
 #include "support/ULang.h"
 
+#include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
@@ -16,23 +19,58 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString FiltreCourses()
-{
-    return u"Fichiers Korv (*.run)"_s;
-}
+const QString ExtensionCourse = u".run"_s;
 
 } // namespace
 
-QString TQtFileDialogs::Ouvrir(QWidget* parent, const QString& dossier)
+QString FiltreCourses()
 {
-    return QFileDialog::getOpenFileName(parent, QString(), Join(dossier, u"*.run"_s),
-                                        FiltreCourses());
+    return Lang().Texte(1256, u"Fichiers Korv"_s) + u" (*"_s + ExtensionCourse + u')';
 }
 
-QString TQtFileDialogs::Enregistrer(QWidget* parent, const QString& dossier)
+QString NomPropose(const QString& fichierCourse, const QDate& jour)
 {
-    return QFileDialog::getSaveFileName(parent, QString(), Join(dossier, u"*.run"_s),
-                                        FiltreCourses());
+    if (!fichierCourse.isEmpty())
+        return QFileInfo(fichierCourse).completeBaseName();
+    return Lang().Texte(1259, u"Course %1"_s).arg(jour.toString(u"yyyy-MM-dd"_s));
+}
+
+bool NomDeCourseValide(const QString& path)
+{
+    const QString nom = QFileInfo(path).fileName();
+    return !QFileInfo(nom).completeBaseName().trimmed().isEmpty() && !nom.contains(u'*') &&
+           !nom.contains(u'?');
+}
+
+QString CheminCanonique(const QString& path)
+{
+    const QFileInfo fichier(path);
+    const QString canonique = fichier.canonicalFilePath();
+    return canonique.isEmpty() ? QDir::cleanPath(fichier.absoluteFilePath()) : canonique;
+}
+
+QString TQtFileDialogs::Ouvrir(QWidget* parent, const QString& dossier)
+{
+    QFileDialog dialog(parent, Lang().Texte(1002, u"Charger une course"_s), dossier,
+                       FiltreCourses());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+QString TQtFileDialogs::Enregistrer(QWidget* parent, const QString& dossier, const QString& nom)
+{
+    QFileDialog dialog(parent, Lang().Texte(1005, u"Enregistrer Sous..."_s), dossier,
+                       FiltreCourses());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(ExtensionCourse.mid(1));
+    dialog.selectFile(nom);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 TFileCommands::TFileCommands(TDocument& document, TNotifier& notifier, TFileDialogs& dialogs,
@@ -45,6 +83,12 @@ TFileCommands::TFileCommands(TDocument& document, TNotifier& notifier, TFileDial
     , fenetre_(fenetre)
     , dossier_(Join(Chemin().DossierDonnees(), u"Events"_s))
 {
+}
+
+QString TFileCommands::Dossier() const
+{
+    const QString& fichier = document_.Course().NomFichier();
+    return fichier.isEmpty() ? dossier_ : QFileInfo(fichier).absolutePath();
 }
 
 bool TFileCommands::AskSaveChanges()
@@ -74,7 +118,7 @@ void TFileCommands::NouvelleCourse()
 
 void TFileCommands::Charger()
 {
-    const QString path = dialogs_.Ouvrir(&fenetre_, dossier_);
+    const QString path = dialogs_.Ouvrir(&fenetre_, Dossier());
     if (path.isEmpty())
         return;
     dossier_ = QFileInfo(path).absolutePath();
@@ -93,11 +137,19 @@ bool TFileCommands::Sauver()
 
 bool TFileCommands::SauverSous()
 {
-    const QString path = dialogs_.Enregistrer(&fenetre_, dossier_);
+    const QString path = dialogs_.Enregistrer(
+        &fenetre_, Dossier(), NomPropose(document_.Course().NomFichier(), QDate::currentDate()));
     if (path.isEmpty())
         return false;
+    if (!NomDeCourseValide(path)) {
+        notifier_.Erreur(Lang()
+                             .Texte(1258, u"« %1 » n'est pas un nom de fichier : il ne peut être "
+                                          u"vide ni contenir * ou ?."_s)
+                             .arg(QFileInfo(path).fileName()));
+        return false;
+    }
     dossier_ = QFileInfo(path).absolutePath();
-    if (!document_.Enregistrer(path))
+    if (!document_.Enregistrer(CheminCanonique(path)))
         return false;
     AjouteFichierRecent(document_.Course().NomFichier());
     return true;
@@ -107,6 +159,9 @@ bool TFileCommands::SauverSous()
 // recent-file entry that it rebuilds.
 void TFileCommands::Ouvrir(QString path)
 {
+    // A path given relative to the folder the program started in stays right wherever the
+    // program goes on.
+    path = CheminCanonique(path);
     if (!AskSaveChanges() || !document_.Charger(path))
         return;
     fenetre_.setWindowTitle(u"Korv - "_s + QFileInfo(path).fileName());
@@ -117,8 +172,25 @@ void TFileCommands::OuvrirFichier(QString path)
 {
     if (QFileInfo::exists(path))
         Ouvrir(path);
-    else if (!OuvrirCopie(path))
+    else if (OuvrirCopie(path))
+        return;
+    else if (reg_.ReadLastFiles().contains(path))
+        ProposeRetrait(path);
+    else
         notifier_.Erreur(Lang().Texte(1026, u"Le fichier %1 n'existe plus."_s).arg(path));
+}
+
+void TFileCommands::ProposeRetrait(const QString& path)
+{
+    const QString question =
+        Lang()
+            .Texte(1257,
+                   u"Le fichier %1 n'existe plus. L'enlever de la liste des fichiers récents ?"_s)
+            .arg(path);
+    if (notifier_.Question(question, TBoutons::OuiNon) != TReponse::Oui)
+        return;
+    reg_.RemoveLastFile(path);
+    ConstruitFichiersRecents();
 }
 
 bool TFileCommands::OuvrirCopie(const QString& path)
@@ -145,7 +217,8 @@ bool TFileCommands::OuvrirCopie(const QString& path)
 
 void TFileCommands::AjouteFichierRecent(const QString& path)
 {
-    AddLastFile(reg_, path, menuFichier_, [this](const QString& recent) { OuvrirFichier(recent); });
+    AddLastFile(reg_, CheminCanonique(path), menuFichier_,
+                [this](const QString& recent) { OuvrirFichier(recent); });
 }
 
 void TFileCommands::ConstruitFichiersRecents()

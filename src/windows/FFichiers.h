@@ -5,6 +5,7 @@
 #include <functional>
 
 class QAction;
+class QDate;
 class QMenu;
 class QWidget;
 class TDocument;
@@ -12,22 +13,33 @@ class TNotifier;
 class TRegKey;
 
 // The two file dialogs of the race, behind one seam so that tests can answer them. An empty
-// answer means the dialog was cancelled.
+// answer means the dialog was cancelled. Each starts in dossier; the save dialog proposes nom.
 class TFileDialogs
 {
 public:
     virtual ~TFileDialogs() = default;
     virtual QString Ouvrir(QWidget* parent, const QString& dossier) = 0;
-    virtual QString Enregistrer(QWidget* parent, const QString& dossier) = 0;
+    virtual QString Enregistrer(QWidget* parent, const QString& dossier, const QString& nom) = 0;
 };
 
-// The real dialogs: "*.run" files described as "Fichiers Korv".
+// The real dialogs: "*.run" files, described in the language in force; a name typed without
+// an extension gets ".run".
 class TQtFileDialogs : public TFileDialogs
 {
 public:
     QString Ouvrir(QWidget* parent, const QString& dossier) override;
-    QString Enregistrer(QWidget* parent, const QString& dossier) override;
+    QString Enregistrer(QWidget* parent, const QString& dossier, const QString& nom) override;
 };
+
+// The filter of the race files' dialogs: "Fichiers Korv (*.run)" in the language in force.
+QString FiltreCourses();
+// The name Save as proposes: the race file's own, else "Course" and the day's date.
+QString NomPropose(const QString& fichierCourse, const QDate& jour);
+// A name the user may give a race file: not empty, without the wildcards * and ?.
+bool NomDeCourseValide(const QString& path);
+// The path as the recent files keep it: absolute, its links and "." / ".." resolved when it
+// exists.
+QString CheminCanonique(const QString& path);
 
 // The file commands of the main window: new race, open, save, save as, the recent files of the
 // "Fichier" menu and the save question asked before the race is replaced or the program closed.
@@ -60,10 +72,14 @@ public:
     // The entries of the recent files in the menu.
     QList<QAction*> FichiersRecents() const;
     void EnregistreFichiersRecents();
-    const QString& Dossier() const { return dossier_; }
+    // Where the dialogs start: the open race's folder, else the folder last chosen (at first
+    // the user's "Events" folder).
+    QString Dossier() const;
 
 private:
     void AjouteFichierRecent(const QString& path);
+    // The recent file is gone: offers to take it off the list.
+    void ProposeRetrait(const QString& path);
 
     TDocument& document_;
     TNotifier& notifier_;

@@ -124,6 +124,14 @@ void TFrmPilote::Construit()
         identite->addWidget(champ, rang, 1);
         ++rang;
     }
+    lblAnsi_ = new QLabel(this);
+    lblAnsi_->setWordWrap(true);
+    lblAnsi_->setStyleSheet(u"QLabel { color: rgb(160, 80, 0); }"_s);
+    lblAnsi_->hide();
+    identite->addWidget(lblAnsi_, rang, 0, 1, 2);
+    for (QLineEdit* champ : {edNom_, edAddr_, edCp_, edVille_, edTel_, edEmail_})
+        connect(champ, &QLineEdit::textChanged, this, &TFrmPilote::MajAnsi);
+    connect(edClub_, &QComboBox::editTextChanged, this, &TFrmPilote::MajAnsi);
 
     imgKesto_ = new QLabel(this);
     imgKesto_->setFixedSize(TaillePhoto);
@@ -396,7 +404,39 @@ bool TFrmPilote::StorePilot()
         document_.ModifiePilote(*categorie_, *pilote_, edition);
     }
     RemplitClubs();
+    // The fields show what the race holds now.
+    const TEditionPilote stockee = EditionEnAnsi(edition);
+    const std::pair<QLineEdit*, QString> champs[] = {
+        {edNom_, stockee.Nom},     {edAddr_, stockee.Adresse}, {edCp_, stockee.CodePostal},
+        {edVille_, stockee.Ville}, {edTel_, stockee.Tel},      {edEmail_, stockee.Email}};
+    for (const auto& [champ, texte] : champs)
+        if (champ->text() != texte)
+            champ->setText(texte);
+    if (edClub_->currentText() != stockee.Club)
+        edClub_->setEditText(stockee.Club);
     return true;
+}
+
+void TFrmPilote::MajAnsi()
+{
+    const TEditionPilote saisie = Edition();
+    const TEditionPilote stockee = EditionEnAnsi(saisie);
+    QStringList changes;
+    const std::pair<QString, QString> champs[] = {{saisie.Nom, stockee.Nom},
+                                                  {saisie.Adresse, stockee.Adresse},
+                                                  {saisie.CodePostal, stockee.CodePostal},
+                                                  {saisie.Ville, stockee.Ville},
+                                                  {saisie.Club, stockee.Club},
+                                                  {saisie.Email, stockee.Email},
+                                                  {saisie.Tel, stockee.Tel}};
+    for (const auto& [tape, garde] : champs)
+        if (tape != garde)
+            changes << garde;
+    lblAnsi_->setVisible(!changes.isEmpty());
+    if (!changes.isEmpty())
+        lblAnsi_->setText(Texte(3015, u"Le fichier de la course n'a pas toutes ces lettres : "
+                                      u"sera enregistré « %1 »."_s)
+                              .arg(changes.join(u" / "_s)));
 }
 
 void TFrmPilote::StockeEdition()

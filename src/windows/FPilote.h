@@ -59,6 +59,8 @@ public:
     QLineEdit& EdTel() const { return *edTel_; }
     QLineEdit& EdEmail() const { return *edEmail_; }
     QComboBox& EdClub() const { return *edClub_; }
+    // Shown while a field holds letters the race file lacks: what will be stored instead.
+    QLabel& LblAnsi() const { return *lblAnsi_; }
     QListWidget& LbBankNom() const { return *lbBankNom_; }
     QListWidget& LbFreq() const { return *lbFreq_; }
     QListWidget& LbFreqDispo() const { return *lbFreqDispo_; }
@@ -108,6 +110,7 @@ private:
     void BtDeleteIdClick();
     void ImgKestoClick();
     void MajBoutonsId();
+    void MajAnsi();
 
     void EdNomKeyUp();
     void MontreSuggestions();
@@ -149,6 +152,7 @@ private:
     QLineEdit* edVille_;
     QLineEdit* edTel_;
     QLineEdit* edEmail_;
+    QLabel* lblAnsi_;
     QComboBox* edClub_;
     QListWidget* lbBankNom_;
     QGroupBox* groupFreq_;

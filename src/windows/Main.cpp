@@ -255,6 +255,13 @@ void TFMain::CreeMenus()
     mnuFichier_->addAction(&Action(TActionId::ChargerCourse));
     mnuFichier_->addAction(&Action(TActionId::SauverCourse));
     mnuFichier_->addAction(&Action(TActionId::SauverSous));
+    mnuFichier_->addSeparator();
+    mnuFichier_->addAction(&Action(TActionId::Print));
+    Action(TActionId::NouvelleCourse).setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    Action(TActionId::ChargerCourse).setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    Action(TActionId::SauverCourse).setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    Action(TActionId::SauverSous).setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    Action(TActionId::Print).setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     // The recent files are listed between these two separators.
     mnuFichier_->addSeparator()->setObjectName(u"MnuDebutLastFiles"_s);
     mnuFichier_->addSeparator()->setObjectName(u"MnuFinLastFiles"_s);
@@ -281,7 +288,8 @@ void TFMain::CreeMenus()
     mnuOutils_->addAction(&Action(TActionId::Saison));
     mnuOutils_->addSeparator();
     mnuOutils_->addAction(&Action(TActionId::Options));
-    menuBar()->addMenu(u"?"_s)->addAction(&Action(TActionId::About));
+    mnuAide_ = menuBar()->addMenu(u"Aide"_s);
+    mnuAide_->addAction(&Action(TActionId::About));
 
     menuArbre_ = new QMenu(this);
     const TActionId entrees[] = {TActionId::AjoutPilote,
@@ -569,6 +577,7 @@ void TFMain::TranslateUI()
     UpdateHistorique();
     mnuOutils_->setTitle(Lang().Texte(1020, mnuOutils_->title()));
     mnuDoubleEcran_->setTitle(Lang().Texte(1014, mnuDoubleEcran_->title()));
+    mnuAide_->setTitle(Lang().Texte(13832, u"Aide"_s));
     dock_->BtAjoutSerie().setText(Lang().Texte(1006, dock_->BtAjoutSerie().text()));
     dock_->BtCreerSeries().setText(Lang().Texte(1009, dock_->BtCreerSeries().text()));
     dock_->PanelGiroZ().setText(Lang().Texte(13514, dock_->PanelGiroZ().text()));

@@ -130,6 +130,7 @@ private:
     QMenu* mnuFichier_ = nullptr;
     QMenu* mnuEdition_ = nullptr;
     QMenu* mnuOutils_ = nullptr;
+    QMenu* mnuAide_ = nullptr;
     QMenu* mnuDoubleEcran_ = nullptr;
     QMenu* menuArbre_ = nullptr;
     QLabel* hint_ = nullptr;

@@ -11,14 +11,22 @@
 class TScriptedFileDialogs : public TFileDialogs
 {
 public:
-    QString Ouvrir(QWidget*, const QString&) override { return Suivante(); }
-    QString Enregistrer(QWidget*, const QString&) override
+    QString Ouvrir(QWidget*, const QString& dossier) override
+    {
+        dossierOuvert = dossier;
+        return Suivante();
+    }
+    QString Enregistrer(QWidget*, const QString& dossier, const QString& nom) override
     {
         ++enregistrements;
+        dossierOuvert = dossier;
+        nomPropose = nom;
         return Suivante();
     }
     std::deque<QString> reponses;
     int enregistrements = 0;
+    QString dossierOuvert; // where the last dialog started
+    QString nomPropose;    // the name the last save dialog proposed
 
 private:
     QString Suivante()

@@ -203,21 +203,33 @@ TEST_F(HeatTables, RunningHeatRolesMarkFinishedAndJustPassedRowsBestLapsAndCarCo
     PassAt(30000, 1);
     RunTo(30500);
     const TCellRoles passed{.highlighted = true};
+    // The marks alone, what the cell holds left aside.
+    const auto marks = [](TCellRoles roles) {
+        roles.kind = TCellKind::Text;
+        return roles;
+    };
     const TGrid results = ResultsGrid(engine.View());
     for (int col = 1; col < results.ColCount(); ++col) {
-        EXPECT_EQ(results.Roles(col, 1), passed) << "col " << col;
-        EXPECT_EQ(results.Roles(col, 2), (TCellRoles{.finished = true, .bestLap = col == 6}))
+        EXPECT_EQ(marks(results.Roles(col, 1)), passed) << "col " << col;
+        EXPECT_EQ(marks(results.Roles(col, 2)), (TCellRoles{.finished = true, .bestLap = col == 6}))
             << "col " << col << ": car 2 holds the best lap of the round";
         EXPECT_EQ(results.Roles(col, 3), TCellRoles()) << "col " << col;
     }
+    // What the exports write as times: the total, the gap (a lap behind) and the best lap.
+    EXPECT_EQ(results.Roles(3, 1).kind, TCellKind::Text);
+    EXPECT_EQ(results.Roles(4, 1).kind, TCellKind::ClockTime);
+    EXPECT_EQ(results.Roles(5, 1).kind, TCellKind::LapsBehind);
+    EXPECT_EQ(results.Roles(6, 2).kind, TCellKind::Duration);
+    EXPECT_EQ(results.Roles(5, 2).kind, TCellKind::Text) << "the leader has no gap";
     for (int slot = 0; slot < 3; ++slot)
         EXPECT_EQ(results.Roles(0, slot + 1), TCellRoles{.carSlot = slot});
 
     const TGrid order = OrderGrid(engine.View());
     EXPECT_EQ(Column(order, 1).mid(1), (QStringList{u"2"_s, u"1"_s, u"3"_s}));
     EXPECT_EQ(order.Roles(1, 1), (TCellRoles{.finished = true, .carSlot = 1}));
-    EXPECT_EQ(order.Roles(7, 1), (TCellRoles{.finished = true, .bestLap = true}));
-    EXPECT_EQ(order.Roles(4, 2), passed);
+    EXPECT_EQ(order.Roles(7, 1),
+              (TCellRoles{.finished = true, .bestLap = true, .kind = TCellKind::Duration}));
+    EXPECT_EQ(order.Roles(4, 2), (TCellRoles{.highlighted = true, .kind = TCellKind::ClockTime}));
     EXPECT_EQ(order.Roles(0, 2), TCellRoles()) << "the place column keeps its colour";
 
     const TGrid laps = LapTimesGrid(engine.View());

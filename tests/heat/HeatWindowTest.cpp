@@ -13,6 +13,7 @@
 #include "fakes/RecordingRegBackend.h"
 #include "fakes/ScriptedFileDialogs.h"
 #include "fakes/SyntheticFrameSource.h"
+#include "fakes/Tableur.h"
 #include "fakes/TestGlobals.h"
 #include "fakes/WaitFor.h"
 #include "heat/FManche.h"
@@ -109,7 +110,7 @@ protected:
             serie->Libelle = u"Série 1"_s;
             for (int car = 1; car <= cars; ++car) {
                 auto pilote = std::make_unique<TPilote>();
-                pilote->NomPilote = u"Pilote %1"_s.arg(car);
+                pilote->NomPilote = noms.value(car - 1, u"Pilote %1"_s.arg(car));
                 pilote->LapZIds = {QString::number(100 + car)};
                 pilote->Frequences = {u"27.145"_s};
                 serie->AjoutePilote(pilote->Id, 0);
@@ -176,6 +177,7 @@ protected:
         return times;
     }
 
+    QStringList noms; // the pilots' names, "Pilote N" past them
     QTemporaryDir dossier;
     TFakeNotifier notifier;
     TFakeSoundPlayer sound;
@@ -748,9 +750,106 @@ TEST_F(HeatWindow, ExportWritesTheChosenTypeWithItsExtension)
     ASSERT_GE(lines.size(), 5);
     EXPECT_EQ(lines[0], "N\xb0;Nom;Fr\xe9quence;Tours;Temps;\xc9"
                         "cart;M. Tour;Place;\r");
-    EXPECT_EQ(lines[2], "2;Pilote 2;27.145;1;00:00.12;;;1;\r") << "times as Excel reads them";
+    EXPECT_EQ(lines[2], "2;Pilote 2;27.145;1;00:00:12;;;1;\r") << "times as spreadsheets read them";
     EXPECT_EQ(lines[3], "Tour;Pilote 1;Pilote 2;\r");
-    EXPECT_EQ(lines[4], "1;;00:12.345;\r");
+    EXPECT_EQ(lines[4], "1;;00:00:12,345;\r");
+}
+
+// The exported round as a spreadsheet opens it (LibreOffice headless where it is installed):
+// totals, laps and time gaps are times of the values the window shows, laps behind stay words,
+// in the language in force and a spreadsheet of its locale; a pilot named as a formula stays
+// text in the CSV and in the page.
+TEST_F(HeatWindow, ExportsReadBackInASpreadsheetAsTheWindowShowsThem)
+{
+    TFakeClock clock;
+    clock.SetNow(46000.5);
+    const QString formule = u"=HYPERLINK(\"http://example.com/\";\"clic\")"_s;
+    noms = {u"Zoé"_s, formule, u"Paul"_s};
+    Open(3, clock);
+    QTest::mouseClick(&fenetre->BtDepart(), Qt::LeftButton);
+    // Cars 1 and 2 run three laps, 1.5 s apart at the end; car 3 one lap.
+    const std::pair<int, Qt::Key> passages[] = {
+        {10000, Qt::Key_1}, {10500, Qt::Key_2}, {12000, Qt::Key_3}, {20000, Qt::Key_1},
+        {21250, Qt::Key_2}, {34000, Qt::Key_1}, {35500, Qt::Key_2},
+    };
+    int maintenant = 0;
+    for (const auto& [ms, touche] : passages) {
+        clock.Advance(ms - maintenant);
+        maintenant = ms;
+        QTest::keyClick(&fenetre->Grid(), touche);
+    }
+    QTest::mouseClick(&fenetre->BtArrivee(), Qt::LeftButton);
+    ASSERT_EQ(Cell(3, 5), u"+2"_s);
+    ASSERT_EQ(Cell(2, 5), u"00:01:500"_s);
+
+    const struct
+    {
+        QString langue;
+        TLocaleTableur locale;
+        QString deuxTours;
+    } cas[] = {
+        {QString(), TLocaleTableur::Francais, u"+2 tours"_s},
+        {QString(), TLocaleTableur::Allemand, u"+2 tours"_s},
+        {u"english"_s, TLocaleTableur::Anglais, u"+2 laps"_s},
+        {u"espanol"_s, TLocaleTableur::Espagnol, u"+2 vueltas"_s},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(static_cast<int>(c.locale));
+        Lang().SetLignes({});
+        if (!c.langue.isEmpty()) {
+            Lang().SetDossier(QString::fromUtf8(KORV_LANGUAGE_DIR));
+            ASSERT_TRUE(Lang().Charge(c.langue));
+        }
+        exports.fichier = dossier.filePath(u"manche-%1.txt"_s.arg(static_cast<int>(c.locale)));
+        exports.typeChoisi = TExportType::Csv;
+        QTest::mouseClick(&fenetre->BtExport(), Qt::LeftButton);
+        const TFeuilleLue feuille =
+            LitCsv(ExportFileName(exports.fichier, TExportType::Csv), c.locale);
+        ASSERT_GE(feuille.size(), 8);
+        for (int car = 1; car <= 3; ++car) {
+            const QList<TCelluleLue>& ligne = feuille[car];
+            for (const int col : {4, 5, 6}) {
+                SCOPED_TRACE(u"car %1, column %2"_s.arg(car).arg(col).toStdString());
+                const QString montre = Cell(car, col);
+                const TCelluleLue lue = ligne.value(col);
+                if (montre.isEmpty()) {
+                    EXPECT_EQ(lue.type, TCelluleLue::TType::Vide);
+                } else if (const double secondes = SecondesAffichees(montre); secondes >= 0) {
+                    EXPECT_EQ(lue.type, TCelluleLue::TType::Temps) << lue.texte.toStdString();
+                    EXPECT_NEAR(lue.valeur, secondes, 0.0005) << montre.toStdString();
+                } else {
+                    EXPECT_EQ(lue.type, TCelluleLue::TType::Texte);
+                    EXPECT_EQ(lue.texte, c.deuxTours);
+                }
+            }
+            // The lap times, below the results and their own heading.
+            const QStringList tours = LapTimes(car);
+            for (int tour = 0; tour < tours.size(); ++tour) {
+                const TCelluleLue lue = feuille.value(5 + tour).value(car);
+                EXPECT_EQ(lue.type, TCelluleLue::TType::Temps) << tours[tour].toStdString();
+                EXPECT_NEAR(lue.valeur, SecondesAffichees(tours[tour]), 0.0005);
+            }
+        }
+        const TCelluleLue nom = feuille[2].value(1);
+        EXPECT_FALSE(nom.formule);
+        EXPECT_EQ(nom.type, TCelluleLue::TType::Texte);
+        EXPECT_TRUE(nom.texte.contains(formule)) << nom.texte.toStdString();
+    }
+    Lang().SetLignes({});
+
+    exports.fichier = dossier.filePath(u"manche.html"_s);
+    exports.typeChoisi = TExportType::Html;
+    QTest::mouseClick(&fenetre->BtExport(), Qt::LeftButton);
+    int vues = 0;
+    for (const QList<TCelluleLue>& ligne : LitPageHtml(exports.fichier))
+        for (const TCelluleLue& cellule : ligne)
+            if (cellule.texte.contains(u"HYPERLINK"_s) || cellule.formule) {
+                ++vues;
+                EXPECT_FALSE(cellule.formule) << cellule.texte.toStdString();
+                EXPECT_EQ(cellule.type, TCelluleLue::TType::Texte);
+                EXPECT_TRUE(cellule.texte.contains(formule)) << cellule.texte.toStdString();
+            }
+    EXPECT_EQ(vues, 2) << "the name in the results and at the head of its lap times";
 }
 
 // The real dialog: choosing "Excel" turns the proposed name into a ".csv" one in the dialog.

@@ -8,6 +8,8 @@
 #include "model/UCourse.h"
 #include "model/UFichier.h"
 #include "reports/USaisonOuverte.h"
+#include "support/Time_.h"
+#include "track/UTrack.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -32,10 +34,15 @@ protected:
     {
         ResetGlobals();
         {
+            TTrack piste{QString()};
+            piste.SaveToFile(Path(u"piste.trk"_s));
+            metresParTour = static_cast<int>(piste.TrackLength() / 100);
             TCourse course;
             course.TempsMiniParTour = 1;
+            course.LongueurPiste = 99; // the track drawn last, of another category
             TCategorie* categorie = course.Categories.NouvelleCategorie();
             categorie->Libelle = u"Mini-Z <b>&amp;</b>"_s;
+            categorie->Piste = Path(u"piste.trk"_s);
             TSerie* serie = categorie->NouvelleSerie();
             for (int slot = 0; slot < 4; ++slot) {
                 auto pilote = std::make_unique<TPilote>();
@@ -75,9 +82,10 @@ protected:
     }
 
     QTemporaryDir dir_;
+    int metresParTour = 0;
     TCliRun replay;
     TCourse course;
-    TLiveDiffusion diffusion{course, Path(u"run.run"_s)};
+    TLiveDiffusion diffusion{course, Path(u"run.run"_s), &MesurePisteCli};
 };
 
 QStringList Textes(const QJsonValue& tableau)
@@ -133,6 +141,34 @@ TEST_F(LiveApi, RoundResultsEqualWhatReplayPrints)
     ASSERT_EQ(rounds.size(), 1) << "only the finished round";
     EXPECT_EQ(rounds[0][u"round"_s].toInt(), 1);
     EXPECT_FALSE(Api(u"/api/rounds/1/1/2"_s)[u"finished"_s].toBool());
+}
+
+// Speeds of a finished round come from the track of its category, as in the heat window,
+// whatever track the race file names last: on the page, in replay and in the round's export.
+TEST_F(LiveApi, SpeedsComeFromTheTrackOfTheRacedCategory)
+{
+    ASSERT_GT(metresParTour, 1);
+    ASSERT_NE(metresParTour, 99);
+    const QJsonObject resultats = Api(u"/api/rounds/1/1/1"_s)[u"results"_s].toObject();
+    const QStringList colonnes = Textes(resultats[u"columns"_s]);
+    ASSERT_EQ(colonnes.value(8), u"Km/h"_s);
+    const QStringList voiture1 = Textes(resultats[u"rows"_s][0][u"cells"_s]);
+    const TManche& manche = *course.Categories[0]->Series[0]->Manches[0];
+    const double secondes = static_cast<double>(TimeOfDayMilliseconds(manche.TempsTotal[0])) / 1000;
+    ASSERT_GT(manche.Tours[0], 0);
+    EXPECT_NEAR(QString(voiture1[8]).replace(u',', u'.').toDouble(),
+                manche.Tours[0] * metresParTour * 3.6 / secondes, 0.001)
+        << voiture1[8].toStdString();
+
+    const QString csv = Path(u"manche.csv"_s);
+    ASSERT_EQ(RunCli({u"export"_s, Path(u"run.run"_s), u"--category"_s, u"1"_s, u"--series"_s,
+                      u"1"_s, u"--round"_s, u"1"_s, u"--format"_s, u"csv"_s, u"--out"_s, csv})
+                  .exitCode,
+              0);
+    const QList<QByteArray> lignes = ReadFileBytes(csv).split('\n');
+    ASSERT_GE(lignes.size(), 2);
+    EXPECT_TRUE(lignes[0].contains("Km/h;"));
+    EXPECT_EQ(lignes[1].split(';').value(8), QString(voiture1[8]).replace(u'.', u',').toLatin1());
 }
 
 TEST_F(LiveApi, StandingsEqualWhatStandingsPrints)
@@ -244,7 +280,7 @@ TEST(LiveSeason, SeasonStandingsAreServedWithTheirDroppedResults)
     saison.Enregistre(fichier);
 
     TCourse course;
-    TLiveDiffusion diffusion(course, u"soiree.run"_s);
+    TLiveDiffusion diffusion(course, u"soiree.run"_s, {});
     EXPECT_TRUE(QJsonDocument::fromJson(*diffusion.Api(u"/api/state"_s))
                     .object()
                     .value(u"season"_s)

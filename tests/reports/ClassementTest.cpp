@@ -228,8 +228,26 @@ TEST_F(Classement, TotalsOfAnHourOrMoreShowTheirHours)
     QStringList csv;
     GridToCsv(grille, csv);
     ASSERT_EQ(csv.size(), 3);
-    EXPECT_EQ(csv[1], u"1;Endurance;230;1h05:00.500;00:16.000;;"_s);
-    EXPECT_EQ(csv[2], u"2;Sprint;41;10:01.000;00:15.000;;"_s);
+    EXPECT_EQ(csv[1], u"1;Endurance;230;01:05:00,500;00:00:16,000;;"_s);
+    EXPECT_EQ(csv[2], u"2;Sprint;41;00:10:01,000;00:00:15,000;;"_s);
+}
+
+// A pilot whose kept rounds hold no lap after the first has no best lap: the cell is blank, as
+// in the heat's grid, never "00:00:000".
+TEST_F(Classement, NoBestLapIsShownBlank)
+{
+    const std::int32_t unTour = Pilote(u"Un tour"_s).Id;
+    const std::int32_t rapide = Pilote(u"Rapide"_s).Id;
+    TSerie& serie = *categorie_.NouvelleSerie();
+    Manche(serie,
+           {{rapide, 10, Mn(5, 0), Mn(0, 25)}, {unTour, 1, Mn(0, 40), TManche::PasDeMeilleurTour}});
+
+    Calculer(categorie_, TMethodeCalcul::ToursTemps, 2, liste_);
+    const TGrid grille = GrilleClassement(categorie_, liste_, TMethodeCalcul::ToursTemps, 0);
+    ASSERT_EQ(grille.Cell(1, 2), u"Un tour"_s);
+    EXPECT_EQ(grille.Cell(4, 1), u"00:25:000"_s);
+    EXPECT_EQ(grille.Cell(4, 2), QString());
+    EXPECT_EQ(grille.Cell(3, 2), u"00:40:000"_s);
 }
 
 TEST_F(Classement, NoFinishedRoundGivesAHeadingAndOneEmptyRow)
@@ -340,7 +358,7 @@ protected:
     std::vector<std::int32_t> ids_;
 };
 
-TEST_F(Finale, SixteenPilotsGiveFinalesAAndBAndAnEmptyC)
+TEST_F(Finale, SixteenPilotsGiveFinalesAAndBAndNoEmptySeries)
 {
     TCourse course;
     TCategorie* finale = GenererFinale(course, categorie_, liste_, 8);
@@ -356,10 +374,9 @@ TEST_F(Finale, SixteenPilotsGiveFinalesAAndBAndAnEmptyC)
         EXPECT_NE(finale->Pilotes[i], categorie_.Pilotes[i]);
     }
 
-    ASSERT_EQ(finale->Series.Count(), 3);
+    ASSERT_EQ(finale->Series.Count(), 2);
     EXPECT_EQ(finale->Series[0]->Libelle, u"Finale A"_s);
     EXPECT_EQ(finale->Series[1]->Libelle, u"Finale B"_s);
-    EXPECT_EQ(finale->Series[2]->Libelle, u"Finale C"_s);
     for (int s = 0; s < 2; ++s) {
         const TSerie& serie = *finale->Series[s];
         ASSERT_EQ(serie.Pilotes.size(), 8);
@@ -370,7 +387,6 @@ TEST_F(Finale, SixteenPilotsGiveFinalesAAndBAndAnEmptyC)
             EXPECT_EQ(serie.FreqIndex[k], QString::number(place % 2));
         }
     }
-    EXPECT_TRUE(finale->Series[2]->Pilotes.isEmpty());
 
     GenererFinale(course, categorie_, liste_, 8);
     EXPECT_EQ(course.Categories.Count(), 2);
@@ -413,6 +429,36 @@ TEST_F(Finale, TitlesMadeWithALanguageInForceAreInThatLanguage)
     }
 }
 
+TEST_F(Finale, SeriesAreFilledInOrderAndTheLastOneIsNeverEmpty)
+{
+    const struct
+    {
+        int pilotes, max;
+        std::vector<qsizetype> tailles;
+    } cases[] = {
+        {5, 5, {5}},    {16, 5, {5, 5, 5, 1}}, {10, 5, {5, 5}},
+        {16, 16, {16}}, {3, 8, {3}},           {2, 1, {1, 1}},
+    };
+    for (const auto& c : cases) {
+        TPtLstPilote premiers;
+        for (int i = 0; i < c.pilotes; ++i)
+            premiers.Add(std::make_unique<TPtPilote>(ids_[static_cast<std::size_t>(i)], 0, 1));
+        TCourse course;
+        const TCategorie& finale = *GenererFinale(course, categorie_, premiers, c.max);
+        std::vector<qsizetype> tailles;
+        QStringList ordre;
+        for (const auto& serie : finale.Series) {
+            tailles.push_back(serie->Pilotes.size());
+            ordre += serie->Pilotes;
+        }
+        EXPECT_EQ(tailles, c.tailles) << c.pilotes << " pilots, " << c.max << " a series";
+        EXPECT_EQ(ordre.size(), c.pilotes);
+        EXPECT_EQ(ordre.value(0), QString::number(ids_[0]));
+        EXPECT_EQ(ordre.value(c.pilotes - 1),
+                  QString::number(ids_[static_cast<std::size_t>(c.pilotes - 1)]));
+    }
+}
+
 TEST_F(Finale, FrequencyComesFromTheLastSeriesAndMaximumBelowOneCountsAsOne)
 {
     // Pilot 1 also listed in series 2 on frequency 1: the last pair wins.
@@ -423,12 +469,11 @@ TEST_F(Finale, FrequencyComesFromTheLastSeriesAndMaximumBelowOneCountsAsOne)
 
     TCourse course;
     TCategorie* finale = GenererFinale(course, categorie_, premiers, 0);
-    ASSERT_EQ(finale->Series.Count(), 3);
+    ASSERT_EQ(finale->Series.Count(), 2);
     EXPECT_EQ(finale->Series[0]->Pilotes, QStringList{QString::number(ids_[0])});
     EXPECT_EQ(finale->Series[0]->FreqIndex, QStringList{u"1"_s});
     EXPECT_EQ(finale->Series[1]->Pilotes, QStringList{u"777"_s});
     EXPECT_EQ(finale->Series[1]->FreqIndex, QStringList{u"0"_s});
-    EXPECT_TRUE(finale->Series[2]->Pilotes.isEmpty());
 
     TPtLstPilote vide;
     EXPECT_EQ(GenererFinale(course, categorie_, vide, 8)->Series.Count(), 0);

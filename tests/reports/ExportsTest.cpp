@@ -14,6 +14,7 @@ TGrid Grille(const QString& heading)
     TGrid grille(1, 2);
     grille.SetCell(0, 0, heading);
     grille.SetCell(0, 1, u"00:24:512"_s);
+    grille.EditRoles(0, 1).kind = TCellKind::Duration;
     return grille;
 }
 
@@ -77,7 +78,7 @@ TEST_F(Exports, PageLinesAndCsvOfSeveralGrids)
     const TGrid resultats = Grille(u"Temps"_s);
     const TGrid tours = Grille(u"Tour"_s);
     EXPECT_EQ(LignesCsv({&resultats, &tours}),
-              (QStringList{u"Temps;"_s, u"00:24.512;"_s, u"Tour;"_s, u"00:24.512;"_s}));
+              (QStringList{u"Temps;"_s, u"00:00:24,512;"_s, u"Tour;"_s, u"00:00:24,512;"_s}));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "reports/UHtmlTable.h"
+#include "support/ULang.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -77,7 +78,7 @@ TEST(HtmlTable, ColoursAreWrittenRedGreenBlue)
     EXPECT_EQ(HtmlColour(NoColour), u"AFAFAF"_s);
 }
 
-TEST(HtmlTable, CsvRewritesTimesAndQuotesOnlyWhatWouldShiftColumns)
+TEST(HtmlTable, CsvQuotesOnlyWhatWouldShiftColumns)
 {
     TGrid grid(5, 2);
     const QString row0[] = {u"1"_s, u"Paul"_s, u"00:05:01"_s, u"00:24:512"_s, u"12:30"_s};
@@ -89,8 +90,55 @@ TEST(HtmlTable, CsvRewritesTimesAndQuotesOnlyWhatWouldShiftColumns)
     QStringList lines;
     GridToCsv(grid, lines);
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines[0], u"1;Paul;00:05.01;00:24.512;12:30;"_s);
+    // Texts are written as typed, even when they look like times.
+    EXPECT_EQ(lines[0], u"1;Paul;00:05:01;00:24:512;12:30;"_s);
     EXPECT_EQ(lines[1], u"2;\"Dupont; Jean\";\"say \"\"hi\"\"\";\"a\nb\";;"_s);
+}
+
+// Times in the form every spreadsheet reads as a time, with the decimal separator of the
+// language in force; laps behind in words, so that no spreadsheet takes them for numbers.
+TEST(HtmlTable, CsvWritesTimesGapsAndNumbersAsSpreadsheetsReadThem)
+{
+    const struct
+    {
+        TCellKind kind;
+        QString cell, francais, english, espanol;
+    } cases[] = {
+        {TCellKind::ClockTime, u"00:00:34"_s, u"00:00:34"_s, u"00:00:34"_s, u"00:00:34"_s},
+        {TCellKind::Duration, u"00:24:512"_s, u"00:00:24,512"_s, u"00:00:24.512"_s,
+         u"00:00:24,512"_s},
+        {TCellKind::Duration, u"1h05:00:500"_s, u"01:05:00,500"_s, u"01:05:00.500"_s,
+         u"01:05:00,500"_s},
+        {TCellKind::Duration, u"123h00:00:001"_s, u"123:00:00,001"_s, u"123:00:00.001"_s,
+         u"123:00:00,001"_s},
+        {TCellKind::LapsBehind, u"+1"_s, u"+1 tour"_s, u"+1 lap"_s, u"+1 vuelta"_s},
+        {TCellKind::LapsBehind, u"+12"_s, u"+12 tours"_s, u"+12 laps"_s, u"+12 vueltas"_s},
+        {TCellKind::Decimal, u"12.345"_s, u"12,345"_s, u"12.345"_s, u"12,345"_s},
+        {TCellKind::Decimal, u"7,5"_s, u"7,5"_s, u"7.5"_s, u"7,5"_s},
+        {TCellKind::Duration, QString(), QString(), QString(), QString()},
+        // Anything not of its kind's form is left as it is.
+        {TCellKind::Duration, u"??"_s, u"??"_s, u"??"_s, u"??"_s},
+        {TCellKind::LapsBehind, u"+x"_s, u"+x"_s, u"+x"_s, u"+x"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell.toStdString());
+        TGrid grid(1, 1);
+        grid.SetCell(0, 0, c.cell);
+        grid.EditRoles(0, 0).kind = c.kind;
+        for (const auto& [langue, attendu] :
+             {std::pair{QString(), c.francais}, std::pair{u"english"_s, c.english},
+              std::pair{u"espanol"_s, c.espanol}}) {
+            Lang().SetLignes({});
+            if (!langue.isEmpty()) {
+                Lang().SetDossier(QString::fromUtf8(KORV_LANGUAGE_DIR));
+                ASSERT_TRUE(Lang().Charge(langue));
+            }
+            QStringList lines;
+            GridToCsv(grid, lines);
+            EXPECT_EQ(lines, QStringList{attendu + u';'}) << langue.toStdString();
+        }
+    }
+    Lang().SetLignes({});
 }
 
 // A name typed as a formula is written so that spreadsheets show it as text; times, gaps and
@@ -108,7 +156,7 @@ TEST(HtmlTable, FaultTypedFormulasAreWrittenAsText)
         {u"-2+3"_s, u"'-2+3"_s},
         {u"+cmd|' /C calc'!A0"_s, u"'+cmd|' /C calc'!A0"_s},
         {u"+2"_s, u"+2"_s},
-        {u"-00:01:250"_s, u"-00:01.250"_s},
+        {u"-00:01:250"_s, u"-00:01:250"_s},
         {u"-"_s, u"-"_s},
         {u"Jean-Paul"_s, u"Jean-Paul"_s},
     };
@@ -119,6 +167,14 @@ TEST(HtmlTable, FaultTypedFormulasAreWrittenAsText)
         QStringList lines;
         GridToCsv(grid, lines);
         EXPECT_EQ(lines, QStringList{c.csv + u';'});
+        // The page guards the same cells, with a mark that neither a browser nor a
+        // spreadsheet shows.
+        const bool garde = c.csv.startsWith(u'\'') || c.csv.startsWith(u"\"'"_s);
+        QStringList page;
+        GridToHtml(grid, page, NoColour);
+        EXPECT_TRUE(
+            page[2].contains(u'>' + (garde ? u"&#8203;"_s : QString()) + HtmlText(c.cell) + u'<'))
+            << page[2].toStdString();
     }
 }
 
@@ -193,7 +249,7 @@ TEST(Grid, RolesFollowTheirCellThroughResizeAndRowsDroppedLoseThem)
     EXPECT_THROW(grid.EditRoles(4, 1), std::out_of_range);
 }
 
-TEST(Grid, ExportsReadTheTextOnly)
+TEST(Grid, TheWindowsMarksDoNotChangeTheExports)
 {
     TGrid marked = TwoByTwo();
     for (int row = 0; row < 2; ++row)

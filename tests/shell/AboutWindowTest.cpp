@@ -9,6 +9,7 @@
 #include "fakes/WaitFor.h"
 #include "model/UCourse.h"
 #include "shell/FAbout.h"
+#include "shell/FIconeProgramme.h"
 #include "shell/UUpdate.h"
 #include "support/Reg_.h"
 #include "support/USettings.h"
@@ -144,6 +145,27 @@ TEST_F(AboutWindowTest, ShowsBothVersionsAndOffersOnlyANewerOne)
         EXPECT_EQ(about->LabelProgress().text(), QString());
         QTest::mouseClick(&about->BtOk(), Qt::LeftButton);
         EXPECT_FALSE(about->isVisible());
+    }
+}
+
+// The licence is said in the About window, and the program's icon holds every size a desktop
+// asks for, from the pictures compiled in when the theme has none.
+TEST_F(AboutWindowTest, SaysTheLicenceAndTheIconHasEverySize)
+{
+    Open();
+    EXPECT_TRUE(about->LblLicence().isVisible());
+    EXPECT_TRUE(about->LblLicence().text().contains(u"GPL-3.0-or-later"_s))
+        << about->LblLicence().text().toStdString();
+    QTest::mouseClick(&about->BtOk(), Qt::LeftButton);
+
+    const QIcon icone = IconeProgramme();
+    ASSERT_FALSE(icone.isNull());
+    for (const int taille : {16, 32, 48, 256}) {
+        const QPixmap image = icone.pixmap(taille, taille);
+        EXPECT_EQ(image.size(), QSize(taille, taille)) << taille;
+        // The badge is green above the car.
+        const QColor vert = image.toImage().pixelColor(taille * 3 / 10, taille / 6);
+        EXPECT_GT(vert.green(), 2 * vert.red()) << taille;
     }
 }
 

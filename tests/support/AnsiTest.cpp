@@ -38,11 +38,39 @@ TEST(Ansi, EveryByteReadsAsTheSystemCodecReadsIt)
     EXPECT_EQ(FromAnsi("\x80\x8A\x9F"), u"€ŠŸ"_s);
 }
 
-TEST(Ansi, CharactersOutsideTheCodePageBecomeQuestionMarks)
+TEST(Ansi, CharactersWithoutALetterOfTheCodePageBecomeQuestionMarks)
 {
     EXPECT_EQ(ToAnsi(u"a中b"_s), QByteArray("a?b"));
     EXPECT_EQ(ToAnsi(QString::fromUtf8("x\xF0\x9F\x98\x80y")), QByteArray("x?y"));
     EXPECT_EQ(ToAnsi(QString(QChar(0x0080))), QByteArray("?"));
+}
+
+// Names from all over Europe keep their letters: the closest ones Windows-1252 holds, accents it
+// has kept, one letter for one letter where there is one.
+TEST(Ansi, LettersOutsideTheCodePageBecomeTheClosestOnes)
+{
+    const struct
+    {
+        QString texte, proche;
+    } cas[] = {
+        {u"Łukasz Dvořák"_s, u"Lukasz Dvorák"_s},
+        {u"Erdős Pál"_s, u"Erdos Pál"_s},
+        {u"Đorđe Ćosić"_s, u"Dorde Cosic"_s},
+        {u"Şükrü Ağaoğlu"_s, u"Sükrü Agaoglu"_s},
+        {u"Ştefan Țăran"_s, u"Stefan Taran"_s},
+        {u"Ærøskøbing Œuvre Škoda Žiga"_s, u"Ærøskøbing Œuvre Škoda Žiga"_s},
+        {u"ǆ ﬁ ı Ħ"_s, u"dž fi i H"_s},
+        {u"Jean‐Paul − 2"_s, u"Jean-Paul - 2"_s},
+        // An accent typed apart from its letter is the composed letter, or nothing.
+        {u"Zoe\u0301 q\u0301"_s, u"Zoé q"_s},
+        {u"Дмитрий"_s, u"???????"_s},
+    };
+    for (const auto& c : cas) {
+        EXPECT_EQ(VersAnsi(c.texte), c.proche) << c.texte.toStdString();
+        EXPECT_EQ(ToAnsi(c.texte), ToAnsi(c.proche)) << c.texte.toStdString();
+        EXPECT_EQ(FromAnsi(ToAnsi(c.texte)), c.proche) << c.texte.toStdString();
+        EXPECT_EQ(TientEnAnsi(c.texte), c.texte == c.proche) << c.texte.toStdString();
+    }
 }
 
 } // namespace

@@ -292,6 +292,19 @@ TEST_F(RegTest, WriteLastFilesLeavesLaterEntriesAlone)
     EXPECT_EQ(LastFileName(u"FILE_"_s, 7), u"FILE_07"_s);
 }
 
+TEST_F(RegTest, RemoveLastFileMovesTheNextOnesUpAndLeavesNothingBehind)
+{
+    TRegKey reg = OpenStore();
+    reg.WriteLastFiles({u"/a"_s, u"/b"_s, u"/c"_s});
+    reg.RemoveLastFile(u"/b"_s);
+    EXPECT_EQ(reg.ReadLastFiles(), (QStringList{u"/a"_s, u"/c"_s}));
+    reg.RemoveLastFile(u"/absent"_s);
+    EXPECT_EQ(reg.ReadLastFiles(), (QStringList{u"/a"_s, u"/c"_s}));
+    reg.RemoveLastFile(u"/c"_s);
+    reg.RemoveLastFile(u"/a"_s);
+    EXPECT_TRUE(OpenStore().ReadLastFiles().isEmpty());
+}
+
 TEST(PathEllipsis, KeepsTheStartAndTheWholeFileName)
 {
     // Ten pixels a character.

@@ -125,9 +125,9 @@ TEST_F(ClassementCli, StandingsOfBothMethodsAsCsv)
     const TCliRun laps = Standings({u"--category"_s, u"1"_s, u"--format"_s, u"csv"_s});
     ASSERT_EQ(laps.exitCode, 0) << laps.err.toStdString();
     EXPECT_EQ(QString::fromUtf8(laps.out), u"Position;Nom;Nb de tours;Temps;M. Tour;Club;\n"
-                                           u"1;Zoé;27;10:06.000;00:20.000;RC <Club>;\n"
-                                           u"2;Paul;26;10:15.000;00:21.000;;\n"
-                                           u"3;Marc;21;10:00.000;00:24.000;;\n"_s);
+                                           u"1;Zoé;27;00:10:06,000;00:00:20,000;RC <Club>;\n"
+                                           u"2;Paul;26;00:10:15,000;00:00:21,000;;\n"
+                                           u"3;Marc;21;00:10:00,000;00:00:24,000;;\n"_s);
 
     // Places: Paul 2, 2, 1; Zoé 3, 1, 2; Marc 1, 3, 3.
     const TCliRun points =
@@ -135,13 +135,14 @@ TEST_F(ClassementCli, StandingsOfBothMethodsAsCsv)
     ASSERT_EQ(points.exitCode, 0) << points.err.toStdString();
     EXPECT_EQ(QString::fromUtf8(points.out),
               u"Position;Nom;Points;Nb de tours;Temps;M. Tour;Club;\n"
-              u"1;Zoé;3;27;10:06.000;00:20.000;RC <Club>;\n"
-              u"2;Paul;3;26;10:15.000;00:21.000;;\n"
-              u"3;Marc;4;21;10:00.000;00:24.000;;\n"_s);
+              u"1;Zoé;3;27;00:10:06,000;00:00:20,000;RC <Club>;\n"
+              u"2;Paul;3;26;00:10:15,000;00:00:21,000;;\n"
+              u"3;Marc;4;21;00:10:00,000;00:00:24,000;;\n"_s);
 
     const TCliRun best1 =
         Standings({u"--category"_s, u"1"_s, u"--best"_s, u"1"_s, u"--format"_s, u"csv"_s});
-    EXPECT_TRUE(best1.out.contains("\n1;Zo\xC3\xA9;14;05:00.000;00:20.000;")) << best1.out.data();
+    EXPECT_TRUE(best1.out.contains("\n1;Zo\xC3\xA9;14;00:05:00,000;00:00:20,000;"))
+        << best1.out.data();
 }
 
 TEST_F(ClassementCli, TextAndHtmlFormatsAndTabs)
@@ -176,7 +177,7 @@ TEST_F(ClassementCli, ExportWritesWindowsTextFiles)
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.isEmpty());
     EXPECT_TRUE(Read(csv).startsWith("Position;Nom;Nb de tours;Temps;M. Tour;Club;\r\n"
-                                     "1;Zo\xE9;27;10:06.000;"));
+                                     "1;Zo\xE9;27;00:10:06,000;"));
 
     const QString html = Path(u"classement.html"_s);
     ASSERT_EQ(Run({u"export"_s, Race(), u"--category"_s, u"1"_s, u"--format"_s, u"html"_s,
@@ -204,9 +205,10 @@ TEST_F(ClassementCli, ExportOfARoundHoldsItsResultsAndLapTimes)
     // Results (heading and three pilots), then the lap times (heading and 14 laps).
     ASSERT_EQ(lines.size(), 1 + 3 + 1 + 14 + 1);
     EXPECT_TRUE(lines[0].startsWith("N\xB0;Nom;")) << lines[0].data();
-    EXPECT_TRUE(lines[2].startsWith("2;Zo\xE9;27.1;14;00:05.00;;00:20.000;1;")) << lines[2].data();
+    EXPECT_TRUE(lines[2].startsWith("2;Zo\xE9;27.1;14;00:05:00;;00:00:20,000;1;"))
+        << lines[2].data();
     EXPECT_TRUE(lines[4].startsWith("Tour;Paul;Zo\xE9;Marc;")) << lines[4].data();
-    EXPECT_TRUE(lines[18].startsWith("14;;00:21.429;;")) << lines[18].data();
+    EXPECT_TRUE(lines[18].startsWith("14;;00:00:21,429;;")) << lines[18].data();
 
     const QString html = Path(u"manche.html"_s);
     ASSERT_EQ(Run(round + QStringList{u"--format"_s, u"html"_s, u"--out"_s, html}).exitCode, 0);
@@ -233,8 +235,7 @@ TEST_F(ClassementCli, FinalsFromSixteenPilots)
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(QString::fromUtf8(run.out), u"Buggy - Finale\n"
                                           u"Finale A: 100 102 104 106 108 110 112 114\n"
-                                          u"Finale B: 101 103 105 107 109 111 113 115\n"
-                                          u"Finale C: \n"_s);
+                                          u"Finale B: 101 103 105 107 109 111 113 115\n"_s);
 
     TCourse course;
     course.LoadFromFile(out);
@@ -243,7 +244,7 @@ TEST_F(ClassementCli, FinalsFromSixteenPilots)
     EXPECT_EQ(finale.Libelle, u"Buggy - Finale"_s);
     EXPECT_TRUE(finale.Finale);
     EXPECT_EQ(finale.Pilotes.Count(), 16);
-    ASSERT_EQ(finale.Series.Count(), 3);
+    ASSERT_EQ(finale.Series.Count(), 2);
     // Points method: everyone met in the first series ranks first; each pilot keeps the
     // frequency of its qualifying series.
     EXPECT_EQ(finale.Series[0]->FreqIndex, QStringList(8, u"0"_s));
@@ -303,7 +304,7 @@ TEST_F(ClassementCli, TheProgramRunsTheCommand)
                   {u"standings"_s, Race(), u"--category"_s, u"1"_s, u"--format"_s, u"csv"_s});
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitCode(), 0);
-    EXPECT_TRUE(process.readAllStandardOutput().contains("2;Paul;26;10:15.000;"));
+    EXPECT_TRUE(process.readAllStandardOutput().contains("2;Paul;26;00:10:15,000;"));
 }
 
 } // namespace

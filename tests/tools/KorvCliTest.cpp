@@ -178,6 +178,38 @@ TEST_F(KorvCli, BuildPreparesARaceFromAShortScript)
     EXPECT_EQ(manche.Duree, 5);
     EXPECT_EQ(course.Categories[1]->Libelle, u"Catégorie"_s);
     EXPECT_EQ(course.Categories[1]->NbMeilleuresManches, 2);
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+}
+
+// Names that Windows-1252 cannot hold keep their closest letters in the file, and the build says
+// so once, on the standard error, and still succeeds.
+TEST_F(KorvCli, BuildStoresTheClosestLettersAndWarnsOnce)
+{
+    Write(Path(u"entries.json"_s), R"({
+        "Format": "korv-course",
+        "Categories": [{"Libelle": "Łódź", "Pilotes": [
+            {"NomPilote": "Łukasz Dvořák", "Ville": "Kraków"},
+            {"NomPilote": "Erdős Pál"}]}]})");
+    const TCliRun run = Run({u"build"_s, Path(u"entries.json"_s), Path(u"meeting.run"_s)});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.startsWith("korv-cli: warning: ")) << run.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(run.err).contains(u"3 text(s)"_s)) << run.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(run.err).contains(
+        u"$.Categories[0].Libelle \"Łódź\" as \"Lódz\" and 2 more"_s))
+        << run.err.toStdString();
+
+    TCourse course;
+    course.LoadFromFile(Path(u"meeting.run"_s));
+    const TCategorie& categorie = *course.Categories[0];
+    EXPECT_EQ(categorie.Libelle, u"Lódz"_s);
+    EXPECT_EQ(categorie.Pilotes[0]->NomPilote, u"Lukasz Dvorák"_s);
+    EXPECT_EQ(categorie.Pilotes[0]->Ville, u"Kraków"_s);
+    EXPECT_EQ(categorie.Pilotes[1]->NomPilote, u"Erdos Pál"_s);
+
+    const TCliRun bank = Run({u"build"_s, Path(u"entries.json"_s), Path(u"again.run"_s)});
+    EXPECT_EQ(bank.err, run.err) << "said at each build, once";
 }
 
 TEST_F(KorvCli, FailuresEndWithOneLineAndCodeOne)

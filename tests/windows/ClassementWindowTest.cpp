@@ -388,12 +388,12 @@ TEST_F(ClassementWindow, FinalsAreSavedAtOnceAndShownInTheTree)
     QStringList series;
     for (int i = 0; i < listeSeries->childCount(); ++i)
         series << listeSeries->child(i)->text(0);
-    EXPECT_EQ(series, (QStringList{u"Finale A (8)"_s, u"Finale B (8)"_s, u"Finale C (0)"_s}));
+    EXPECT_EQ(series, (QStringList{u"Finale A (8)"_s, u"Finale B (8)"_s}));
     EXPECT_EQ(Lit(Chemin(u"race.bak"_s)), avantFinale);
 
     const QJsonArray seriesFinale =
         Dump(Fichier())[u"Categories"_s].toArray()[2].toObject()[u"Series"_s].toArray();
-    ASSERT_EQ(seriesFinale.size(), 3);
+    ASSERT_EQ(seriesFinale.size(), 2);
     for (int s = 0; s < 2; ++s) {
         QList<int> ids;
         for (const auto paire : seriesFinale[s].toObject()[u"Pilotes"_s].toArray())

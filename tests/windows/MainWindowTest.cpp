@@ -20,17 +20,24 @@
 #include "windows/Main.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -425,6 +432,169 @@ TEST_F(MainWindowTest, RaceFileLostInACutSaveIsOfferedFromItsCopy)
     EXPECT_TRUE(Course().Modifie());
 }
 
+// The folder the program runs in, put back when the test ends.
+class TDossierCourant
+{
+public:
+    explicit TDossierCourant(const QString& dossier)
+    {
+        QDir().mkpath(dossier);
+        QDir::setCurrent(dossier);
+    }
+    ~TDossierCourant() { QDir::setCurrent(avant_); }
+    TDossierCourant(const TDossierCourant&) = delete;
+    TDossierCourant& operator=(const TDossierCourant&) = delete;
+
+private:
+    QString avant_ = QDir::currentPath();
+};
+
+// "korv soir.run" started in the club's folder: the recent entry is the whole path, so the
+// file opens from the menu wherever the program runs later; once the file is gone the entry is
+// offered for removal.
+TEST_F(MainWindowTest, ARecentFileOpensFromAnotherWorkingFolderAndAMissingOneCanBeTakenOff)
+{
+    QDir(dossier.path()).mkpath(u"club"_s);
+    const QString soir = CheminCanonique(dossier.filePath(u"club/soir.run"_s));
+    {
+        TCourse course;
+        course.NouvelleCategorie()->Libelle = u"Mini-Z"_s;
+        course.SaveToFile(soir);
+    }
+    {
+        const TDossierCourant club(dossier.filePath(u"club"_s));
+        main->Fichiers().OuvrirFichier(u"soir.run"_s);
+    }
+    EXPECT_EQ(Course().NomFichier(), soir);
+    EXPECT_EQ(reg->ReadLastFiles(), QStringList{soir});
+    ASSERT_NE(RecentFile(soir), nullptr);
+
+    Action(TActionId::NouvelleCourse).trigger();
+    ASSERT_EQ(main->Tree().topLevelItemCount(), 0);
+    {
+        const TDossierCourant ailleurs(dossier.filePath(u"ailleurs"_s));
+        RecentFile(soir)->trigger();
+        EXPECT_TRUE(notifier.Affiches().empty());
+        ASSERT_EQ(main->Tree().topLevelItemCount(), 1);
+        EXPECT_EQ(main->windowTitle(), u"Korv - soir.run"_s);
+
+        // Gone: the user is asked; "No" keeps the entry, "Yes" takes it off the menu for good.
+        Action(TActionId::NouvelleCourse).trigger();
+        ASSERT_TRUE(QFile::remove(soir));
+        notifier.Repondre(TReponse::Non);
+        RecentFile(soir)->trigger();
+        ASSERT_EQ(notifier.Affiches().size(), 1u);
+        EXPECT_EQ(notifier.Affiches()[0].genre, TFakeNotifier::TAffiche::Genre::Question);
+        EXPECT_TRUE(notifier.Affiches()[0].texte.contains(soir));
+        ASSERT_NE(RecentFile(soir), nullptr);
+        notifier.Repondre(TReponse::Oui);
+        RecentFile(soir)->trigger();
+        EXPECT_EQ(RecentFile(soir), nullptr);
+        EXPECT_TRUE(reg->ReadLastFiles().isEmpty());
+        main->Fichiers().EnregistreFichiersRecents();
+        EXPECT_TRUE(reg->ReadLastFiles().isEmpty());
+    }
+}
+
+// A name that is a wildcard pattern, or nothing but an extension, is never written.
+TEST_F(MainWindowTest, SaveAsRefusesAWildcardName)
+{
+    Action(TActionId::NouvelleCategorie).trigger();
+    for (const QString& nom : {u"*.run"_s, u"course?.run"_s, u".run"_s}) {
+        notifier.Vider();
+        dialogs.reponses = {dossier.filePath(nom)};
+        EXPECT_FALSE(main->Fichiers().SauverSous()) << nom.toStdString();
+        ASSERT_EQ(notifier.Affiches().size(), 1u);
+        EXPECT_EQ(notifier.Affiches()[0].genre, TFakeNotifier::TAffiche::Genre::Erreur);
+        EXPECT_TRUE(Course().Modifie());
+    }
+    EXPECT_TRUE(QDir(dossier.path()).entryList(QDir::Files).isEmpty());
+}
+
+// What the real save dialog shows and writes, in English: it starts in the race's folder with the
+// race's name, its filter in English; a name typed without extension gets ".run"; a new race
+// proposes "Race" and the day's date, which is written as it is.
+TEST_F(MainWindowTest, SaveAsDialogStartsAtTheRaceWithItsNameAndAddsTheExtension)
+{
+    Lang().SetDossier(QString::fromUtf8(KORV_LANGUAGE_DIR));
+    TQtFileDialogs vrais;
+    main.reset();
+    main = std::make_unique<TFMain>(*document, *reg, notifier, vrais);
+    main->show();
+    Action(TActionId::LangUs).trigger();
+    QDir(dossier.path()).mkpath(u"club"_s);
+    const QString club = CheminCanonique(dossier.filePath(u"club"_s));
+    CourseAB(club + u"/ab.run"_s);
+
+    struct TVu
+    {
+        QString dossier, nom, filtre;
+    };
+    // Answers the next file dialog as a user does: the name typed over the one proposed, or
+    // the proposed one kept, then Enter.
+    const auto repond = [](TVu& vu, const QString& tape) {
+        QTimer::singleShot(0, [&vu, tape] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) {
+                ADD_FAILURE() << "no file dialog";
+                return;
+            }
+            auto* nom = dialog->findChild<QLineEdit*>(u"fileNameEdit"_s);
+            auto* types = dialog->findChild<QComboBox*>(u"fileTypeCombo"_s);
+            if (nom == nullptr || types == nullptr) {
+                ADD_FAILURE() << "not the dialog's own widgets";
+                dialog->reject();
+                return;
+            }
+            vu = {CheminCanonique(dialog->directory().absolutePath()), nom->text(),
+                  types->currentText()};
+            // The user types in the name field, which has the focus.
+            dialog->activateWindow();
+            nom->setFocus();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(nom->hasFocus());
+            if (!tape.isEmpty()) {
+                nom->selectAll();
+                QTest::keyClicks(nom, tape);
+            }
+            // A question (a file to replace) would hold the test: it is a failure.
+            QTimer::singleShot(3000, [] {
+                if (auto* boite = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    ADD_FAILURE() << "asked: " << boite->text().toStdString();
+                    boite->reject();
+                }
+            });
+            QTest::keyClick(nom, Qt::Key_Return);
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the dialog did not take " << nom->text().toStdString();
+                dialog->reject();
+            }
+        });
+    };
+
+    TVu vu;
+    repond(vu, u"night"_s);
+    Action(TActionId::SauverSous).trigger();
+    EXPECT_EQ(vu.dossier, club);
+    EXPECT_EQ(vu.nom, u"ab"_s);
+    EXPECT_EQ(vu.filtre, u"Korv races (*.run)"_s);
+    EXPECT_EQ(Course().NomFichier(), club + u"/night.run"_s);
+    EXPECT_TRUE(QFile::exists(club + u"/night.run"_s));
+    ASSERT_NE(RecentFile(club + u"/night.run"_s), nullptr);
+
+    Action(TActionId::NouvelleCourse).trigger();
+    Action(TActionId::NouvelleCategorie).trigger();
+    QCoreApplication::processEvents();
+    repond(vu, QString());
+    Action(TActionId::SauverSous).trigger();
+    const QString propose = u"Race "_s + QDate::currentDate().toString(u"yyyy-MM-dd"_s);
+    EXPECT_EQ(vu.dossier, club) << "the folder chosen last";
+    EXPECT_EQ(vu.nom, propose);
+    EXPECT_TRUE(QFile::exists(club + u'/' + propose + u".run"_s));
+    EXPECT_EQ(QDir(club).entryList({u"*.run"_s}, QDir::Files),
+              (QStringList{u"ab.run"_s, u"night.run"_s, propose + u".run"_s}));
+}
+
 TEST_F(MainWindowTest, DeletingARoundIsAskedAboutAtClosingAndCancelKeepsEverything)
 {
     CourseAB(dossier.filePath(u"ab.run"_s));
@@ -689,6 +859,45 @@ TEST_F(MainWindowTest, LanguageButtonsTranslateTheWindowAndTheTree)
     Action(TActionId::LangEs).trigger();
     EXPECT_EQ(Action(TActionId::NouvelleCategorie).text(), u"Nueva categoría"_s);
     EXPECT_EQ(Item(Course().Categories[0])->child(3)->text(0), u"Clasificación"_s);
+}
+
+// The file commands show their usual shortcuts in the "File" menu; Redo answers both of its
+// usual keys; the last menu is the help menu, named in each language.
+TEST_F(MainWindowTest, TheFileMenuShowsItsShortcutsAndTheHelpMenuIsNamed)
+{
+    const std::pair<TActionId, QKeySequence> raccourcis[] = {
+        {TActionId::NouvelleCourse, QKeySequence(u"Ctrl+N"_s)},
+        {TActionId::ChargerCourse, QKeySequence(u"Ctrl+O"_s)},
+        {TActionId::SauverCourse, QKeySequence(u"Ctrl+S"_s)},
+        {TActionId::SauverSous, QKeySequence(u"Ctrl+Shift+S"_s)},
+        {TActionId::Print, QKeySequence(u"Ctrl+P"_s)},
+    };
+    const QList<QAction*> fichier = main->MenuFichier().actions();
+    for (const auto& [id, touches] : raccourcis) {
+        EXPECT_EQ(Action(id).shortcut(), touches) << Action(id).text().toStdString();
+        EXPECT_TRUE(fichier.contains(&Action(id))) << Action(id).text().toStdString();
+    }
+    EXPECT_TRUE(Action(TActionId::Retablir).shortcuts().contains(QKeySequence(u"Ctrl+Y"_s)));
+    EXPECT_TRUE(Action(TActionId::Retablir).shortcuts().contains(QKeySequence(u"Ctrl+Shift+Z"_s)));
+
+    // Ctrl+N from the keyboard starts a new race.
+    Action(TActionId::NouvelleCategorie).trigger();
+    Course().SetModified(false);
+    QApplication::setActiveWindow(main.get());
+    QTest::keyClick(main.get(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(Course().Categories.Count(), 0);
+
+    Lang().SetDossier(QString::fromUtf8(KORV_LANGUAGE_DIR));
+    const QMenu* aide = main->menuBar()->actions().constLast()->menu();
+    ASSERT_NE(aide, nullptr);
+    EXPECT_EQ(aide->actions(), QList{&Action(TActionId::About)});
+    for (const auto& [bouton, titre] :
+         {std::pair{TActionId::Nombre, u"Aide"_s}, std::pair{TActionId::LangUs, u"Help"_s},
+          std::pair{TActionId::LangEs, u"Ayuda"_s}}) {
+        if (bouton != TActionId::Nombre)
+            Action(bouton).trigger();
+        EXPECT_EQ(aide->title(), titre);
+    }
 }
 
 // At the default 1024 x 700 no toolbar action hides behind the chevron, in any language, and the

@@ -170,6 +170,39 @@ TEST_F(PiloteWindowTest, AnAddedPilotAppearsUnderItsCategoryWithEveryField)
     EXPECT_TRUE(notifier.Textes().isEmpty());
 }
 
+// Letters the race file lacks: while they are typed the editor says what will be stored; OK
+// stores the closest letters, which the fields and the tree then show, without a message box.
+TEST_F(PiloteWindowTest, LettersTheFileLacksAreShownAsTheyWillBeStored)
+{
+    Edite(paul);
+    ASSERT_TRUE(EditeurVisible());
+    EXPECT_FALSE(editeur->LblAnsi().isVisible());
+    // Typed as a keyboard of those letters does (the test keyboard has only ASCII keys).
+    editeur->EdNom().selectAll();
+    editeur->EdNom().insert(u"Łukasz Dvořák"_s);
+    editeur->EdVille().insert(u"Kraków"_s);
+    EXPECT_TRUE(editeur->LblAnsi().isVisible());
+    EXPECT_TRUE(editeur->LblAnsi().text().contains(u"« Lukasz Dvorák »"_s))
+        << editeur->LblAnsi().text().toStdString();
+    EXPECT_FALSE(editeur->LblAnsi().text().contains(u"Kraków"_s)) << "a city it holds as typed";
+    editeur->EdClub().lineEdit()->insert(u"RC Łódź"_s);
+    EXPECT_TRUE(editeur->LblAnsi().text().contains(u"Lukasz Dvorák / RC Lódz"_s))
+        << editeur->LblAnsi().text().toStdString();
+
+    Clique(editeur->BtOk());
+    EXPECT_EQ(paul->NomPilote, u"Lukasz Dvorák"_s);
+    EXPECT_EQ(paul->Ville, u"Kraków"_s);
+    EXPECT_EQ(paul->Club, u"RC Lódz"_s);
+    EXPECT_EQ(main->Tree().ItemPilote(paul)->text(0), u"Lukasz Dvorák"_s);
+    EXPECT_TRUE(ListeClubs().contains(u"RC Lódz"_s));
+    EXPECT_TRUE(notifier.Textes().isEmpty());
+
+    Edite(anne);
+    Edite(paul);
+    EXPECT_EQ(editeur->EdNom().text(), u"Lukasz Dvorák"_s);
+    EXPECT_FALSE(editeur->LblAnsi().isVisible());
+}
+
 TEST_F(PiloteWindowTest, ANameAndAFrequencyAreNeededToStore)
 {
     Select(main->Tree().ItemFixe(a, TNoeud::Pilotes));

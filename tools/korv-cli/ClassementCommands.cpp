@@ -121,14 +121,12 @@ TManche& Manche(TCategorie& categorie, const TCliOptions& options, TSerie*& seri
 }
 
 // The heat window's export of a round: its results and its lap times.
-QStringList LignesExportManche(TCourse& course, TCategorie& categorie, const TCliOptions& options,
-                               bool csv)
+QStringList LignesExportManche(TCategorie& categorie, const TCliOptions& options, bool csv)
 {
     TSerie* serie = nullptr;
     TManche& manche = Manche(categorie, options, serie);
-    // Without the track folder the race file's length stands for the track.
     THeatParams params = MakeHeatParams(Settings(), manche.Finale);
-    params.LongueurPiste = course.LongueurPiste;
+    params.LongueurPiste = MesurePisteCli(categorie);
     const THeatView vue = RoundView(categorie, *serie, manche, params);
     const TGrid resultats = ResultsGrid(vue);
     const TGrid tempsParTour = LapTimesGrid(vue);
@@ -153,7 +151,7 @@ void RunExport(const QStringList& arguments, QIODevice&)
 
     QStringList lignes;
     if (options.Has(u"series"_s)) {
-        lignes = LignesExportManche(*course, categorie, options, format == u"csv"_s);
+        lignes = LignesExportManche(categorie, options, format == u"csv"_s);
     } else {
         TVueClassement vue;
         CalculeVue(categorie, options, vue);

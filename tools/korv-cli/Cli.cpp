@@ -3,12 +3,18 @@
 
 #include "model/UFichier.h"
 #include "support/Stream_.h"
+#include "track/UPisteCategorie.h"
 
 using namespace Qt::StringLiterals;
 
 ECli::ECli(const QString& message)
     : std::runtime_error(message.toStdString())
 {
+}
+
+std::int32_t MesurePisteCli(const TCategorie& categorie)
+{
+    return LongueurPisteCategorie(categorie, DossierPistesUtilisateur());
 }
 
 namespace {
@@ -20,6 +26,15 @@ TRun ToujoursZero(void (*run)(const QStringList&, QIODevice&))
 {
     return [run](const QStringList& arguments, QIODevice& out, QIODevice&) {
         run(arguments, out);
+        return 0;
+    };
+}
+
+// The same, for a command that may warn on the error output.
+TRun ToujoursZero(void (*run)(const QStringList&, QIODevice&, QIODevice&))
+{
+    return [run](const QStringList& arguments, QIODevice& out, QIODevice& err) {
+        run(arguments, out, err);
         return 0;
     };
 }
@@ -55,7 +70,7 @@ const std::vector<TCliCommand>& CliCommands()
          5, 17, ToujoursZero(&RunExport)},
         {u"finals"_s, u"RACE.run --category I --out OUT.run [--max N]"_s,
          u"adds the final category built from the standings of category I and writes the race; "
-         u"N defaults to the setting NbPiloteMaxParSerie"_s,
+         u"at most N pilots a final series, 8 by default"_s,
          5, 7, ToujoursZero(&RunFinals)},
         {u"replay"_s,
          u"RACE --category I --series J --round K --passages FILE [--type-course 1|2] "
@@ -73,7 +88,7 @@ const std::vector<TCliCommand>& CliCommands()
          1, 7, SansErreurs(&RunAudit), 2},
         {u"serve"_s, u"RACE.run [--port N] [--address A]"_s,
          u"serves the live results page and its read-only JSON API for the race (standings, "
-         u"series, finished rounds) until Ctrl+C; the port defaults to the setting (8080), the "
+         u"series, finished rounds) until Ctrl+C or SIGTERM; the port defaults to 8080, the "
          u"address to every interface"_s,
          1, 5, SansErreurs(&RunServe)},
         {u"season"_s, u"FILE.saison [--category NAME] [--format text|csv|html]"_s,

@@ -4,9 +4,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <vector>
+
+class TCategorie;
 
 // What a command could not do, in one line for the user: the program ends with exit code 1.
 class ECli : public std::runtime_error
@@ -38,9 +41,15 @@ const std::vector<TCliCommand>& CliCommands();
 // is wrong (what is wrong, then the usage text, on err).
 int RunKorvCli(const QStringList& arguments, QIODevice& out, QIODevice& err);
 
+// Metres per lap of the category's track, for speeds: its drawing, found as Korv finds it
+// (the file the category names, else that name in the user's tracks folder); 0 without one.
+std::int32_t MesurePisteCli(const TCategorie& categorie);
+
 // The commands themselves.
 void RunDump(const QStringList& arguments, QIODevice& out);
-void RunBuild(const QStringList& arguments, QIODevice& out);
+// Texts that Windows-1252 cannot hold as they are are stored as their closest letters, said
+// once on err.
+void RunBuild(const QStringList& arguments, QIODevice& out, QIODevice& err);
 void RunStandings(const QStringList& arguments, QIODevice& out);
 void RunExport(const QStringList& arguments, QIODevice& out);
 void RunFinals(const QStringList& arguments, QIODevice& out);

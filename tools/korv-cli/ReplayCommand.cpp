@@ -372,8 +372,7 @@ void RunReplay(const QStringList& arguments, QIODevice& out)
     TScriptedWiimote wiimote(params);
     THeatSession session(document, clock, silence, notifier);
     session.SetFabriqueParams([&params](const TManche&) { return params; });
-    // Without the track folder the race file's length stands for the track.
-    session.SetMesurePiste([&course](const TCategorie&) { return course.LongueurPiste; });
+    session.SetMesurePiste(&MesurePisteCli);
     session.Ouvre(categorie, serie, manche);
     session.SetWebcam(given(u"--webcam"_s, 0) != 0);
     if (!session.Demarre())

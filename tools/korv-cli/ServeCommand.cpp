@@ -110,8 +110,8 @@ int RunServe(const QStringList& arguments, QIODevice& out)
     const QString fichier = options.Positional().first();
     LoadWholeFile(fichier, [&course](QIODevice& stream) { course.LoadFromStream(stream); });
 
-    TLiveDiffusion diffusion(course, fichier);
-    TLiveServeur serveur(diffusion, Join(Chemin().DossierProgramme(), u"Language\\"_s));
+    TLiveDiffusion diffusion(course, fichier, &MesurePisteCli);
+    TLiveServeur serveur(diffusion, Join(Chemin().DossierFournis(), u"language\\"_s));
     TLiveConfig config;
     config.adresse = *adresse;
     config.port = port;

@@ -13,6 +13,8 @@
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
+    // Korv's own folders: the tracks a race names are found in the user's tracks folder.
+    QCoreApplication::setApplicationName(QStringLiteral("Korv"));
 #ifdef Q_OS_WIN
     // The output is the same bytes as on every system: JSON, CSV and lines a script reads end
     // with a line feed, never a carriage return added by the console's text mode.
