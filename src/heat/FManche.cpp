@@ -131,6 +131,7 @@ QTableView* CreeTable(const TCouleurs& couleurs, int colGauche, QWidget* parent)
                             CarColour,
                             CouleurMeilleurTour,
                             CouleurSuspect},
+                           couleurs.donnee,
                            couleurs.selection.isValid() ? couleurs.selection : couleurs.donnee,
                            colGauche, parent);
 }

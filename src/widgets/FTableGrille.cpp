@@ -20,8 +20,8 @@ QString Rgb(const QColor& couleur)
 
 } // namespace
 
-QTableView* CreeTableGrille(const TGridColours& couleurs, const QColor& selection, int colGauche,
-                            QWidget* parent)
+QTableView* CreeTableGrille(const TGridColours& couleurs, const QColor& fond,
+                            const QColor& selection, int colGauche, QWidget* parent)
 {
     auto* table = new QTableView(parent);
     auto* modele = new TGridModel(table);
@@ -44,7 +44,7 @@ QTableView* CreeTableGrille(const TGridColours& couleurs, const QColor& selectio
                          " QHeaderView::section { background-color: %3; color: black;"
                          " font-weight: bold; border: none; border-right: 1px solid gray;"
                          " border-bottom: 1px solid gray; padding: 1px; }"_s.arg(
-                             Rgb(couleurs.data), Rgb(selection), Rgb(couleurs.fixed)));
+                             Rgb(fond), Rgb(selection), Rgb(couleurs.fixed)));
     return table;
 }
 

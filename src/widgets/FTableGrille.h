@@ -8,10 +8,10 @@ class TGridModel;
 struct TGridColours;
 
 // A table window's table over one grid model: the grid delegate, headings from row 0 in bold,
-// fixed sizes, no editing, column colGauche written from the left, the given colours (selection
-// drawn in its own colour) through the model and the style sheet.
-QTableView* CreeTableGrille(const TGridColours& couleurs, const QColor& selection, int colGauche,
-                            QWidget* parent);
+// fixed sizes, no editing, column colGauche written from the left, the model's colours, and the
+// table's own background (under cells the model leaves unpainted) and selection colours.
+QTableView* CreeTableGrille(const TGridColours& couleurs, const QColor& fond,
+                            const QColor& selection, int colGauche, QWidget* parent);
 TGridModel& ModeleDe(const QTableView& table);
 
 // Shows a grid in its table: only the cells that changed are redrawn. New headings take the

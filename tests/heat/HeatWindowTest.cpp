@@ -320,6 +320,30 @@ TEST_F(HeatWindow, TheLapTimeHeadingShowsTheCarNumberAboveItsPilot)
 
 // Keys reach the heat whatever has the focus; a held key counts once; Backspace then a car
 // takes a lap off.
+// The results are drawn on their own light colour, never on black.
+TEST_F(HeatWindow, TablesShowTheirCellsOnTheirLightColours)
+{
+    TFakeClock clock;
+    clock.SetNow(46000.5);
+    Open(2, clock);
+    QApplication::processEvents();
+    const struct
+    {
+        const char* name;
+        QTableView* table;
+        QColor fond;
+    } cases[] = {{"results", &fenetre->Grid(), QColor(208, 240, 255)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GE(c.table->model()->rowCount(), 2);
+        const int derniere = c.table->model()->columnCount() - 1;
+        const QRect cellule = c.table->visualRect(c.table->model()->index(1, derniere));
+        ASSERT_TRUE(cellule.isValid());
+        const QImage image = c.table->viewport()->grab().toImage();
+        EXPECT_EQ(image.pixelColor(cellule.bottomRight() - QPoint(2, 2)), c.fond);
+    }
+}
+
 TEST_F(HeatWindow, KeysCountLapsWhereverTheFocusIs)
 {
     TFakeClock clock;
