@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                          chemin.contains(u"//"_s) || chemin.contains(u'\\');
     if (FichierPage(chemin))
         Require(!etrange, "an odd path names a file of the page");
-    static TLiveDiffusion diffusion(Course(), u"fuzz.run"_s);
+    static TLiveDiffusion diffusion(Course(), u"fuzz.run"_s, {});
     if (const std::optional<QByteArray> document = diffusion.Api(chemin)) {
         Require(!etrange, "an odd path names an API document");
         QJsonParseError erreur;
