@@ -8,6 +8,8 @@
 #include "support/ULang.h"
 #include "support/USettings.h"
 
+#include <QScopedValueRollback>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -16,25 +18,6 @@ std::size_t At(TAppareil appareil)
 {
     return static_cast<std::size_t>(appareil);
 }
-
-// Marks the hub's own moves of a link for as long as one lasts.
-class TManoeuvre
-{
-public:
-    explicit TManoeuvre(bool& drapeau)
-        : drapeau_(drapeau)
-        , avant_(drapeau)
-    {
-        drapeau_ = true;
-    }
-    ~TManoeuvre() { drapeau_ = avant_; }
-    TManoeuvre(const TManoeuvre&) = delete;
-    TManoeuvre& operator=(const TManoeuvre&) = delete;
-
-private:
-    bool& drapeau_;
-    bool avant_;
-};
 
 } // namespace
 
@@ -46,7 +29,7 @@ TDeviceHub::TDeviceHub(TNotifier& notifier, QObject* parent)
 
 TDeviceHub::~TDeviceHub()
 {
-    const TManoeuvre manoeuvre(manoeuvre_);
+    const QScopedValueRollback manoeuvre(manoeuvre_, true);
     if (giroZ_ != nullptr && giroZ_->Connected())
         giroZ_->Disconnect();
     if (lapZ_ != nullptr && lapZ_->IsOpen())
@@ -159,7 +142,7 @@ void TDeviceHub::OuvreLapZ(const TSettings& settings)
 {
     if (lapZ_ == nullptr)
         return;
-    const TManoeuvre manoeuvre(manoeuvre_);
+    const QScopedValueRollback manoeuvre(manoeuvre_, true);
     Fixe(TAppareil::LapZ, TEtatLien::Opening);
     lapZ_->SetPort(settings.LapZPort);
     lapZ_->SetDevice(settings.LapZDevice);
@@ -177,7 +160,7 @@ void TDeviceHub::FermeLapZ()
 {
     if (lapZ_ == nullptr)
         return;
-    const TManoeuvre manoeuvre(manoeuvre_);
+    const QScopedValueRollback manoeuvre(manoeuvre_, true);
     if (lapZ_->IsOpen())
         lapZ_->Close();
     Fixe(TAppareil::LapZ, TEtatLien::Off);
@@ -185,7 +168,7 @@ void TDeviceHub::FermeLapZ()
 
 bool TDeviceHub::ConnecteGiroZ(int port)
 {
-    const TManoeuvre manoeuvre(manoeuvre_);
+    const QScopedValueRollback manoeuvre(manoeuvre_, true);
     Fixe(TAppareil::GiroZ, TEtatLien::Opening);
     if (giroZ_->SetPort(port) && giroZ_->Connect()) {
         Fixe(TAppareil::GiroZ, TEtatLien::On);
@@ -198,7 +181,7 @@ bool TDeviceHub::ConnecteGiroZ(int port)
 
 void TDeviceHub::DeconnecteGiroZ()
 {
-    const TManoeuvre manoeuvre(manoeuvre_);
+    const QScopedValueRollback manoeuvre(manoeuvre_, true);
     if (giroZ_->Connected())
         giroZ_->Disconnect();
     Fixe(TAppareil::GiroZ, TEtatLien::Off);
