@@ -5,8 +5,10 @@
 #include "devices/UDeviceHub.h"
 #include "devices/UGiroZ.h"
 #include "devices/UGiroZSource.h"
+#include "devices/UHeatSlots.h"
 #include "devices/UHidApi.h"
 #include "devices/ULapZ.h"
+#include "devices/ULapZSimulation.h"
 #include "devices/ULapZSource.h"
 #include "devices/USound.h"
 #include "devices/USystemSerialTransport.h"
@@ -103,6 +105,8 @@ struct TProgramme::TParts
     void BrancheLive();
     // The server follows the setting; a configuration that cannot listen is told once.
     void AppliqueLive();
+    // The first LapZ transponder of each car of the round the session holds.
+    std::vector<int> TranspondeursTenus() const;
     TUpdateConfig UpdateConfig() const { return {anchor.Server, anchor.SigningKey, QString()}; }
 
     TProgrammeSeams seams;
@@ -110,12 +114,16 @@ struct TProgramme::TParts
     TNotifierCourse notifierCourse{seams.Notifier};
     TUpdateAnchor anchor;
     TRegKey reg{u"Software\\Korv\\"_s, CreateSystemRegBackend()};
+    TSystemClock clock;
+    // The LapZ link speaks to a serial port, or to the simulated receiver, which laps the cars
+    // of the heat held by the session.
     TSystemSerialTransport transport;
+    TTransportSimule simulation{clock, [this] { return TranspondeursTenus(); }};
+    TTransportAvecSimulation ligneLapZ{transport, simulation};
     TLapZ lapZ;
     TPauseEntreRecepteurs pause;
     TGiroZ giroZ;
     TDossierLangue langue;
-    TSystemClock clock;
     TSoundFilePlayer sound;
     // Every window hears the receivers through their sources.
     TLapZSource lapZSource;
@@ -156,7 +164,7 @@ struct TProgramme::TParts
 TProgramme::TParts::TParts(const TProgrammeSeams& seams, const TUpdateAnchor& anchor)
     : seams(seams)
     , anchor(anchor)
-    , lapZ(transport, notifierCourse)
+    , lapZ(ligneLapZ, notifierCourse)
     , giroZ(Chemin().DossierProgramme(), PresentSerialPorts())
     , sound(seams.SoundOut, DossierSons())
     , lapZSource(lapZ)
@@ -262,6 +270,13 @@ void TProgramme::TParts::BrancheFenetres()
         TFrmLapzTest test(lapZSource, clock, sound, round, categorie.Pilotes, &window);
         test.exec();
     };
+}
+
+std::vector<int> TProgramme::TParts::TranspondeursTenus() const
+{
+    if (session.Manche() == nullptr || session.Categorie() == nullptr)
+        return {};
+    return FirstLapZIds(SlotPilots(*session.Manche(), session.Categorie()->Pilotes));
 }
 
 void TProgramme::TParts::BrancheLive()

@@ -3,6 +3,7 @@
 #include "devices/UFrameSource.h"
 #include "devices/UGiroZ.h"
 #include "devices/ULapZ.h"
+#include "devices/ULapZSimulation.h"
 #include "devices/U_Wiimote.h"
 #include "support/Notifier_.h"
 #include "support/ULang.h"
@@ -91,7 +92,9 @@ void TDeviceHub::DeviceChange(TAppareil appareil, const TDevice& device)
 
 void TDeviceHub::Fixe(TAppareil appareil, TEtatLien etat, const QString& raison)
 {
-    const TEtatAppareil nouveau{etat, raison};
+    const bool simulation =
+        appareil == TAppareil::LapZ && lapZ_ != nullptr && EstSimulation(lapZ_->Device());
+    const TEtatAppareil nouveau{etat, raison, simulation};
     if (etats_[At(appareil)] == nouveau)
         return;
     etats_[At(appareil)] = nouveau;
@@ -122,7 +125,9 @@ QString TDeviceHub::Nom(TAppareil appareil)
 
 QString TDeviceHub::TexteEtat(TAppareil appareil, const TEtatAppareil& etat)
 {
-    const QString nom = Nom(appareil);
+    const QString nom = etat.simulation
+                            ? Lang().Texte(14800, u"%1 (simulation)"_s).arg(Nom(appareil))
+                            : Nom(appareil);
     switch (etat.etat) {
     case TEtatLien::Off:
         return nom + u" off"_s;

@@ -30,7 +30,8 @@ enum class TEtatLien {
 struct TEtatAppareil
 {
     TEtatLien etat = TEtatLien::Off;
-    QString raison; // why it failed or was lost; empty otherwise
+    QString raison;          // why it failed or was lost; empty otherwise
+    bool simulation = false; // the program's simulated receiver, not a real one
 
     bool operator==(const TEtatAppareil&) const = default;
 };

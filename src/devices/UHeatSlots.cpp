@@ -21,3 +21,21 @@ int SlotOfLapZId(const std::vector<TPilote*>& lanes, int id)
             return static_cast<int>(slot);
     return -1;
 }
+
+std::vector<int> FirstLapZIds(const std::vector<TPilote*>& lanes)
+{
+    std::vector<int> ids;
+    for (const TPilote* pilote : lanes) {
+        if (pilote == nullptr)
+            continue;
+        for (const QString& texte : pilote->LapZIds) {
+            bool ok = false;
+            const int id = texte.toInt(&ok);
+            if (ok && id >= 1 && id <= 255) {
+                ids.push_back(id);
+                break;
+            }
+        }
+    }
+    return ids;
+}

@@ -13,3 +13,7 @@ std::vector<TPilote*> SlotPilots(const TManche& manche, const TLstPilotes& pilot
 
 // The first slot whose pilot carries the transponder id among its LapZ ids; -1 when none does.
 int SlotOfLapZId(const std::vector<TPilote*>& lanes, int id);
+
+// The first valid LapZ transponder of each slot's pilot, slot by slot; a pilot without one is
+// left out.
+std::vector<int> FirstLapZIds(const std::vector<TPilote*>& lanes);

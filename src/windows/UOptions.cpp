@@ -1,5 +1,6 @@
 #include "windows/UOptions.h"
 
+#include "devices/ULapZSimulation.h"
 #include "model/UFrequences.h"
 #include "support/Notifier_.h"
 #include "support/UChemin.h"
@@ -89,6 +90,11 @@ std::optional<TErreurOption> LitPortLapZ(const QString& texte, TSettings& settin
         return std::nullopt;
     if (propre.startsWith(u'/')) {
         settings.LapZDevice = propre;
+        return std::nullopt;
+    }
+    if (propre.compare(TexteSimulation(), Qt::CaseInsensitive) == 0 ||
+        EstSimulation(propre.toLower())) {
+        settings.LapZDevice = DeviceSimulation();
         return std::nullopt;
     }
     static const QRegularExpression numero(u"^(?:COM)?(\\d+)(?:\\s*:.*)?$"_s,
@@ -191,12 +197,17 @@ QString TextePort(const TSerialPortEntry& port)
                                  : u"%1 : %2"_s.arg(port.Numero).arg(port.Device);
 }
 
+QString TexteSimulation()
+{
+    return Lang().Texte(14801, u"Simulation"_s);
+}
+
 QStringList TextesPorts(const QList<TSerialPortEntry>& ports)
 {
     QStringList textes;
     for (const TSerialPortEntry& port : ports)
         textes << TextePort(port);
-    return textes;
+    return textes << TexteSimulation();
 }
 
 QStringList TextesPortsGiroZ(const QList<TSerialPortEntry>& ports)
@@ -214,7 +225,9 @@ TOptionsControles ControlesDepuis(const TSettings& settings, const QList<TSerial
     controles.PrintInColor = settings.PrintInColor;
     controles.LapZ = settings.LapZ;
     controles.LapZTiming = settings.LapZTiming;
-    if (!settings.LapZDevice.isEmpty()) {
+    if (EstSimulation(settings.LapZDevice)) {
+        controles.LapZPort = TexteSimulation();
+    } else if (!settings.LapZDevice.isEmpty()) {
         controles.LapZPort = settings.LapZDevice;
     } else {
         const auto present = std::find_if(ports.begin(), ports.end(), [&](const auto& port) {

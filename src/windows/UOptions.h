@@ -102,7 +102,9 @@ TLectureOptions LitControles(const TOptionsControles& controles, const TSettings
 
 // A LapZ port as the port list shows it: "n" or "n : device".
 QString TextePort(const TSerialPortEntry& port);
-// The LapZ port list's entries for the present ports.
+// The program's simulated receiver as the LapZ port list names it.
+QString TexteSimulation();
+// The LapZ port list's entries for the present ports, then the simulated receiver.
 QStringList TextesPorts(const QList<TSerialPortEntry>& ports);
 // The GiroZ port list: "Auto", then the port numbers.
 QStringList TextesPortsGiroZ(const QList<TSerialPortEntry>& ports);

@@ -175,6 +175,8 @@ TEST_F(OptionsTest, PortTextGivesANumberOrADevice)
         {QString(), 9, u"/dev/old"_s, false},
         {u"0"_s, 9, u"/dev/old"_s, true},
         {u"port"_s, 9, u"/dev/old"_s, true},
+        {u"Simulation"_s, 9, u"simulation"_s, false},
+        {u"SIMULATION "_s, 9, u"simulation"_s, false},
     };
     TSettings courants;
     courants.LapZPort = 9;
@@ -191,6 +193,15 @@ TEST_F(OptionsTest, PortTextGivesANumberOrADevice)
         EXPECT_EQ(lu.Settings.LapZPort, un.port);
         EXPECT_EQ(lu.Settings.LapZDevice, un.device);
     }
+    // The simulated receiver is shown by its name, and a port chosen after it replaces it.
+    TSettings simule = courants;
+    simule.LapZDevice = u"simulation"_s;
+    TOptionsControles controles = ControlesDepuis(simule, DeuxPorts);
+    EXPECT_EQ(controles.LapZPort, u"Simulation"_s);
+    controles.LapZPort = u"2 : /dev/ttyS0"_s;
+    const TLectureOptions lu = LitControles(controles, simule);
+    EXPECT_EQ(lu.Settings.LapZPort, 2);
+    EXPECT_TRUE(lu.Settings.LapZDevice.isEmpty());
 }
 
 TEST_F(OptionsTest, AStoredPortOrDisplayTimeThatIsNotListedIsShownAndKept)
@@ -236,7 +247,8 @@ TEST_F(OptionsTest, DisplayTimeChoicesHoldTheStoredValueInItsPlace)
 TEST_F(OptionsTest, GiroZPortListStartsWithAuto)
 {
     EXPECT_EQ(TextesPortsGiroZ(DeuxPorts), (QStringList{u"Auto"_s, u"1"_s, u"2"_s}));
-    EXPECT_EQ(TextesPorts(DeuxPorts), (QStringList{u"1 : /dev/ttyUSB0"_s, u"2 : /dev/ttyS0"_s}));
+    EXPECT_EQ(TextesPorts(DeuxPorts),
+              (QStringList{u"1 : /dev/ttyUSB0"_s, u"2 : /dev/ttyS0"_s, u"Simulation"_s}));
     TSettings settings;
     settings.GiroZPort = 4;
     EXPECT_EQ(ControlesDepuis(settings, DeuxPorts).GiroZPort, u"4"_s);

@@ -15,6 +15,7 @@
 
 #include "app/FProgramme.h"
 #include "devices/USound.h"
+#include "document/UCourseDemo.h"
 #include "document/UDocument.h"
 #include "heat/FManche.h"
 #include "live/ULiveServeur.h"
@@ -631,7 +632,7 @@ int main(int argc, char* argv[])
     {
         // Written once the language of the tour is loaded: its series and rounds are titled in
         // that language, as a club using it would have them.
-        std::unique_ptr<TCourse> fixture = CourseDeVisite();
+        std::unique_ptr<TCourse> fixture = CourseDemo();
         // The Mini-Z track, whose length gives the speeds of its heats.
         const QString piste = temp.filePath(u"mini-z.trk"_s);
         TTrack(QString()).SaveToFile(piste);
