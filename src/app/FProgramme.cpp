@@ -253,6 +253,22 @@ void TProgramme::TParts::BrancheFenetres()
         saison->raise();
         saison->activateWindow();
     });
+    window.SetOutil(TFMain::TOutil::Demo, [this] {
+        if (!window.Fichiers().OuvrirDemo())
+            return;
+        // Without a receiver of its own, the newcomer runs the demonstration's heats on the
+        // simulated one; a club's receiver is never replaced.
+        if (Settings().LapZ || Settings().GiroZ || Settings().Wiimote)
+            return;
+        const TSettings avant = Settings();
+        Settings().LapZ = true;
+        Settings().LapZDevice = DeviceSimulation();
+        hub.Applique(avant, Settings());
+        SettingsEvents().Notify();
+        window.MontreAvis(
+            Lang().Texte(14807, u"Les manches de la démonstration sont comptées par le récepteur "
+                                u"« Simulation » (Options, LapZ)."_s));
+    });
     window.SetOutil(TFMain::TOutil::About, [this] {
         TFrmAbout about(&window, seams.Notifier, UpdateConfig(),
                         [this](std::unique_ptr<TVerifiedInstaller> verified) {

@@ -35,12 +35,18 @@ TDockPanel::TDockPanel(QWidget* parent)
     grille->setRowStretch(0, 1);
     grille->addWidget(image, 1, 0, 1, 3, Qt::AlignCenter);
     grille->addWidget(panelGiroZ_, 2, 0, 1, 3, Qt::AlignCenter);
-    grille->setRowStretch(3, 1);
-    grille->addWidget(btCreerSeries_, 4, 0, Qt::AlignLeft);
-    grille->addWidget(btAjoutSerie_, 4, 1, Qt::AlignCenter);
+    grille->setRowStretch(4, 1);
+    grille->addWidget(btCreerSeries_, 5, 0, Qt::AlignLeft);
+    grille->addWidget(btAjoutSerie_, 5, 1, Qt::AlignCenter);
     for (int colonne = 0; colonne < 3; ++colonne)
         grille->setColumnStretch(colonne, 1);
     addWidget(titre_);
+}
+
+void TDockPanel::SetAccueil(QWidget* accueil)
+{
+    accueil->setParent(titre_);
+    static_cast<QGridLayout*>(titre_->layout())->addWidget(accueil, 3, 0, 1, 3, Qt::AlignHCenter);
 }
 
 void TDockPanel::AjoutePage(TNoeud noeud, TDockPage* page)

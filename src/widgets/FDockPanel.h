@@ -61,6 +61,9 @@ public:
     // The entry the visible page is shown for; no entry with the title page.
     TCibleDock CibleVisible() const;
 
+    // A page of the program's own under the title picture (the welcome page); the panel owns it.
+    void SetAccueil(QWidget* accueil);
+
     QPushButton& BtAjoutSerie() const { return *btAjoutSerie_; }
     QPushButton& BtCreerSeries() const { return *btCreerSeries_; }
     QLabel& PanelGiroZ() const { return *panelGiroZ_; }

@@ -46,6 +46,8 @@ const TDefinition& Definition(TActionId id)
         {TActionId::Training, u"Entraînement LapZ"_s, 1025, true, {}},
         {TActionId::BankPilote, u"Éditer la banque de pilotes"_s, 13516, false, {}},
         {TActionId::Saison, u"Saison du championnat..."_s, 14500, false, {}},
+        {TActionId::Demo, u"Démo"_s, 14803, false, {}},
+        {TActionId::Guide, u"Guide de l'utilisateur"_s, 14804, false, {}},
         {TActionId::About, u"Korv"_s, 0, false, {}},
         {TActionId::LangUs, u"Us/Uk"_s, 0, false, u"English"_s},
         {TActionId::LangEs, u"Es"_s, 0, false, u"Español"_s},

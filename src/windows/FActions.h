@@ -33,6 +33,8 @@ enum class TActionId {
     Training,
     BankPilote,
     Saison,
+    Demo,
+    Guide,
     About,
     LangUs,
     LangEs,

@@ -1,7 +1,9 @@
 #include "windows/FFichiers.h"
 
+#include "document/UCourseDemo.h"
 #include "document/UDocument.h"
 #include "model/UCourse.h"
+#include "model/UFichier.h"
 #include "support/FRegForms.h"
 #include "support/Notifier_.h"
 #include "support/Reg_.h"
@@ -162,10 +164,29 @@ void TFileCommands::Ouvrir(QString path)
     // A path given relative to the folder the program started in stays right wherever the
     // program goes on.
     path = CheminCanonique(path);
-    if (!AskSaveChanges() || !document_.Charger(path))
-        return;
+    if (AskSaveChanges())
+        Lit(path);
+}
+
+bool TFileCommands::Lit(const QString& path)
+{
+    if (!document_.Charger(path))
+        return false;
     fenetre_.setWindowTitle(u"Korv - "_s + QFileInfo(path).fileName());
     AjouteFichierRecent(path);
+    return true;
+}
+
+bool TFileCommands::OuvrirDemo()
+{
+    if (!AskSaveChanges())
+        return false;
+    try {
+        return Lit(EcritCourseDemo(Join(Chemin().DossierDonnees(), u"Events"_s)));
+    } catch (const EFichier& erreur) {
+        notifier_.Erreur(QString::fromUtf8(erreur.what()));
+        return false;
+    }
 }
 
 void TFileCommands::OuvrirFichier(QString path)

@@ -63,6 +63,9 @@ public:
     // A recent file, or the file named at start: a file that is gone is said so, unless a save
     // cut short left a copy of it to offer (OuvrirCopie).
     void OuvrirFichier(QString path);
+    // Asks to save, then opens a new copy of the demonstration race, written in the user's
+    // "Events" folder. False when it was not opened.
+    bool OuvrirDemo();
     // The race file at path is missing: offers the newest copy a save cut short left of it (its
     // ".bak" or ".run.tmp") that loads. False when there is none.
     bool OuvrirCopie(const QString& path);
@@ -77,6 +80,8 @@ public:
     QString Dossier() const;
 
 private:
+    // Reads the race from path, once the save question is answered.
+    bool Lit(const QString& path);
     void AjouteFichierRecent(const QString& path);
     // The recent file is gone: offers to take it off the list.
     void ProposeRetrait(const QString& path);

@@ -4,6 +4,7 @@
 #include "devices/ULapZ.h"
 #include "document/UDocument.h"
 #include "heat/UHeatSession.h"
+#include "model/UCourse.h"
 #include "screen/FDoubleEcran.h"
 #include "screen/UDoubleEcran.h"
 #include "support/FLangue.h"
@@ -14,8 +15,10 @@
 #include "support/USettings.h"
 #include "widgets/FBarreOutils.h"
 #include "widgets/FDockPanel.h"
+#include "windows/FAccueil.h"
 #include "windows/FCommandesArbre.h"
 #include "windows/FFichiers.h"
+#include "windows/FGuide.h"
 #include "windows/FPilotageEcran.h"
 #include "windows/FRaceTree.h"
 
@@ -58,12 +61,34 @@ TFMain::TFMain(TDocument& document, TRegKey& reg, TNotifier& notifier, TFileDial
         std::make_unique<TFileCommands>(document_, notifier_, dialogs, reg_, *mnuFichier_, *this);
     // What a docked window holds unstored counts as a change of the race.
     fichiers_->AvantQuestion = [this] { dock_->StockeEdition(); };
+    accueil_ =
+        new TFrmAccueil({&Action(TActionId::NouvelleCategorie), &Action(TActionId::ChargerCourse),
+                         &Action(TActionId::Demo), &Action(TActionId::Guide)},
+                        dock_);
+    dock_->SetAccueil(accueil_);
     ConnecteActions();
     ConnecteDocument();
     EnableActionsFor(nullptr);
     UpdateOutils();
     UpdateHistorique();
     UpdateStatusBar();
+    UpdateAccueil();
+}
+
+void TFMain::UpdateAccueil()
+{
+    const TCourse& course = document_.Course();
+    const bool vide = course.NomFichier().isEmpty() && course.Categories.Count() == 0;
+    if (vide)
+        accueil_->SetRecents(fichiers_->FichiersRecents());
+    accueil_->setVisible(vide);
+}
+
+void TFMain::MontreGuide()
+{
+    if (guide_ == nullptr)
+        guide_ = new TFrmGuide(this);
+    guide_->Montre();
 }
 
 void TFMain::SetSession(THeatSession* session)
@@ -127,6 +152,7 @@ void TFMain::ConnecteActions()
         if (TDockPage* page = dock_->PageVisible())
             page->Imprime();
     });
+    relie(TActionId::Guide, &TFMain::MontreGuide);
     relie(TActionId::LangUs, [this] { ChangeLangue(u"english"_s); });
     relie(TActionId::LangEs, [this] { ChangeLangue(u"espanol"_s); });
     relie(TActionId::Quitter, &QWidget::close);
@@ -166,6 +192,8 @@ TActionId ActionDe(TFMain::TOutil outil)
         return TActionId::BankPilote;
     case TFMain::TOutil::Saison:
         return TActionId::Saison;
+    case TFMain::TOutil::Demo:
+        return TActionId::Demo;
     case TFMain::TOutil::About:
         break;
     }
@@ -176,7 +204,8 @@ TActionId ActionDe(TFMain::TOutil outil)
 bool PrisParLaManche(TFMain::TOutil outil)
 {
     return outil == TFMain::TOutil::Options || outil == TFMain::TOutil::LapRecord ||
-           outil == TFMain::TOutil::LapRecordLapZ || outil == TFMain::TOutil::Training;
+           outil == TFMain::TOutil::LapRecordLapZ || outil == TFMain::TOutil::Training ||
+           outil == TFMain::TOutil::Demo;
 }
 
 } // namespace
@@ -199,8 +228,9 @@ void TFMain::SetOutil(TOutil outil, std::function<void()> commande)
 void TFMain::UpdateOutils()
 {
     const bool heat = document_.HeatRunning();
-    for (const TOutil outil : {TOutil::Options, TOutil::LapRecord, TOutil::LapRecordLapZ,
-                               TOutil::Training, TOutil::BankPilote, TOutil::About, TOutil::Saison})
+    for (const TOutil outil :
+         {TOutil::Options, TOutil::LapRecord, TOutil::LapRecordLapZ, TOutil::Training,
+          TOutil::BankPilote, TOutil::About, TOutil::Saison, TOutil::Demo})
         Action(ActionDe(outil))
             .setEnabled(outilsBranches_[outil] && !(heat && PrisParLaManche(outil)));
     Action(TActionId::NouvelleCourse).setEnabled(!heat);
@@ -232,7 +262,7 @@ void TFMain::BloqueFenetresModales()
     for (const TActionId id :
          {TActionId::NouvelleCourse, TActionId::ChargerCourse, TActionId::SauverSous,
           TActionId::Print, TActionId::Options, TActionId::LapRecord, TActionId::LapRecordLapZ,
-          TActionId::Training, TActionId::BankPilote, TActionId::About,
+          TActionId::Training, TActionId::BankPilote, TActionId::About, TActionId::Demo,
           TActionId::SupprimerCategorie, TActionId::SupprimerPilote, TActionId::SupprimerSerie,
           TActionId::SupprimerManche})
         applique(Action(id), actions_.Bulle(id), heat);
@@ -289,6 +319,9 @@ void TFMain::CreeMenus()
     mnuOutils_->addSeparator();
     mnuOutils_->addAction(&Action(TActionId::Options));
     mnuAide_ = menuBar()->addMenu(u"Aide"_s);
+    mnuAide_->addAction(&Action(TActionId::Guide));
+    mnuAide_->addAction(&Action(TActionId::Demo));
+    mnuAide_->addSeparator();
     mnuAide_->addAction(&Action(TActionId::About));
 
     menuArbre_ = new QMenu(this);
@@ -442,7 +475,14 @@ void TFMain::ConnecteDocument()
         dock_->Vide();
         EnableActionsFor(nullptr);
         tree_->setEnabled(true);
+        UpdateAccueil();
     });
+    connect(&document_, &TDocument::CategorieAjoutee, this, &TFMain::UpdateAccueil);
+    connect(&document_, &TDocument::ModifieChange, this, &TFMain::UpdateAccueil);
+    // Told before the category goes: the page looks once it is gone.
+    connect(
+        &document_, &TDocument::CategorieSupprimee, this, [this] { UpdateAccueil(); },
+        Qt::QueuedConnection);
     connect(&document_, &TDocument::HeatRunningChange, this, &TFMain::UpdateOutils);
     connect(&document_, &TDocument::HeatRunningChange, this, &TFMain::UpdateHistorique);
     connect(&document_.Historique(), &QUndoStack::indexChanged, this, &TFMain::UpdateHistorique);
@@ -501,6 +541,7 @@ void TFMain::FirstActivation()
 {
     AnnonceChangementLangue();
     fichiers_->ConstruitFichiersRecents();
+    UpdateAccueil();
     RestoreForm(reg_, *this);
     DoubleEcran().SetNoirEtBlanc(Settings().AffNoirEtBlanc);
 }
@@ -581,6 +622,7 @@ void TFMain::TranslateUI()
     dock_->BtAjoutSerie().setText(Lang().Texte(1006, dock_->BtAjoutSerie().text()));
     dock_->BtCreerSeries().setText(Lang().Texte(1009, dock_->BtCreerSeries().text()));
     dock_->PanelGiroZ().setText(Lang().Texte(13514, dock_->PanelGiroZ().text()));
+    accueil_->Traduit();
     const QStringList lignes = hint_->text().split(u'\n');
     hint_->setText(Lang().Texte(1016, lignes.value(0)) + u'\n' +
                    Lang().Texte(1017, lignes.value(1)));

@@ -27,6 +27,8 @@ class TRotation;
 class TFrmDoubleEcran;
 class TFileCommands;
 class TFileDialogs;
+class TFrmAccueil;
+class TFrmGuide;
 class TManche;
 class TNotifier;
 class TPilote;
@@ -68,8 +70,21 @@ public:
 
     // A later window plugs its command into a tool entry ("Options", lap records, training,
     // pilot bank, About); until then the entry stays disabled.
-    enum class TOutil { Options, LapRecord, LapRecordLapZ, Training, BankPilote, About, Saison };
+    enum class TOutil {
+        Options,
+        LapRecord,
+        LapRecordLapZ,
+        Training,
+        BankPilote,
+        About,
+        Saison,
+        Demo
+    };
     void SetOutil(TOutil outil, std::function<void()> commande);
+    // The welcome page, shown in the right-hand panel while no race is open.
+    TFrmAccueil& Accueil() const { return *accueil_; }
+    // The user guide's window; created at its first showing.
+    TFrmGuide* Guide() const { return guide_; }
     // The heat session, which closing the window offers to stop; null: none.
     // The heat the tree opens; it feeds the public screen.
     void SetSession(THeatSession* session);
@@ -97,6 +112,9 @@ private:
     void UpdateStatusBar();
     void UpdateOutils();
     void UpdateImpression();
+    // The welcome page shows while the race is empty and has no file.
+    void UpdateAccueil();
+    void MontreGuide();
     // While a heat runs, the commands that would open a window the program waits on are
     // disabled, their tooltip saying why: such a window would hold back the marshal's keys.
     void BloqueFenetresModales();
@@ -135,6 +153,8 @@ private:
     QMenu* menuArbre_ = nullptr;
     QLabel* hint_ = nullptr;
     QLabel* status_[5] = {};
+    TFrmAccueil* accueil_ = nullptr;
+    TFrmGuide* guide_ = nullptr;
     std::unique_ptr<TPilotageEcran> ecran_;
     std::unique_ptr<TCommandesArbre> arbre_;
 };
