@@ -18,14 +18,18 @@
 #include "screen/UDoubleEcran.h"
 #include "shell/UUpdateCheck.h"
 #include "support/RegFile_.h"
+#include "support/UChemin.h"
 #include "support/USettings.h"
 #include "track/UTrack.h"
 #include "widgets/FDockPanel.h"
+#include "windows/FAccueil.h"
+#include "windows/FGuide.h"
 #include "windows/FOptions.h"
 #include "windows/FPilote.h"
 #include "windows/Main.h"
 
 #include <QApplication>
+#include <QCommandLinkButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,6 +42,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -386,4 +391,43 @@ TEST_F(ProgrammeTest, NothingModalOpensDuringAHeatAndKeysTypedMeanwhileCount)
 int main(int argc, char* argv[])
 {
     return RunAllTestsInFreshHome<QApplication>(argc, argv, u"programme"_s);
+}
+
+// A newcomer's first start: the welcome page opens the demonstration race, whose heats the
+// simulated receiver counts (no receiver was set), and the guide; a new race brings the page
+// back with the demonstration among the recent races.
+TEST_F(ProgrammeTest, WelcomePageOpensTheDemoOnTheSimulatedReceiverAndTheGuide)
+{
+    TProgramme programme(Seams());
+    programme.Demarre(QString());
+    TFMain& fenetre = programme.Window();
+    TFrmAccueil& accueil = fenetre.Accueil();
+    ASSERT_TRUE(accueil.isVisibleTo(&fenetre.Dock()));
+    EXPECT_TRUE(accueil.BtRecents().isEmpty());
+
+    QTest::mouseClick(&accueil.BtDemo(), Qt::LeftButton);
+    const TCourse& course = programme.Document().Course();
+    ASSERT_EQ(course.Categories.Count(), 2);
+    const QString demo = course.NomFichier();
+    EXPECT_EQ(QFileInfo(demo).absolutePath(),
+              QFileInfo(Join(Chemin().DossierDonnees(), u"Events"_s)).absoluteFilePath());
+    EXPECT_FALSE(accueil.isVisibleTo(&fenetre.Dock()));
+    EXPECT_TRUE(Settings().LapZ);
+    EXPECT_EQ(Settings().LapZDevice, u"simulation"_s);
+    EXPECT_TRUE(programme.LapZ().IsOpen());
+    EXPECT_EQ(fenetre.PanneauStatus(0).text(), u"LapZ (simulation) on"_s);
+    EXPECT_TRUE(programme.Manche().LblAppareils().text().contains(u"simulation"_s));
+
+    fenetre.Action(TActionId::Guide).trigger();
+    ASSERT_NE(fenetre.Guide(), nullptr);
+    EXPECT_TRUE(fenetre.Guide()->isVisible());
+    EXPECT_TRUE(fenetre.Guide()->Texte().source().toLocalFile().endsWith(u"/guide/fr/index.html"_s));
+    EXPECT_TRUE(fenetre.Guide()->Texte().toPlainText().contains(u"Korv"_s));
+
+    fenetre.Action(TActionId::NouvelleCourse).trigger();
+    EXPECT_TRUE(accueil.isVisibleTo(&fenetre.Dock()));
+    ASSERT_FALSE(accueil.BtRecents().isEmpty());
+    EXPECT_EQ(accueil.BtRecents().first()->toolTip(), demo);
+    QTest::mouseClick(accueil.BtRecents().first(), Qt::LeftButton);
+    EXPECT_EQ(programme.Document().Course().NomFichier(), demo);
 }

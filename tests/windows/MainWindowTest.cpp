@@ -890,7 +890,12 @@ TEST_F(MainWindowTest, TheFileMenuShowsItsShortcutsAndTheHelpMenuIsNamed)
     Lang().SetDossier(QString::fromUtf8(KORV_LANGUAGE_DIR));
     const QMenu* aide = main->menuBar()->actions().constLast()->menu();
     ASSERT_NE(aide, nullptr);
-    EXPECT_EQ(aide->actions(), QList{&Action(TActionId::About)});
+    QList<QAction*> entrees;
+    for (QAction* entree : aide->actions())
+        if (!entree->isSeparator())
+            entrees << entree;
+    EXPECT_EQ(entrees, (QList{&Action(TActionId::Guide), &Action(TActionId::Demo),
+                              &Action(TActionId::About)}));
     for (const auto& [bouton, titre] :
          {std::pair{TActionId::Nombre, u"Aide"_s}, std::pair{TActionId::LangUs, u"Help"_s},
           std::pair{TActionId::LangEs, u"Ayuda"_s}}) {

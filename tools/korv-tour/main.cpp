@@ -37,6 +37,7 @@
 #include "widgets/FTextesCoupes.h"
 #include "windows/FChoixKesto.h"
 #include "windows/FClassement.h"
+#include "windows/FGuide.h"
 #include "windows/FFichiers.h"
 #include "windows/FLstPilotes.h"
 #include "windows/FOptions.h"
@@ -665,7 +666,15 @@ int main(int argc, char* argv[])
         tour.Photo(splash, u"splash"_s, u"Splash screen"_s);
         splash.close();
     }
-    programme.Demarre(fichier);
+    programme.Demarre(QString());
+    Attend(300);
+    TFMain& window = programme.Window();
+    tour.Photo(window, u"welcome"_s, u"Main window at the first start: the welcome page"_s);
+    window.Action(TActionId::Guide).trigger();
+    Attend(300);
+    tour.Photo(*window.Guide(), u"guide"_s, u"User guide: its contents"_s);
+    window.Guide()->close();
+    window.Fichiers().Ouvrir(fichier);
     Attend(300);
     Visite(tour, programme, programme.Document().Course(), notifier, fichierSaison);
     return 0;
