@@ -19,6 +19,7 @@
 #include "shell/UUpdateCheck.h"
 #include "support/RegFile_.h"
 #include "support/UChemin.h"
+#include "support/ULang.h"
 #include "support/USettings.h"
 #include "track/UTrack.h"
 #include "widgets/FDockPanel.h"
@@ -27,6 +28,7 @@
 #include "windows/FOptions.h"
 #include "windows/FPilote.h"
 #include "windows/Main.h"
+#include "windows/UGuide.h"
 
 #include <QApplication>
 #include <QCommandLinkButton>
@@ -421,7 +423,8 @@ TEST_F(ProgrammeTest, WelcomePageOpensTheDemoOnTheSimulatedReceiverAndTheGuide)
     fenetre.Action(TActionId::Guide).trigger();
     ASSERT_NE(fenetre.Guide(), nullptr);
     EXPECT_TRUE(fenetre.Guide()->isVisible());
-    EXPECT_TRUE(fenetre.Guide()->Texte().source().toLocalFile().endsWith(u"/guide/fr/index.html"_s));
+    EXPECT_EQ(fenetre.Guide()->Texte().source().toLocalFile(),
+              PageGuide(Chemin().DossierFournis(), Lang().Langue()));
     EXPECT_TRUE(fenetre.Guide()->Texte().toPlainText().contains(u"Korv"_s));
 
     fenetre.Action(TActionId::NouvelleCourse).trigger();
