@@ -7,7 +7,6 @@
 #include "reports/FSortie.h"
 #include "shell/FIconeProgramme.h"
 #include "shell/FSplashScreen.h"
-#include "shell/UArretSysteme.h"
 #include "shell/UCommandLine.h"
 #include "shell/UInstanceUnique.h"
 #include "shell/UUpdateCheck.h"
@@ -151,23 +150,6 @@ int main(int argc, char* argv[])
         TProgramme programme({notifier, dialogs, sortieTables, trackDialogs, soundOut, words});
         QObject::connect(&instance, &TInstanceUnique::Demande, &programme.Window(),
                          [&programme](const QString& demande) { programme.Demande(demande); });
-        // Shutdown, a terminal's Ctrl+C, a logout: closed as the window's close, without a
-        // question, so that the heat, the settings and the locks are left in order.
-        TArretSysteme arret;
-        const auto fermeSansQuestion = [&programme] {
-            if (programme.Window().isVisible())
-                programme.Window().FermeSansQuestion();
-        };
-        QObject::connect(&arret, &TArretSysteme::Demande, &programme.Window(),
-                         [fermeSansQuestion](int signal) {
-                             Log().Add(u"Ending on signal %1"_s.arg(signal));
-                             fermeSansQuestion();
-                             QApplication::quit();
-                         });
-        QObject::connect(&application, &QGuiApplication::commitDataRequest, &programme.Window(),
-                         fermeSansQuestion);
-        QObject::connect(&application, &QCoreApplication::aboutToQuit, &programme.Window(),
-                         fermeSansQuestion);
         programme.Demarre(commandLine.RaceFile);
         result = QApplication::exec();
         installer = programme.PrendInstallateur();
