@@ -418,21 +418,27 @@ TEST_F(ProgrammeTest, FaultSigtermDuringAHeatStopsItAndLeavesEverythingInOrder)
         Settings().SetTempsMiniParTour(0);
         Settings().CptARebourds = 0;
         programme.Demarre(fichier);
+        // What earlier tests of this home left was offered (and declined) at the start.
+        notifier.Vider();
         programme.Window().show();
         TManche* manche = programme.Document().Course().Categories[0]->Series[0]->Manches[0];
         programme.Window().SelectionneManche(manche);
+        const QStringList avantManche = QDir(DossierJournaux()).entryList({u"*.journal"_s});
         QTest::mouseClick(&programme.Manche().BtDepart(), Qt::LeftButton);
         ASSERT_TRUE(programme.Session().Running());
         programme.Session().Bouton(0);
         programme.Document().Course().Categories[0]->Libelle = u"Changée"_s;
         programme.Document().Course().SetModified(true);
-        const QStringList journaux = QDir(DossierJournaux()).entryList({u"*.journal"_s});
+        QStringList journaux = QDir(DossierJournaux()).entryList({u"*.journal"_s});
+        for (const QString& ancien : avantManche)
+            journaux.removeAll(ancien);
         ASSERT_EQ(journaux.size(), 1);
         journal = QDir(DossierJournaux()).filePath(journaux[0]);
         QFile::remove(DefaultRegFileName());
 
         ASSERT_EQ(std::raise(SIGTERM), 0);
-        ASSERT_TRUE(WaitFor([&] { return !programme.Window().isVisible(); }));
+        const QString copieSecours = dossier.filePath(u"soir.recovered.run"_s);
+        ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(copieSecours); }));
         EXPECT_FALSE(programme.Session().Running());
         EXPECT_TRUE(notifier.Affiches().empty()) << notifier.Textes().join(u'|').toStdString();
     }
