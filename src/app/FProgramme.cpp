@@ -30,6 +30,8 @@
 #include "model/UPilote.h"
 #include "screen/UDoubleEcran.h"
 #include "shell/FAbout.h"
+#include "shell/UArretSysteme.h"
+#include "support/Log_.h"
 #include "support/Notifier_.h"
 #include "support/Reg_.h"
 #include "support/Shortcut_.h"
@@ -157,6 +159,9 @@ struct TProgramme::TParts
     TLiveDiffusion liveDiffusion{document, session};
     TLiveServeur liveServeur{liveDiffusion, Join(Chemin().DossierFournis(), u"language\\"_s)};
     QLabel* statusLive = nullptr;
+    // Shutdown, a terminal's Ctrl+C, a logout: closed as the window's close, without a question,
+    // so that the heat, the settings and the locks are left in order.
+    TArretSysteme arret;
     std::optional<TLiveConfig> liveEssaye; // what the server last tried to listen on
     QString liveEtat;                      // the page's address, or why there is none
 };
@@ -189,6 +194,20 @@ TProgramme::TParts::TParts(const TProgrammeSeams& seams, const TUpdateAnchor& an
     QObject::connect(&notifierCourse, &TNotifierCourse::Avis, &window, &TFMain::MontreAvis);
     session.SetJournal(&journal);
     session.SetHub(&hub);
+    const auto fermeSansQuestion = [this] {
+        if (window.isVisible())
+            window.FermeSansQuestion();
+    };
+    QObject::connect(&arret, &TArretSysteme::Demande, &window, [fermeSansQuestion](int signal) {
+        Log().Add(u"Ending on signal %1"_s.arg(signal));
+        fermeSansQuestion();
+        QCoreApplication::quit();
+    });
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QObject::connect(application, &QGuiApplication::commitDataRequest, &window,
+                         fermeSansQuestion);
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &window,
+                     fermeSansQuestion);
     session.AjouteSource(lapZSource);
     session.AjouteSource(giroZSource);
     session.AjouteSource(wiimoteSource);

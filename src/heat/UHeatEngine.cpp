@@ -311,6 +311,9 @@ void THeatEngine::StopHeat()
     running_ = false;
     silencieux_ = false;
     manche_->Terminee = true;
+    // Journaled before the save: a heat stopped is never resumed, even when the save is lost.
+    if (journalOuvert_)
+        journal_->Arrete();
     Notify(THeatChange::ASauver);
     // The race is written with its finished round before the journal says the heat is safe.
     if (journalOuvert_) {

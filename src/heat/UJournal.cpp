@@ -1,5 +1,6 @@
 #include "heat/UJournal.h"
 
+#include "support/Fichier_.h"
 #include "support/Time_.h"
 
 #include <QFile>
@@ -15,6 +16,7 @@ const QByteArray MotEntete = "KORV-JOURNAL";
 const QByteArray MotPassage = "P";
 const QByteArray MotFin = "END";
 const QByteArray MotAppareil = "DEVICE";
+const QByteArray MotArret = "STOP";
 constexpr int Version = 1;
 
 const std::map<TOriginePassage, QString>& Sources()
@@ -255,6 +257,11 @@ QByteArray FormatAppareil(const TJournalAppareil& appareil)
         .Fin();
 }
 
+QByteArray FormatArret()
+{
+    return TLigne(MotArret).Fin();
+}
+
 QByteArray FormatFin(const QString& raison)
 {
     return TLigne(MotFin)("reason", raison).Fin();
@@ -286,6 +293,8 @@ TJournal ParseJournal(const QByteArray& texte)
             journal.passages.push_back(LitPassage(champs));
         } else if (mots.first() == MotAppareil) {
             journal.appareils.push_back(LitAppareil(champs, journal.passages.size()));
+        } else if (mots.first() == MotArret) {
+            journal.arrete = true;
         } else if (mots.first() == MotFin) {
             journal.ferme = true;
             journal.fin = champs.Texte(u"reason"_s);
@@ -324,11 +333,14 @@ TJournal LitEnteteEtFin(const QString& path)
 
 TJournal LitJournal(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EJournal(u"%1: %2"_s.arg(path, file.errorString()));
+    // Far beyond the longest heat's journal.
+    constexpr qint64 TailleMax = 256LL << 20;
+    QString raison;
+    const std::optional<QByteArray> texte = LitFichierBorne(path, TailleMax, &raison);
+    if (!texte)
+        throw EJournal(raison);
     try {
-        return ParseJournal(file.readAll());
+        return ParseJournal(*texte);
     } catch (const EJournal& erreur) {
         throw EJournal(u"%1: %2"_s.arg(path, QString::fromUtf8(erreur.what())));
     }

@@ -16,7 +16,8 @@
 // The passage journal: one text file per heat, written while the heat runs, from which a heat
 // cut short by a crash is rebuilt exactly. Its first line describes the heat (race file, round,
 // start instant, the options it runs with); each passage that reaches the heat engine adds one
-// line, and so does each loss and return of a receiver; a clean stop adds the closing line. A line
+// line, and so does each loss and return of a receiver; the organiser's stop adds its line before
+// the round is saved, and the heat safe on the disk adds the closing line. A line
 // is "WORD key=value ...", each value percent-encoded, instants written with every digit they hold
 // so that they read back equal.
 
@@ -86,6 +87,7 @@ struct TJournal
     bool ferme = false; // it has its closing line
     QString fin;        // the closing line's reason (the last one when it has several)
     std::vector<TJournalAppareil> appareils;
+    bool arrete = false; // the organiser stopped the heat: it is never resumed
 };
 
 // A journal that cannot be read.
@@ -98,6 +100,8 @@ public:
 QByteArray FormatEntete(const TJournalEntete& entete);
 QByteArray FormatPassage(const TJournalPassage& passage);
 QByteArray FormatAppareil(const TJournalAppareil& appareil);
+// The organiser stopped the heat; its round is about to be saved.
+QByteArray FormatArret();
 // The closing line; reason says why the heat ended ("stop" at a clean stop).
 QByteArray FormatFin(const QString& raison);
 
@@ -124,6 +128,8 @@ public:
     virtual void Termine() = 0;
     // A source lost its device or got it back.
     virtual void Appareil(const TJournalAppareil&) {}
+    // The organiser stopped the heat, before its round is saved.
+    virtual void Arrete() {}
     // The stopped heat waits for its round to reach the disk: its journal stays open, apart
     // from the next heat's, until TermineEnAttente. A journal without files just ends it.
     virtual void MetEnAttente() { Termine(); }

@@ -2,7 +2,7 @@
 
 void TJournalDiffere::Commence(const TJournalEntete& entete)
 {
-    courant_ = TJournal{entete, {}, false, {}, {}};
+    courant_ = TJournal{entete, {}, false, {}, {}, false};
     if (cible_ != nullptr)
         cible_->Commence(entete);
 }
@@ -20,6 +20,13 @@ void TJournalDiffere::Appareil(const TJournalAppareil& appareil)
     courant_.appareils.back().apres = courant_.passages.size();
     if (cible_ != nullptr)
         cible_->Appareil(appareil);
+}
+
+void TJournalDiffere::Arrete()
+{
+    courant_.arrete = true;
+    if (cible_ != nullptr)
+        cible_->Arrete();
 }
 
 void TJournalDiffere::Termine()

@@ -20,6 +20,7 @@ public:
     void Commence(const TJournalEntete& entete) override;
     void Passage(const TJournalPassage& passage) override;
     void Appareil(const TJournalAppareil& appareil) override;
+    void Arrete() override;
     // Ends the journal now when the race is on the disk; otherwise at the next Sauve.
     void Termine() override;
 

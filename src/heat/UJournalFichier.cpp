@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include <fcntl.h>
@@ -27,42 +28,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool EcritTout(int fd, const QByteArray& octets)
-{
-    const char* data = octets.constData();
-    qsizetype reste = octets.size();
-    while (reste > 0) {
-#ifdef Q_OS_WIN
-        const int ecrit =
-            ::_write(fd, data, static_cast<unsigned>(std::min<qsizetype>(reste, 1 << 30)));
-#else
-        const ssize_t ecrit = ::write(fd, data, static_cast<size_t>(reste));
-#endif
-        if (ecrit < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += ecrit;
-        reste -= ecrit;
-    }
-    return true;
-}
-
 QString FichierVerrou(const QString& path)
 {
     return path + u".lock"_s;
-}
-
-bool Synchronise(int fd)
-{
-#if defined(Q_OS_WIN)
-    return ::_commit(fd) == 0;
-#elif defined(__APPLE__)
-    return ::fsync(fd) == 0;
-#else
-    return ::fdatasync(fd) == 0;
-#endif
 }
 
 // Opened for appending, bytes as they are (no line-end translation on Windows), not inherited
@@ -90,8 +58,36 @@ void FermeFichier(int fd)
 
 } // namespace
 
-TJournalWriter::TJournalWriter(const QString& path)
+qint64 TEcritureJournal::Ecrit(int fd, const char* data, qint64 taille)
+{
+#ifdef Q_OS_WIN
+    return ::_write(fd, data, static_cast<unsigned>(std::min<qint64>(taille, 1 << 30)));
+#else
+    return ::write(fd, data, static_cast<size_t>(taille));
+#endif
+}
+
+bool TEcritureJournal::Synchronise(int fd)
+{
+#if defined(Q_OS_WIN)
+    return ::_commit(fd) == 0;
+#elif defined(__APPLE__)
+    return ::fsync(fd) == 0;
+#else
+    return ::fdatasync(fd) == 0;
+#endif
+}
+
+TEcritureJournal& EcritureDisque()
+{
+    static TEcritureJournal ecriture;
+    return ecriture;
+}
+
+TJournalWriter::TJournalWriter(const QString& path, TEcritureJournal& ecriture, TEtat etat)
     : path_(path)
+    , ecriture_(ecriture)
+    , etat_(std::move(etat))
     , verrou_(FichierVerrou(path))
 {
     // Only a dead writer's lock is taken over, however old a live one is.
@@ -146,29 +142,58 @@ void TJournalWriter::Ferme()
     }
     reveil_.notify_one();
     thread_.join();
+    if (!perte_.isEmpty())
+        Log().Add(perte_);
     FermeFichier(fd_);
     fd_ = -1;
     verrou_.unlock();
 }
 
+bool TJournalWriter::Vide(QByteArray& reste, bool& aSynchroniser)
+{
+    while (!reste.isEmpty()) {
+        const qint64 ecrit = ecriture_.Ecrit(fd_, reste.constData(), reste.size());
+        if (ecrit < 0 && errno == EINTR)
+            continue;
+        if (ecrit <= 0)
+            return false;
+        // A part of a line may be on the disk: the rest follows it, so the line ends whole.
+        reste.remove(0, ecrit);
+        aSynchroniser = true;
+    }
+    if (aSynchroniser && !ecriture_.Synchronise(fd_))
+        return false;
+    aSynchroniser = false;
+    return true;
+}
+
 void TJournalWriter::Boucle()
 {
+    QByteArray reste; // handed over, not on the disk yet
+    bool aSynchroniser = false;
     std::vector<QByteArray> lot;
     for (;;) {
         bool fin = false;
         {
             std::unique_lock verrou(mutex_);
-            reveil_.wait(verrou, [this] { return fin_ || !attente_.empty(); });
+            const auto aFaire = [this] { return fin_ || !attente_.empty(); };
+            if (EnEchec())
+                reveil_.wait_for(verrou, std::chrono::milliseconds(RetryMs), aFaire);
+            else
+                reveil_.wait(verrou, aFaire);
             lot.swap(attente_);
             fin = fin_;
         }
-        if (!lot.empty() && !echec_.load(std::memory_order_relaxed)) {
-            // One write for the whole batch, so that the flush that follows covers it all.
-            QByteArray octets;
-            for (const QByteArray& ligne : lot)
-                octets += ligne;
-            if (!EcritTout(fd_, octets) || !Synchronise(fd_))
-                echec_.store(true, std::memory_order_relaxed);
+        // One write for the whole batch, so that the flush that follows covers it all.
+        for (const QByteArray& ligne : lot)
+            reste += ligne;
+        errno = 0;
+        const bool ecrit = Vide(reste, aSynchroniser);
+        const QString raison = ecrit ? QString() : QString::fromLocal8Bit(std::strerror(errno));
+        if (ecrit == EnEchec()) {
+            echec_.store(!ecrit, std::memory_order_relaxed);
+            if (etat_)
+                etat_(!ecrit, raison);
         }
         {
             const std::lock_guard verrou(mutex_);
@@ -176,14 +201,20 @@ void TJournalWriter::Boucle()
         }
         ecrit_.notify_all();
         lot.clear();
-        if (fin)
+        if (fin) {
+            if (!ecrit)
+                perte_ = u"%1: %2 bytes of the journal could not be written (%3)"_s.arg(path_)
+                             .arg(reste.size())
+                             .arg(raison);
             return;
+        }
     }
 }
 
-TFichierJournal::TFichierJournal(QString dossier, TNotifier& notifier)
+TFichierJournal::TFichierJournal(QString dossier, TNotifier& notifier, TEcritureJournal& ecriture)
     : dossier_(std::move(dossier))
     , notifier_(notifier)
+    , ecriture_(ecriture)
 {
 }
 
@@ -194,23 +225,52 @@ QString TFichierJournal::Path() const
     return writer_ ? writer_->Path() : QString();
 }
 
+std::unique_ptr<TJournalWriter> TFichierJournal::NouveauWriter(const QString& path)
+{
+    // The writer's thread tells this thread: the notifier shows windows.
+    return std::make_unique<TJournalWriter>(path, ecriture_,
+                                            [this, path](bool enEchec, const QString& raison) {
+                                                QMetaObject::invokeMethod(
+                                                    &contexte_,
+                                                    [this, path, enEchec, raison] {
+                                                        if (enEchec)
+                                                            Signale(u"%1: %2"_s.arg(path, raison));
+                                                        else
+                                                            Retabli(path);
+                                                    },
+                                                    Qt::QueuedConnection);
+                                            });
+}
+
 void TFichierJournal::Signale(const QString& quoi)
 {
     if (signale_)
         return;
     signale_ = true;
     notifier_.Erreur(Lang()
-                         .Texte(1250,
-                                u"Le journal des passages ne peut pas être écrit (%1). La manche "
-                                u"continue, mais elle ne pourra pas être récupérée après un arrêt "
-                                u"brutal."_s)
+                         .Texte(14600, u"Le journal des passages ne peut pas être écrit (%1). La "
+                                       u"manche continue : les passages sont gardés en mémoire et "
+                                       u"écrits dès que le disque les prend."_s)
                          .arg(quoi));
+}
+
+void TFichierJournal::Retabli(const QString& path)
+{
+    if (!signale_)
+        return;
+    signale_ = false;
+    notifier_.Message(
+        Lang()
+            .Texte(14601, u"Le journal des passages est de nouveau écrit (%1) : aucun passage "
+                          u"n'est perdu."_s)
+            .arg(path));
+    Ramasse();
 }
 
 void TFichierJournal::Commence(const TJournalEntete& entete)
 {
     writer_.reset();
-    signale_ = false;
+    Ramasse();
     // A heat resumed after a crash has the start of the journal it was rebuilt from: its own
     // journal takes the next free name.
     const QString base =
@@ -221,8 +281,9 @@ void TFichierJournal::Commence(const TJournalEntete& entete)
     try {
         if (!QDir().mkpath(dossier_))
             throw EJournal(u"%1: cannot create the folder"_s.arg(dossier_));
-        writer_ = std::make_unique<TJournalWriter>(path);
+        writer_ = NouveauWriter(path);
     } catch (const EJournal& erreur) {
+        signale_ = false;
         Signale(QString::fromUtf8(erreur.what()));
         return;
     }
@@ -231,11 +292,8 @@ void TFichierJournal::Commence(const TJournalEntete& entete)
 
 void TFichierJournal::Passage(const TJournalPassage& passage)
 {
-    if (!writer_)
-        return;
-    writer_->Ecrit(FormatPassage(passage));
-    if (writer_->EnEchec())
-        Signale(writer_->Path());
+    if (writer_)
+        writer_->Ecrit(FormatPassage(passage));
 }
 
 void TFichierJournal::Attend()
@@ -244,24 +302,46 @@ void TFichierJournal::Attend()
         writer_->Attend();
 }
 
+std::size_t TFichierJournal::EnRetard()
+{
+    Ramasse();
+    return enRetard_.size();
+}
+
+void TFichierJournal::Finit(std::unique_ptr<TJournalWriter> writer)
+{
+    writer->Ecrit(FormatFin(u"stop"_s));
+    writer->Attend();
+    if (writer->EnEchec())
+        enRetard_.push_back(std::move(writer));
+    else
+        writer->Ferme();
+}
+
+void TFichierJournal::Ramasse()
+{
+    std::erase_if(enRetard_, [](const std::unique_ptr<TJournalWriter>& writer) {
+        writer->Attend();
+        return !writer->EnEchec();
+    });
+}
+
 void TFichierJournal::Termine()
 {
-    if (!writer_)
-        return;
-    writer_->Ecrit(FormatFin(u"stop"_s));
-    writer_->Ferme();
-    if (writer_->EnEchec())
-        Signale(writer_->Path());
-    writer_.reset();
+    if (writer_)
+        Finit(std::move(writer_));
 }
 
 void TFichierJournal::Appareil(const TJournalAppareil& appareil)
 {
-    if (!writer_)
-        return;
-    writer_->Ecrit(FormatAppareil(appareil));
-    if (writer_->EnEchec())
-        Signale(writer_->Path());
+    if (writer_)
+        writer_->Ecrit(FormatAppareil(appareil));
+}
+
+void TFichierJournal::Arrete()
+{
+    if (writer_)
+        writer_->Ecrit(FormatArret());
 }
 
 void TFichierJournal::MetEnAttente()
@@ -274,12 +354,8 @@ void TFichierJournal::MetEnAttente()
 
 void TFichierJournal::TermineEnAttente()
 {
-    for (const auto& writer : enAttente_) {
-        writer->Ecrit(FormatFin(u"stop"_s));
-        writer->Ferme();
-        if (writer->EnEchec())
-            Signale(writer->Path());
-    }
+    for (auto& writer : enAttente_)
+        Finit(std::move(writer));
     enAttente_.clear();
 }
 

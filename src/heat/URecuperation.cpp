@@ -33,27 +33,63 @@ void Ferme(const QString& path, const QString& raison)
     }
 }
 
-// A journal closed at the stop whose round its race file holds, with the same pilots, but not
-// finished: the save that wrote it was lost (an older copy put back, a file from elsewhere).
-// Each race file is read once.
-bool MancheAbsente(const TJournal& journal, std::map<QString, std::unique_ptr<TCourse>>& courses)
+// The race file the journal names, as it is on the disk; each file is read once.
+TCourse& CourseSurDisque(const QString& path, std::map<QString, std::unique_ptr<TCourse>>& courses)
 {
-    if (journal.fin != u"stop"_s)
-        return false;
-    auto& course = courses[journal.entete.course];
+    auto& course = courses[path];
     if (!course) {
         course = std::make_unique<TCourse>();
         try {
             // Read from its stream: opening the race would take its minimum lap time.
-            LoadWholeFile(journal.entete.course,
-                          [&course](QIODevice& stream) { course->LoadFromStream(stream); });
+            LoadWholeFile(path, [&course](QIODevice& stream) { course->LoadFromStream(stream); });
         } catch (const std::exception&) {
-            // A race file that cannot be read: no round of it is known to be missing.
+            // A race file that cannot be read: no round of it is known.
             course->Categories.Clear();
         }
     }
-    const std::optional<TMancheJournal> cible = TrouveManche(*course, journal.entete);
+    return *course;
+}
+
+// A journal closed at the stop whose round its race file holds, with the same pilots, but not
+// finished: the save that wrote it was lost (an older copy put back, a file from elsewhere).
+bool MancheAbsente(const TJournal& journal, std::map<QString, std::unique_ptr<TCourse>>& courses)
+{
+    if (journal.fin != u"stop"_s)
+        return false;
+    const std::optional<TMancheJournal> cible =
+        TrouveManche(CourseSurDisque(journal.entete.course, courses), journal.entete);
     return cible && !cible->manche->Terminee;
+}
+
+// The laps the journal's passages counted.
+int ToursComptes(const TJournal& journal)
+{
+    int tours = 0;
+    for (const TJournalPassage& passage : journal.passages) {
+        if (passage.verdict == TVerdict::Compte)
+            ++tours;
+        else if (passage.verdict == TVerdict::TourRetire)
+            --tours;
+    }
+    return tours;
+}
+
+// The race file holds the round finished with more laps than the journal counted (a journal
+// that missed lines, a disk that was full): rebuilding it would make it worse. Nothing is
+// offered; the file's round stays as it is. The file's laps, or nothing when it is not so.
+std::optional<int> FichierPlusComplet(const TJournal& journal)
+{
+    std::map<QString, std::unique_ptr<TCourse>> courses;
+    const std::optional<TMancheJournal> cible =
+        TrouveManche(CourseSurDisque(journal.entete.course, courses), journal.entete);
+    if (!cible || !cible->manche->Terminee)
+        return std::nullopt;
+    int tours = 0;
+    for (const std::int32_t toursPilote : cible->manche->Tours)
+        tours += toursPilote;
+    if (ToursComptes(journal) >= tours)
+        return std::nullopt;
+    return tours;
 }
 
 } // namespace
@@ -105,16 +141,25 @@ bool TRecuperation::Recupere(const QString& path, TManche** manche)
         return false;
     }
     const TJournalEntete& entete = journal.entete;
+    if (const std::optional<int> tours = FichierPlusComplet(journal)) {
+        Log().Add(u"%1: not offered, the race file holds its round finished with %2 laps, the "
+                  u"journal %3"_s.arg(path)
+                      .arg(*tours)
+                      .arg(ToursComptes(journal)));
+        Ferme(path, u"file-kept"_s);
+        return false;
+    }
     const QString quand = QDateTimeFromDateTime(entete.depart).toString(u"dd/MM/yyyy HH:mm"_s);
     const QString course = QFileInfo(entete.course).fileName();
     const QString question =
-        (journal.ferme ? Lang().Texte(13704, u"La manche « %1 » de %2, commencée le %3 (%4 "
-                                             u"passages enregistrés), a été arrêtée mais son "
-                                             u"résultat n'est pas dans le fichier de la course. "
-                                             u"Récupérer cette manche ?"_s)
-                       : Lang().Texte(1251, u"Korv s'est arrêté pendant la manche « %1 » de %2, "
-                                            u"commencée le %3 (%4 passages enregistrés). "
-                                            u"Récupérer cette manche ?"_s))
+        (journal.ferme || journal.arrete
+             ? Lang().Texte(13704, u"La manche « %1 » de %2, commencée le %3 (%4 "
+                                   u"passages enregistrés), a été arrêtée mais son "
+                                   u"résultat n'est pas dans le fichier de la course. "
+                                   u"Récupérer cette manche ?"_s)
+             : Lang().Texte(1251, u"Korv s'est arrêté pendant la manche « %1 » de %2, "
+                                  u"commencée le %3 (%4 passages enregistrés). "
+                                  u"Récupérer cette manche ?"_s))
             .arg(entete.libelle, course, quand)
             .arg(journal.passages.size());
     if (notifier_.Question(question, TBoutons::OuiNon) != TReponse::Oui) {
@@ -147,9 +192,9 @@ bool TRecuperation::Recupere(const QString& path, TManche** manche)
     }
     if (!session_.Rejoue(journal, *cible))
         return false;
-    // A heat the organiser stopped is not resumed.
+    // A heat the organiser stopped is not resumed: its receivers had their stop already.
     const bool reprendre =
-        !journal.ferme && session_.PeutContinuer() &&
+        !journal.ferme && !journal.arrete && session_.PeutContinuer() &&
         notifier_.Question(Lang().Texte(1254, u"La manche n'est pas finie. La reprendre là où elle "
                                               u"en était ? (Non : la manche est arrêtée.)"_s),
                            TBoutons::OuiNon) == TReponse::Oui;

@@ -14,8 +14,11 @@ class TNotifier;
 // round is not finished in their race file, are offered one by one, newest first. A heat
 // accepted is rebuilt into its round from the race file (or from the race file's copy when a
 // save was cut short), then resumed when it was cut short, could still go on and the organiser
-// wants it, or stopped. A heat declined keeps its journal, which gets a closing line so that it
-// is not offered again.
+// wants it, or stopped; a heat the organiser stopped (its journal has the stop's line) is never
+// resumed. A heat declined keeps its journal, which gets a closing line so that it is not offered
+// again. Recovery never makes a round worse than its race file: a round finished in the file
+// with more laps than the journal counted is not offered (the journal gets its closing line,
+// the log says why).
 class TRecuperation
 {
 public:

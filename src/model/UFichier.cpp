@@ -1,5 +1,6 @@
 #include "model/UFichier.h"
 
+#include "support/Fichier_.h"
 #include "support/Stream_.h"
 
 #include <QBuffer>
@@ -68,8 +69,11 @@ QString WriteTemporary(const QString& path, const QByteArray& bytes, TFileOps& o
 
 // The file a save replaces: a symbolic link is saved through to its target, so that the link
 // stays a link and the temporary file and the backup sit beside the target.
+// A pipe, a device or a folder named as the file is refused, whatever a link to it is called.
 QString CibleEcrite(const QString& path)
 {
+    if (const QString refus = SortieRefusee(path); !refus.isEmpty())
+        throw EFichier(path, refus);
     const QFileInfo info(path);
     if (!info.isSymLink())
         return path;
@@ -99,6 +103,8 @@ void TFileOps::WriteNew(const QString& path, const QByteArray& bytes)
     if (file.write(bytes) != bytes.size() || !FlushToDisk(file))
         throw EFichier(path, u"cannot write the file (%1)"_s.arg(file.errorString()));
     file.close();
+    if (file.error() != QFileDevice::NoError)
+        throw EFichier(path, u"cannot close the file (%1)"_s.arg(file.errorString()));
 }
 
 bool TFileOps::Remove(const QString& path)
@@ -173,17 +179,13 @@ void SaveReplacing(const QString& lien, const QByteArray& bytes, TFileOps& ops)
 QByteArray ReadWholeFile(const QString& path)
 {
     // A pipe waits for a writer and a device may never end: only a regular file is read (a link
-    // is followed to its target).
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
-        throw EFichier(path, u"not a regular file"_s);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFichier(path, u"cannot open the file (%1)"_s.arg(file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EFichier(path, u"cannot read the file (%1)"_s.arg(file.errorString()));
-    return bytes;
+    // is followed to its target), and only up to a size no race or bank comes near.
+    constexpr qint64 TailleMax = 256LL << 20;
+    QString raison;
+    std::optional<QByteArray> bytes = LitFichierBorne(path, TailleMax, &raison);
+    if (!bytes)
+        throw EFichier(path, u"cannot read the file (%1)"_s.arg(raison));
+    return std::move(*bytes);
 }
 
 void LoadWholeFile(const QString& path, const std::function<void(QIODevice&)>& load)

@@ -1,12 +1,12 @@
 #include "reports/UHtmlTable.h"
 
 #include "support/Ansi_.h"
+#include "support/Fichier_.h"
 #include "support/Str_.h"
 #include "support/ULang.h"
 
 #include <QDir>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -192,12 +192,11 @@ QString ExportFileName(const QString& name, TExportType type)
 
 void SaveLines(const QStringList& lines, const QString& path)
 {
-    QSaveFile file(path);
     QByteArray bytes;
     for (const QString& line : lines)
         bytes += ToAnsi(line) + "\r\n";
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    QString raison;
+    if (!RemplaceFichier(path, bytes, &raison))
         throw EExportError(
-            u"Cannot write \"%1\": %2"_s.arg(QDir::toNativeSeparators(path), file.errorString())
-                .toStdString());
+            u"Cannot write \"%1\": %2"_s.arg(QDir::toNativeSeparators(path), raison).toStdString());
 }

@@ -2,8 +2,10 @@
 
 #include "support/Log_.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
@@ -23,6 +25,7 @@ constexpr int EssaiMs = 100;
 TInstanceUnique::TInstanceUnique(QString dossier, QObject* parent)
     : QObject(parent)
     , dossier_(std::move(dossier))
+    , socket_(Socket(dossier_))
     , verrou_(QDir(dossier_).filePath(u"korv.lock"_s))
 {
     // Only a dead copy's lock is taken over, however long the live one has run.
@@ -36,10 +39,23 @@ QString TInstanceUnique::DossierParDefaut()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
+QString TInstanceUnique::Socket(const QString& dossier)
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty() || !QFileInfo(runtime).isDir())
+        return QDir(dossier).filePath(u"korv.socket"_s);
+    // One socket per lock folder: tests and other accounts' folders never meet.
+    const QByteArray empreinte =
+        QCryptographicHash::hash(QDir(dossier).absolutePath().toUtf8(), QCryptographicHash::Sha1)
+            .toHex()
+            .left(16);
+    return QDir(runtime).filePath(u"korv-%1.socket"_s.arg(QString::fromLatin1(empreinte)));
+}
+
 TInstanceUnique::TRole TInstanceUnique::Prend(const QString& fichier, int attenteMs)
 {
     QDir().mkpath(dossier_);
-    const QString socket = QDir(dossier_).filePath(u"korv.socket"_s);
+    const QString& socket = socket_;
     if (!verrou_.tryLock(0)) {
         QString hote;
         QString programme;
@@ -81,7 +97,7 @@ void TInstanceUnique::Accueille()
 
 bool TInstanceUnique::Transmet(const QString& fichier, int attenteMs)
 {
-    const QString socket = QDir(dossier_).filePath(u"korv.socket"_s);
+    const QString& socket = socket_;
     const QDeadlineTimer limite(attenteMs);
     QLocalSocket connexion;
     // The first copy may hold its lock and not listen yet.

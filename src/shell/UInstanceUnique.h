@@ -8,8 +8,10 @@
 #include <memory>
 
 // One Korv per account. The first copy holds a lock file (with its process id) and listens on a
-// local socket beside it; a copy started after it hands its file to the first one and ends. A
-// lock whose process is dead is taken over.
+// local socket; a copy started after it hands its file to the first one and ends. A lock whose
+// process is dead is taken over. The socket lives in the session's runtime folder
+// ($XDG_RUNTIME_DIR, emptied at logout) when there is one, named after the lock's folder, and
+// beside the lock otherwise; both go when the copy holding them ends.
 class TInstanceUnique : public QObject
 {
     Q_OBJECT
@@ -33,6 +35,8 @@ public:
 
     // The default folder: the user's data folder of the program.
     static QString DossierParDefaut();
+    // The socket of the copy whose lock is in dossier.
+    static QString Socket(const QString& dossier);
 
 signals:
     // A later copy was started on this file (empty: none): open it, or show the window.
@@ -43,6 +47,7 @@ private:
     bool Transmet(const QString& fichier, int attenteMs);
 
     QString dossier_;
+    QString socket_;
     QLockFile verrou_;
     std::unique_ptr<QLocalServer> serveur_;
     qint64 pidPremiere_ = 0;

@@ -1,5 +1,6 @@
 #include "support/RegFile_.h"
 
+#include "support/Fichier_.h"
 #include "support/UChemin.h"
 
 #include <QDir>
@@ -140,13 +141,15 @@ TRegFileStore::TContent TRegFileStore::Load() const
     TContent content;
     if (fileName_.isEmpty() || !QFileInfo::exists(fileName_))
         return content;
-    QFile file(fileName_);
-    // A pipe waits for a writer and a device may never end: only a regular file is read.
-    if (!QFileInfo(fileName_).isFile() || !file.open(QIODevice::ReadOnly)) {
+    // A pipe waits for a writer and a device may never end: only a regular file of a size
+    // settings come nowhere near is read.
+    constexpr qint64 TailleMax = 16 << 20;
+    const std::optional<QByteArray> lu = LitFichierBorne(fileName_, TailleMax);
+    if (!lu) {
         content.state = TFileState::Unreadable;
         return content;
     }
-    const QByteArray data = file.readAll();
+    const QByteArray& data = *lu;
     if (data.trimmed().isEmpty()) {
         content.state = TFileState::Parsed;
         return content;
@@ -178,8 +181,13 @@ bool TRegFileStore::Store(const TContent& content) const
     QSaveFile file(fileName_);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(QJsonDocument(content.keys).toJson(QJsonDocument::Indented));
-    return file.commit();
+    const QByteArray bytes = QJsonDocument(content.keys).toJson(QJsonDocument::Indented);
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    return ValideSauvegarde(file);
 }
 
 bool TRegFileStore::KeepAside() const

@@ -1,5 +1,6 @@
 #include "support/Shortcut_.h"
 
+#include "support/Fichier_.h"
 #include "support/UChemin.h"
 
 #include <QCoreApplication>
@@ -56,8 +57,13 @@ bool WriteWhole(const QString& path, const QString& text, QFileDevice::Permissio
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(text.toUtf8());
-    if (!file.commit())
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    if (!ValideSauvegarde(file))
         return false;
     QFile::setPermissions(path, permissions);
     return true;

@@ -1,6 +1,8 @@
 #include "support/ULang.h"
 
 #include "support/Ansi_.h"
+#include "support/Fichier_.h"
+#include "support/Log_.h"
 #include "support/Str_.h"
 #include "support/UChemin.h"
 
@@ -48,11 +50,17 @@ bool TLang::Charge(const QString& name)
     const QString path = FindPathIgnoringCase(Join(dossier_, name + u".txt"_s));
     if (path.isEmpty())
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A language file holds a few thousand short lines: a pipe, a device or a file far beyond
+    // that is refused before it is read.
+    constexpr qint64 TailleMax = 4 << 20;
+    QString raison;
+    const std::optional<QByteArray> octets = LitFichierBorne(path, TailleMax, &raison);
+    if (!octets) {
+        Log().Add(raison);
         return false;
+    }
     static const QRegularExpression lineBreak(u"\r\n|\n|\r"_s);
-    QStringList lines = FromAnsi(file.readAll()).split(lineBreak);
+    QStringList lines = FromAnsi(*octets).split(lineBreak);
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     langue_ = name;

@@ -1,5 +1,6 @@
 #include "track/UTrack.h"
 
+#include "support/Fichier_.h"
 #include "support/Random_.h"
 #include "support/Stream_.h"
 #include "support/UChemin.h"
@@ -282,6 +283,8 @@ void TTracer::SaveToFile(const QString& path)
 {
     QSaveFile file(path);
     try {
+        if (const QString refus = SortieRefusee(path); !refus.isEmpty())
+            throw EStreamError(0, refus);
         if (!file.open(QIODevice::WriteOnly))
             throw EStreamError(0, file.errorString());
         WriteInt(file, sizeX_);
@@ -292,8 +295,9 @@ void TTracer::SaveToFile(const QString& path)
             WriteInt(file, point->x);
             WriteInt(file, point->y);
         }
-        if (!file.commit())
-            throw EStreamError(file.pos(), file.errorString());
+        QString raison;
+        if (!ValideSauvegarde(file, &raison))
+            throw EStreamError(file.pos(), raison);
     } catch (const EStreamError& error) {
         throw ETrackFileError(u"Impossible d'écrire le fichier piste \"%1\" : %2"_s
                                   .arg(path, QString::fromStdString(error.what()))

@@ -1,5 +1,6 @@
 #include "track/UTrackBuilder.h"
 
+#include "support/Fichier_.h"
 #include "track/UTrack.h"
 
 #include <QFileInfo>
@@ -66,6 +67,6 @@ void SauveImage(const QImage& picture, const TCibleImage& cible)
 {
     QSaveFile file(cible.path);
     const char* format = cible.format == TFormatImage::Bmp ? "BMP" : "JPG";
-    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, format) || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, format) || !ValideSauvegarde(file))
         throw EImageError(file.errorString().toStdString());
 }

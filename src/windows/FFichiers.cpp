@@ -5,6 +5,7 @@
 #include "model/UCourse.h"
 #include "model/UFichier.h"
 #include "support/FRegForms.h"
+#include "support/Log_.h"
 #include "support/Notifier_.h"
 #include "support/Reg_.h"
 #include "support/UChemin.h"
@@ -16,6 +17,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
@@ -110,6 +112,30 @@ bool TFileCommands::AskSaveChanges()
         return false;
     }
     return false;
+}
+
+QString TFileCommands::CopieSecours(const QString& nomFichier)
+{
+    if (nomFichier.isEmpty())
+        return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+            .filePath(u"untitled.recovered.run"_s);
+    return WithExtension(nomFichier, u".recovered.run"_s);
+}
+
+QString TFileCommands::SauveCopieSecours()
+{
+    if (!document_.Modifie())
+        return QString();
+    const QString copie = CopieSecours(document_.Course().NomFichier());
+    try {
+        QDir().mkpath(QFileInfo(copie).absolutePath());
+        SaveReplacing(copie, document_.Course().ToBytes());
+    } catch (const EFichier& erreur) {
+        Log().Add(QString::fromUtf8(erreur.what()));
+        return QString();
+    }
+    Log().Add(u"Unsaved changes written to %1"_s.arg(copie));
+    return copie;
 }
 
 void TFileCommands::NouvelleCourse()

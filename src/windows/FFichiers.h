@@ -71,6 +71,12 @@ public:
     bool OuvrirCopie(const QString& path);
     // True when the pending command may go on: nothing to save, saved, or "No".
     bool AskSaveChanges();
+    // The race has unsaved changes and the program must end without asking: they are written
+    // to the race's recovery copy (CopieSecours), never over its file. Empty when nothing was
+    // written, or the copy.
+    QString SauveCopieSecours();
+    // "course.run" -> "course.recovered.run"; an untitled race's in the user's data folder.
+    static QString CopieSecours(const QString& nomFichier);
     void ConstruitFichiersRecents();
     // The entries of the recent files in the menu.
     QList<QAction*> FichiersRecents() const;

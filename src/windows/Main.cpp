@@ -727,9 +727,21 @@ bool TFMain::ArreteLaManche()
     return true;
 }
 
+void TFMain::FermeSansQuestion()
+{
+    sansQuestion_ = true;
+    close();
+}
+
 void TFMain::closeEvent(QCloseEvent* event)
 {
-    if (!ArreteLaManche() || !fichiers_->AskSaveChanges()) {
+    if (sansQuestion_) {
+        // Stopped and journaled; while its round is not on the disk its journal stays open, so
+        // the next start offers it.
+        if (session_ != nullptr)
+            session_->Arrete();
+        fichiers_->SauveCopieSecours();
+    } else if (!ArreteLaManche() || !fichiers_->AskSaveChanges()) {
         event->ignore();
         return;
     }

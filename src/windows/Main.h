@@ -90,6 +90,10 @@ public:
     void SetSession(THeatSession* session);
     // Shows finals just generated: their category opened, its first series selected and shown.
     void MontreFinale(TCategorie* finale);
+    // The system ends the program (a signal, a logout): closed as the window's close does, without
+    // a question. A running heat is stopped and journaled; unsaved changes go to the race's
+    // recovery copy, never over its file.
+    void FermeSansQuestion();
     // Selects the pilot's entry of the tree and opens it (a pilot chosen in a list).
     void SelectionnePilote(TPilote* pilote);
     // The round's entry, which shows the heat window.
@@ -140,6 +144,7 @@ private:
     std::array<TEtatAppareil, 3> appareils_{};
     TActions actions_;
     bool firstActivation_ = true;
+    bool sansQuestion_ = false;
     std::map<TOutil, bool> outilsBranches_;
 
     TRaceTree* tree_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "model/UFrequences.h"
 #include "support/Ansi_.h"
+#include "support/Fichier_.h"
 #include "support/Log_.h"
 #include "support/ULang.h"
 #include "windows/UPhotoKesto.h"
@@ -124,7 +125,7 @@ QStringList CopieAncienneInstallation(const TDossiers& dossiers)
     QSaveFile fichierMarque(marque);
     if (fichierMarque.open(QIODevice::WriteOnly)) {
         fichierMarque.write((dossiers.Programme + u'\n' + copies.join(u'\n')).toUtf8() + '\n');
-        fichierMarque.commit();
+        ValideSauvegarde(fichierMarque);
     }
     return copies;
 }

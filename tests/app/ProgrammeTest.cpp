@@ -12,6 +12,8 @@
 #include "fakes/WaitFor.h"
 #include "heat/FManche.h"
 #include "heat/UHeatSession.h"
+#include "heat/UJournal.h"
+#include "heat/UJournalFichier.h"
 #include "live/ULiveServeur.h"
 #include "model/UCourse.h"
 #include "model/UPilote.h"
@@ -48,6 +50,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 #include <optional>
 
@@ -387,6 +391,76 @@ TEST_F(ProgrammeTest, NothingModalOpensDuringAHeatAndKeysTypedMeanwhileCount)
     EXPECT_TRUE(fenetre.Action(TActionId::About).isEnabled());
     EXPECT_NE(fenetre.Action(TActionId::About).toolTip(), TexteIndisponiblePendantManche());
 }
+
+#ifndef Q_OS_WIN
+QByteArray Octets(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// SIGTERM during a heat (a shutdown) closes the program as its window's close would, without a
+// question: the heat is stopped and journaled, the race's unsaved change goes to its recovery
+// copy (its file stays as it was), and once the program is gone its settings are written and no
+// journal lock is left.
+TEST_F(ProgrammeTest, FaultSigtermDuringAHeatStopsItAndLeavesEverythingInOrder)
+{
+    QTemporaryDir dossier;
+    const QString fichier = dossier.filePath(u"soir.run"_s);
+    {
+        TCourse course;
+        TCategorie* categorie = course.NouvelleCategorie();
+        auto pilote = std::make_unique<TPilote>();
+        pilote->NomPilote = u"Zoé"_s;
+        TSerie* serie = categorie->NouvelleSerie();
+        serie->AjoutePilote(pilote->Id, 0);
+        categorie->Pilotes.Add(std::move(pilote));
+        serie->NouvelleManche()->Duree = 5;
+        course.SaveToFile(fichier);
+    }
+    const QByteArray avant = Octets(fichier);
+    QString journal;
+    {
+        TProgramme programme(Seams());
+        Settings().SetTempsMiniParTour(0);
+        Settings().CptARebourds = 0;
+        programme.Demarre(fichier);
+        // What earlier tests of this home left was offered (and declined) at the start.
+        notifier.Vider();
+        programme.Window().show();
+        TManche* manche = programme.Document().Course().Categories[0]->Series[0]->Manches[0];
+        programme.Window().SelectionneManche(manche);
+        const QStringList avantManche = QDir(DossierJournaux()).entryList({u"*.journal"_s});
+        QTest::mouseClick(&programme.Manche().BtDepart(), Qt::LeftButton);
+        ASSERT_TRUE(programme.Session().Running());
+        programme.Session().Bouton(0);
+        programme.Document().Course().Categories[0]->Libelle = u"Changée"_s;
+        programme.Document().Course().SetModified(true);
+        QStringList journaux = QDir(DossierJournaux()).entryList({u"*.journal"_s});
+        for (const QString& ancien : avantManche)
+            journaux.removeAll(ancien);
+        ASSERT_EQ(journaux.size(), 1);
+        journal = QDir(DossierJournaux()).filePath(journaux[0]);
+        QFile::remove(DefaultRegFileName());
+
+        ASSERT_EQ(std::raise(SIGTERM), 0);
+        const QString copieSecours = dossier.filePath(u"soir.recovered.run"_s);
+        ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(copieSecours); }));
+        EXPECT_FALSE(programme.Session().Running());
+        EXPECT_TRUE(notifier.Affiches().empty()) << notifier.Textes().join(u'|').toStdString();
+    }
+    const TJournal relu = LitJournal(journal);
+    EXPECT_TRUE(relu.arrete);
+    EXPECT_EQ(relu.passages.size(), 1u);
+    EXPECT_EQ(Octets(fichier), avant) << "the race file is not replaced without asking";
+    TCourse copie;
+    copie.LoadFromFile(dossier.filePath(u"soir.recovered.run"_s));
+    ASSERT_EQ(copie.Categories.Count(), 1);
+    EXPECT_EQ(copie.Categories[0]->Libelle, u"Changée"_s);
+    EXPECT_TRUE(QFileInfo::exists(DefaultRegFileName())) << "the settings are written";
+    EXPECT_TRUE(QDir(DossierJournaux()).entryList({u"*.lock"_s}).isEmpty());
+}
+#endif
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "fakes/WaitFor.h"
 #include "heat/UHeatSession.h"
 #include "heat/UJournalFichier.h"
+#include "heat/URecuperation.h"
 #include "heat/URejoue.h"
 #include "model/UCourse.h"
 #include "support/Time_.h"
@@ -23,6 +24,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -56,6 +61,37 @@ protected:
         TFakeSource::DoStart(restart);
         Envoie(u"100"_s, 0);
     }
+};
+
+// The journal's disk: full from when it is told until it is told again.
+class TDisqueJournal : public TEcritureJournal
+{
+public:
+    qint64 Ecrit(int fd, const char* data, qint64 taille) override
+    {
+        if (plein) {
+            errno = ENOSPC;
+            return -1;
+        }
+        return TEcritureJournal::Ecrit(fd, data, taille);
+    }
+    std::atomic<bool> plein{false};
+};
+
+// The program started again on the same user folder, asked to recover what the journals hold.
+struct TRedemarrage
+{
+    explicit TRedemarrage(TDateTime maintenant) { clock.SetNow(maintenant); }
+    TManche* Propose(const QString& journaux)
+    {
+        notifier.Repondre(TReponse::Oui);
+        return TRecuperation(document, session, notifier, journaux).Propose();
+    }
+    TFakeNotifier notifier;
+    TFakeClock clock;
+    TFakeSoundPlayer sound;
+    TDocument document{notifier};
+    THeatSession session{document, clock, sound, notifier};
 };
 
 std::vector<std::int64_t> ToursMs(const TManche& manche)
@@ -201,6 +237,126 @@ TEST_F(HeatFault, FaultStoppedHeatUnsavedIsOfferedUntilTheRaceIsSaved)
     court(*manches[2]);
     EXPECT_TRUE(JournauxInterrompus(journaux).empty()) << "saved at the stop";
     EXPECT_TRUE(boites.Affiches().empty()) << boites.Textes().join(u'|').toStdString();
+}
+
+// The journal's disk fills 10 s into the heat and frees 30 s later. The heat window and the
+// status bar hear of it at once, and again when it is written once more; the passages of those
+// 30 s wait in memory and reach the journal in order, before its stop and closing lines. The
+// next start offers nothing and the saved laps stand.
+TEST_F(HeatFault, FaultFullJournalDiskLosesNoPassage)
+{
+    document.Course().AutoSave = true;
+    const QString journaux = dossier.filePath(u"journaux"_s);
+    TDisqueJournal disqueJournal;
+    TFichierJournal journal(journaux, notifier, disqueJournal);
+    TFakeSource recepteur(TOriginePassage::LapZ, u"LapZ"_s);
+    Start(*manches[0], journal, recepteur);
+    const QString path = journal.Path();
+    int envoyes = 0;
+    for (int ms = 6000; ms <= 120000; ms += 6000) {
+        if (ms == 12000)
+            disqueJournal.plein = true;
+        if (ms == 42000) {
+            ASSERT_TRUE(WaitFor([&] { return avis.size() == 1; }))
+                << "the full disk is said during the heat";
+            EXPECT_TRUE(avis[0].contains(path)) << avis[0].toStdString();
+            disqueJournal.plein = false;
+            ASSERT_TRUE(WaitFor([&] { return avis.size() == 2; })) << "and its return";
+        }
+        clock.Advance(6000);
+        recepteur.Envoie(u"100"_s, ms);
+        ++envoyes;
+    }
+    session.Arrete();
+    EXPECT_EQ(journal.EnRetard(), 0u);
+    EXPECT_TRUE(boites.Affiches().empty()) << boites.Textes().join(u'|').toStdString();
+
+    const TJournal relu = LitJournal(path);
+    EXPECT_TRUE(relu.arrete);
+    EXPECT_TRUE(relu.ferme);
+    ASSERT_EQ(relu.passages.size(), static_cast<std::size_t>(envoyes));
+    for (int i = 0; i < envoyes; ++i)
+        EXPECT_EQ(relu.passages[static_cast<std::size_t>(i)].recepteurMs, 6000 * (i + 1));
+    TRedemarrage redemarrage(clock.Now());
+    EXPECT_EQ(redemarrage.Propose(journaux), nullptr);
+    EXPECT_TRUE(redemarrage.notifier.Affiches().empty());
+}
+
+// The journal's disk is still full when the heat stops and when the program is killed after
+// its save: the journal holds only the start of the heat and no closing line. The next start
+// does not rebuild the saved round from it (it would lose laps): nothing is offered, the file's
+// laps stand and the journal is closed so that it is not looked at again.
+TEST_F(HeatFault, FaultJournalShorterThanTheSavedRoundIsNotOffered)
+{
+    document.Course().AutoSave = true;
+    const QString journaux = dossier.filePath(u"journaux"_s);
+    TDisqueJournal disqueJournal;
+    auto journal = std::make_unique<TFichierJournal>(journaux, notifier, disqueJournal);
+    TFakeSource recepteur(TOriginePassage::LapZ, u"LapZ"_s);
+    Start(*manches[0], *journal, recepteur);
+    const QString path = journal->Path();
+    for (int ms = 6000; ms <= 60000; ms += 6000) {
+        if (ms == 18000) {
+            journal->Attend();
+            disqueJournal.plein = true;
+        }
+        clock.Advance(6000);
+        recepteur.Envoie(u"100"_s, ms);
+    }
+    session.Arrete();
+    EXPECT_EQ(journal->EnRetard(), 1u) << "its lines wait for the disk";
+    const TIntArray sauves = manches[0]->Tours;
+    ASSERT_EQ(sauves[0], 10);
+    session.SetJournal(nullptr);
+    journal.reset(); // the program is killed: what waited is lost
+    const TJournal court = LitJournal(path);
+    ASSERT_FALSE(court.ferme);
+    ASSERT_LT(court.passages.size(), 10u);
+
+    TRedemarrage redemarrage(clock.Now());
+    EXPECT_EQ(redemarrage.Propose(journaux), nullptr);
+    EXPECT_TRUE(redemarrage.notifier.Affiches().empty())
+        << redemarrage.notifier.Textes().join(u'|').toStdString();
+    TCourse relue;
+    relue.LoadFromFile(course);
+    EXPECT_EQ(relue.Categories[0]->Series[0]->Manches[0]->Tours, sauves);
+    EXPECT_TRUE(relue.Categories[0]->Series[0]->Manches[0]->Terminee);
+    EXPECT_EQ(LitJournal(path).fin, u"file-kept"_s);
+}
+
+// Stopped, its save failed, then killed: the heat is offered once for rebuilding (its result is
+// not in the file) and never for resuming, for the receiver had its stop already.
+TEST_F(HeatFault, FaultStoppedThenKilledHeatIsRebuiltNeverResumed)
+{
+    const QString journaux = dossier.filePath(u"journaux"_s);
+    auto journal = std::make_unique<TFichierJournal>(journaux, notifier);
+    TFakeSource recepteur(TOriginePassage::LapZ, u"LapZ"_s);
+    Start(*manches[0], *journal, recepteur);
+    const QString path = journal->Path();
+    for (const int ms : {10000, 20000, 30000}) {
+        clock.Advance(10000);
+        recepteur.Envoie(u"100"_s, ms);
+    }
+    disque.plein = true;
+    document.Course().AutoSave = true;
+    session.Arrete();
+    journal->Attend();
+    session.SetJournal(nullptr);
+    journal.reset(); // killed before a save succeeded
+    ASSERT_TRUE(LitJournal(path).arrete);
+    ASSERT_FALSE(LitJournal(path).ferme);
+
+    // Started again one minute into the five-minute heat: it could go on, but it was stopped.
+    TRedemarrage redemarrage(clock.Now());
+    TManche* manche = redemarrage.Propose(journaux);
+    ASSERT_NE(manche, nullptr);
+    ASSERT_EQ(redemarrage.notifier.Affiches().size(), 1u)
+        << redemarrage.notifier.Textes().join(u'|').toStdString();
+    EXPECT_TRUE(redemarrage.notifier.Textes()[0].contains(u"3 passages"_s));
+    EXPECT_FALSE(redemarrage.session.Running());
+    EXPECT_TRUE(manche->Terminee);
+    EXPECT_EQ(manche->Tours[0], 3);
+    EXPECT_EQ(LitJournal(path).fin, u"recovered"_s);
 }
 
 // A receiver time far beyond the heat's own (a garbled frame) is refused and journaled as

@@ -73,6 +73,27 @@ TEST_F(LangTest, ChargeReadsWindowsFilesAndKeepsTheTableWhenMissing)
     EXPECT_EQ(lang.Texte(14, u"x"_s), u"Category"_s);
 }
 
+// A language file that is a link to an endless device (reading it would never end) or a file far
+// beyond any language is refused without reading it, and the table in force stays.
+TEST_F(LangTest, FaultLanguageFileThatIsNoTextFileIsRefusedFast)
+{
+    WriteLanguage(u"english"_s, u"14;Category\r\n"_s);
+    ASSERT_TRUE(lang.Charge(u"english"_s));
+    const QString dossier = folder.path() + u"/language/"_s;
+    ASSERT_TRUE(QFile::link(u"/dev/zero"_s, dossier + u"zero.txt"_s));
+    {
+        QFile enorme(dossier + u"enorme.txt"_s);
+        ASSERT_TRUE(enorme.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(enorme.resize(qint64{64} << 20)); // sparse: nothing is written
+    }
+    for (const QString& nom : {u"zero"_s, u"enorme"_s}) {
+        SCOPED_TRACE(nom.toStdString());
+        EXPECT_FALSE(lang.Charge(nom));
+        EXPECT_EQ(lang.Langue(), u"english"_s);
+        EXPECT_EQ(lang.Texte(14, u"x"_s), u"Category"_s);
+    }
+}
+
 TEST_F(LangTest, FileNamesMatchWithoutRegardToCase)
 {
     WriteLanguage(u"Espanol"_s, u"14;Categoría\n"_s);

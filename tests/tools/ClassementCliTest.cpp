@@ -1,8 +1,11 @@
 #include "CliRun.h"
+#include "fakes/DisquePlein.h"
 #include "fakes/TestGlobals.h"
 #include "model/UCourse.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -10,6 +13,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -193,6 +200,55 @@ TEST_F(ClassementCli, ExportWritesWindowsTextFiles)
     EXPECT_EQ(missingFolder.exitCode, 1);
     EXPECT_EQ(missingFolder.err.count('\n'), 1);
 }
+
+#ifndef _WIN32
+// An export on a full disk fails with code 1 and the reason, and the file it would have replaced
+// stays as it was: the flush that the full disk refuses is checked, not only the write.
+TEST_F(ClassementCli, FaultExportOnAFullDiskFailsAndKeepsTheOldFile)
+{
+    const QString csv = Path(u"classement.csv"_s);
+    const QByteArray ancien = "the export of last week\r\n";
+    {
+        QFile fichier(csv);
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+        fichier.write(ancien);
+    }
+    TCliRun run{};
+    {
+        const TDisquePlein disque(64);
+        run = Run({u"export"_s, Race(), u"--category"_s, u"1"_s, u"--format"_s, u"csv"_s,
+                   u"--out"_s, csv});
+    }
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("classement.csv")) << run.err.toStdString();
+    EXPECT_EQ(Read(csv), ancien);
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(),
+              QDir(dir_.path()).entryList(QDir::Files).size())
+        << "no temporary file is left";
+}
+
+// A pipe, a device or a folder named as the output is refused with a message and stays what it
+// is; a link to a device is refused too.
+TEST_F(ClassementCli, FaultOutputThatIsNotARegularFileIsRefused)
+{
+    const QString fifo = Path(u"pipe.csv"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString lien = Path(u"full.csv"_s);
+    ASSERT_TRUE(QFile::link(u"/dev/full"_s, lien));
+    QDir(dir_.path()).mkdir(u"folder.csv"_s);
+    // The device itself is not named: a test that failed would replace it.
+    for (const QString& sortie : {fifo, lien, Path(u"folder.csv"_s)}) {
+        SCOPED_TRACE(sortie.toStdString());
+        const TCliRun run = Run({u"export"_s, Race(), u"--category"_s, u"1"_s, u"--format"_s,
+                                 u"csv"_s, u"--out"_s, sortie});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo(fifo).isFile());
+    EXPECT_TRUE(QFileInfo(lien).isSymLink());
+    EXPECT_TRUE(QFileInfo(Path(u"folder.csv"_s)).isDir());
+}
+#endif
 
 TEST_F(ClassementCli, ExportOfARoundHoldsItsResultsAndLapTimes)
 {

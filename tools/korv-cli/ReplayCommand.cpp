@@ -13,6 +13,7 @@
 #include "model/UCourse.h"
 #include "model/UFichier.h"
 #include "reports/UGrid.h"
+#include "support/Fichier_.h"
 #include "support/Notifier_.h"
 #include "support/Time_.h"
 #include "support/USettings.h"
@@ -169,10 +170,12 @@ struct TEvent
 
 std::vector<TEvent> ReadEvents(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw ECli(u"cannot read %1: %2"_s.arg(path, file.errorString()));
-    QTextStream in(&file);
+    constexpr qint64 TailleMax = 64 << 20;
+    QString raison;
+    const std::optional<QByteArray> texte = LitFichierBorne(path, TailleMax, &raison);
+    if (!texte)
+        throw ECli(u"cannot read %1"_s.arg(raison));
+    QTextStream in(*texte);
     std::vector<TEvent> events;
     int number = 0;
     std::int64_t previous = 0;
