@@ -80,13 +80,18 @@ TEST_F(LangTest, FaultLanguageFileThatIsNoTextFileIsRefusedFast)
     WriteLanguage(u"english"_s, u"14;Category\r\n"_s);
     ASSERT_TRUE(lang.Charge(u"english"_s));
     const QString dossier = folder.path() + u"/language/"_s;
-    ASSERT_TRUE(QFile::link(u"/dev/zero"_s, dossier + u"zero.txt"_s));
+    QStringList noms{u"enorme"_s};
     {
         QFile enorme(dossier + u"enorme.txt"_s);
         ASSERT_TRUE(enorme.open(QIODevice::WriteOnly));
         ASSERT_TRUE(enorme.resize(qint64{64} << 20)); // sparse: nothing is written
     }
-    for (const QString& nom : {u"zero"_s, u"enorme"_s}) {
+#ifndef Q_OS_WIN
+    // A device that never ends; Windows has none a link can name.
+    ASSERT_TRUE(QFile::link(u"/dev/zero"_s, dossier + u"zero.txt"_s));
+    noms << u"zero"_s;
+#endif
+    for (const QString& nom : noms) {
         SCOPED_TRACE(nom.toStdString());
         EXPECT_FALSE(lang.Charge(nom));
         EXPECT_EQ(lang.Langue(), u"english"_s);
