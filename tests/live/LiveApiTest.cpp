@@ -9,8 +9,10 @@
 #include "model/UFichier.h"
 #include "reports/USaisonOuverte.h"
 #include "support/Time_.h"
+#include "support/UChemin.h"
 #include "track/UTrack.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -238,6 +240,49 @@ TEST_F(LiveApi, ServeAnswersTheSameOverHttp)
     ASSERT_TRUE(serve.waitForFinished(10000));
     EXPECT_EQ(serve.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(serve.exitCode(), 0) << "SIGTERM ends the serving cleanly";
+}
+
+// Installed, the program sits in a "bin" folder and its shipped files in "share/korv" beside
+// it: the page's texts are read there, not beside the program.
+TEST_F(LiveApi, LiveServeInstalledReadsThePageTextsFromTheSharedFiles)
+{
+    const QString bin = Path(u"usr/bin"_s);
+    const QString langues = Path(u"usr/share/korv/language"_s);
+    ASSERT_TRUE(QDir().mkpath(bin));
+    ASSERT_TRUE(QDir().mkpath(langues));
+    const QString programme = Join(bin, u"korv-cli"_s);
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(KORV_CLI_PATH), programme));
+    QFile source(Join(Join(Chemin().DossierFournis(), u"language"_s), u"english.txt"_s));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << source.fileName().toStdString();
+    QByteArray anglais = source.readAll();
+    ASSERT_TRUE(anglais.contains("14000;Running heat"));
+    anglais.replace("14000;Running heat", "14000;Heat on the installed track");
+    QFile installe(Join(langues, u"english.txt"_s));
+    ASSERT_TRUE(installe.open(QIODevice::WriteOnly));
+    installe.write(anglais);
+    installe.close();
+
+    QProcess serve;
+    serve.start(programme, {u"serve"_s, Path(u"run.run"_s), u"--port"_s, u"0"_s, u"--address"_s,
+                            u"127.0.0.1"_s});
+    ASSERT_TRUE(serve.waitForStarted());
+    QByteArray ligne;
+    ASSERT_TRUE(WaitFor([&] {
+        ligne += serve.readAllStandardOutput();
+        return ligne.contains('\n') || serve.state() == QProcess::NotRunning;
+    })) << serve.readAllStandardError().constData();
+    const QRegularExpressionMatch trouve =
+        QRegularExpression(u"http://127\\.0\\.0\\.1:(\\d+)/"_s).match(QString::fromUtf8(ligne));
+    ASSERT_TRUE(trouve.hasMatch()) << ligne.constData();
+    const auto port = static_cast<quint16>(trouve.captured(1).toUInt());
+    const QJsonObject textes =
+        QJsonDocument::fromJson(GetHttp(port, "/api/texts", "Accept-Language: en\r\n").corps)
+            .object();
+    EXPECT_EQ(textes[u"lang"_s].toString(), u"en"_s);
+    EXPECT_EQ(textes[u"texts"_s][u"heat"_s].toString(), u"Heat on the installed track"_s);
+    EXPECT_EQ(textes[u"texts"_s][u"next"_s].toString(), u"Next round"_s);
+    serve.terminate();
+    ASSERT_TRUE(serve.waitForFinished(10000));
 }
 
 TEST_F(LiveApi, ServeRefusesWrongOptionsAndABusyPort)
