@@ -215,7 +215,8 @@ TFrmManche::TFrmManche(TDocument& document, THeatSession& session, TNotifier& no
 
 void TFrmManche::SetPhotos(TCachePhotos* photos)
 {
-    for (QTableView* table : {static_cast<QTableView*>(grid_), static_cast<QTableView*>(gridOrdre_)}) {
+    for (QTableView* table :
+         {static_cast<QTableView*>(grid_), static_cast<QTableView*>(gridOrdre_)}) {
         static_cast<TGridDelegate*>(table->itemDelegate())->Photos = photos;
         table->viewport()->update();
     }

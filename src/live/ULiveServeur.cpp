@@ -35,8 +35,8 @@ public:
     // state, not by its lifetime.
     int Ouvertes() const
     {
-        return static_cast<int>(std::count_if(
-            sockets_.begin(), sockets_.end(), [](const QPointer<QTcpSocket>& socket) {
+        return static_cast<int>(
+            std::count_if(sockets_.begin(), sockets_.end(), [](const QPointer<QTcpSocket>& socket) {
                 return socket && socket->state() != QAbstractSocket::UnconnectedState;
             }));
     }

@@ -61,8 +61,8 @@ QByteArray TexteCorrections(const TCourse& course, const QByteArray& octetsCours
                                QByteArray::number(s + 1) + ' ' + QByteArray::number(r + 1) +
                                (cle.genre == TCleAlerte::TGenre::Tour ? " lap " : " source ") +
                                QByteArray::number(cle.slot) + ' ' +
-                               QByteArray::number(cle.position) + ' ' +
-                               QByteArray::number(cle.ms) + '\n';
+                               QByteArray::number(cle.position) + ' ' + QByteArray::number(cle.ms) +
+                               '\n';
             }
         }
     }
@@ -86,8 +86,7 @@ bool LitCorrections(TCourse& course, const QByteArray& octetsCourse, const QByte
         const QList<QByteArray> champs = lignes[i].trimmed().split(' ');
         const QByteArray& genre = champs.value(0);
         const bool ecartee = genre == "dismissed";
-        if (champs.size() != (ecartee ? 8 : 5) ||
-            (genre != "laps" && genre != "time" && !ecartee))
+        if (champs.size() != (ecartee ? 8 : 5) || (genre != "laps" && genre != "time" && !ecartee))
             return false;
         qsizetype champ = 1;
         qint64 c = 0, s = 0, r = 0, slot = 0;

@@ -59,9 +59,10 @@ public:
             if (i == ChampNom && decalage > 0) {
                 const QSize taille = TaillePhoto(rect);
                 photos->Photo(etat_.PhotoOrdre(index.row()), taille)
-                    .paint(painter, QRect(QPoint(rect.left() + x,
-                                                 rect.top() + (rect.height() - taille.height()) / 2),
-                                          taille));
+                    .paint(painter,
+                           QRect(QPoint(rect.left() + x,
+                                        rect.top() + (rect.height() - taille.height()) / 2),
+                                 taille));
                 x += decalage;
             }
             painter->setPen(champ.couleur);

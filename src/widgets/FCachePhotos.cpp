@@ -44,7 +44,7 @@ const QIcon& TCachePhotos::Photo(std::int32_t id, QSize taille)
     if (cache_.size() >= MaxPhotos)
         cache_.clear();
     QIcon icone;
-    icone.addPixmap(QPixmap::fromImage(
-        image.scaled(taille, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    icone.addPixmap(
+        QPixmap::fromImage(image.scaled(taille, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
     return cache_.emplace(cle, icone).first->second;
 }

@@ -26,6 +26,7 @@ public:
     static QSize Taille(QSize cellule);
     // The photo scaled to taille; a null icon for no photo or a photo without picture.
     const QIcon& Photo(std::int32_t id, QSize taille);
+
 private:
     TSource source_;
     // By picture (its cache key) and size.

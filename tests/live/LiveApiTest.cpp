@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QWebSocket>
 
 #include <gtest/gtest.h>
 
@@ -283,6 +284,55 @@ TEST_F(LiveApi, LiveServeInstalledReadsThePageTextsFromTheSharedFiles)
     EXPECT_EQ(textes[u"texts"_s][u"next"_s].toString(), u"Next round"_s);
     serve.terminate();
     ASSERT_TRUE(serve.waitForFinished(10000));
+}
+
+// Korv saves the race through a temporary file and a rename, again and again during a night:
+// korv-cli serve sees every save, not only the first, and a file written in place too.
+TEST_F(LiveApi, LiveServeFollowsTheRaceFileRewrittenOnTheDisk)
+{
+    QProcess serve;
+    serve.start(QString::fromUtf8(KORV_CLI_PATH), {u"serve"_s, Path(u"run.run"_s), u"--port"_s,
+                                                   u"0"_s, u"--address"_s, u"127.0.0.1"_s});
+    ASSERT_TRUE(serve.waitForStarted());
+    QByteArray ligne;
+    ASSERT_TRUE(WaitFor([&] {
+        ligne += serve.readAllStandardOutput();
+        return ligne.contains('\n') || serve.state() == QProcess::NotRunning;
+    })) << serve.readAllStandardError().constData();
+    const QRegularExpressionMatch trouve =
+        QRegularExpression(u"http://127\\.0\\.0\\.1:(\\d+)/"_s).match(QString::fromUtf8(ligne));
+    ASSERT_TRUE(trouve.hasMatch()) << ligne.constData();
+    const auto port = static_cast<quint16>(trouve.captured(1).toUInt());
+
+    QWebSocket client;
+    QString dernier;
+    QObject::connect(&client, &QWebSocket::textMessageReceived,
+                     [&](const QString& message) { dernier = message; });
+    client.open(QUrl(u"ws://127.0.0.1:%1/ws"_s.arg(port)));
+    ASSERT_TRUE(WaitFor([&] { return !dernier.isEmpty(); }));
+
+    const auto nomServi = [&] {
+        const QJsonObject serie =
+            QJsonDocument::fromJson(GetHttp(port, "/api/standings/1").corps).object();
+        return serie[u"category"_s].toString();
+    };
+    ASSERT_FALSE(nomServi().isEmpty()) << GetHttp(port, "/api/standings/1").corps.constData();
+    for (const QString& nom : {u"Soirée 1"_s, u"Soirée 2"_s, u"Soirée 3"_s}) {
+        course.Categories[0]->Libelle = nom;
+        if (nom == u"Soirée 3"_s) {
+            // Written in place, as another program might.
+            QFile fichier(Path(u"run.run"_s));
+            ASSERT_TRUE(fichier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            fichier.write(course.ToBytes());
+        } else
+            course.SaveToFile(Path(u"run.run"_s));
+        EXPECT_TRUE(WaitFor([&] { return dernier.contains(nom); }, 5000))
+            << nom.toStdString() << ": " << dernier.left(200).toStdString();
+        EXPECT_EQ(nomServi(), nom);
+    }
+    serve.terminate();
+    ASSERT_TRUE(serve.waitForFinished(10000));
+    EXPECT_EQ(serve.exitCode(), 0);
 }
 
 TEST_F(LiveApi, ServeRefusesWrongOptionsAndABusyPort)

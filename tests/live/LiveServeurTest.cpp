@@ -131,7 +131,8 @@ TEST_F(LiveServeur, LiveHeadAnswersAsGetWithoutTheBody)
         ASSERT_TRUE(WaitFor([&] {
             recu += socket.readAll();
             return recu.endsWith(R"({"state":1})");
-        })) << chemin.constData() << ": " << recu.left(300).constData();
+        })) << chemin.constData()
+            << ": " << recu.left(300).constData();
         const qsizetype finTete = recu.indexOf("\r\n\r\n");
         const QByteArray tete = recu.left(finTete);
         EXPECT_TRUE(tete.startsWith("HTTP/1.1 " + QByteArray::number(get.statut)))

@@ -120,10 +120,10 @@ TEST_F(CorrectionsFile, MarksOfRoundsAndCarsTheRaceLacksAreLeftOut)
     auto course = RaceCorrigee();
     const QByteArray octets = course->ToBytes();
     QByteArray texte = TexteCorrections(*course, octets);
-    texte += "laps 1 1 1 7\n"   // no eighth car in the round
-             "laps 1 1 9 0\n"   // no ninth round
-             "time 3 1 1 0\n"   // no third category
-             "laps 1 1 2 1\n";  // the round not run yet, its second car
+    texte += "laps 1 1 1 7\n"  // no eighth car in the round
+             "laps 1 1 9 0\n"  // no ninth round
+             "time 3 1 1 0\n"  // no third category
+             "laps 1 1 2 1\n"; // the round not run yet, its second car
     QByteArray copie = octets;
     QBuffer tampon(&copie);
     ASSERT_TRUE(tampon.open(QIODevice::ReadOnly));
