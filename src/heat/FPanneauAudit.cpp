@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -38,6 +39,12 @@ TPanneauAudit::TPanneauAudit(TDocument& document, THeatSession& session, QWidget
     liste_->setResizeMode(QListView::Adjust);
     liste_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     liste_->setFocusPolicy(Qt::NoFocus);
+    // Rows wrapped again at the width the list finally got can be higher than measured: a list
+    // at its height that still scrolls grows by what it lacks.
+    connect(liste_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        if (maximum > 0 && liste_->height() >= liste_->maximumHeight())
+            liste_->setMaximumHeight(liste_->maximumHeight() + maximum);
+    });
     audit->addWidget(liste_, 1);
     auto* boutons = new QHBoxLayout;
     btCorrige_ = new QPushButton(this);
