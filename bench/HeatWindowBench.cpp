@@ -9,10 +9,13 @@
 #include "reports/FSortie.h"
 #include "support/Time_.h"
 #include "support/USettings.h"
+#include "widgets/FCachePhotos.h"
 
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -32,7 +35,8 @@ QChar Touche(int slot)
 
 // One passage in a 20-car heat where every car has 100 laps, through the heat session and the
 // shown heat window: results, lap times and the running order (the tab shown at start)
-// rewritten, then the window repainted. Goal: 2 ms or less a passage (the "passage" counter).
+// rewritten with every car's photo beside its name, then the window repainted. Goal: 2 ms or
+// less a passage (the "passage" counter); measured well under 0.3 ms, where it must stay.
 // The passages come as car buttons; with journal each goes to the heat's journal on the disk.
 void PassageWindow(benchmark::State& state, bool journal)
 {
@@ -44,6 +48,15 @@ void PassageWindow(benchmark::State& state, bool journal)
     TManche* manche = &RoundOfTwentyCars(course);
     TCategorie* categorie = course.Categories[0];
     TSerie* serie = categorie->Series[0];
+    // A photo of its own for every car, as a catalogue holds them.
+    std::map<std::int32_t, QImage> catalogue;
+    for (int i = 0; i < categorie->Pilotes.Count(); ++i) {
+        QImage image(136, 83, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(i * 17 % 360, 200, 220));
+        catalogue[i + 1] = image;
+        categorie->Pilotes[i]->Photo = i + 1;
+    }
+    TCachePhotos photos([&catalogue](std::int32_t id) { return catalogue[id]; });
 
     TFakeClock clock;
     clock.SetNow(46000.5);
@@ -56,6 +69,7 @@ void PassageWindow(benchmark::State& state, bool journal)
         session.SetJournal(&fichier);
     TQtSortieTables sortie;
     TFrmManche fenetre(document, session, quiet, sortie);
+    fenetre.SetPhotos(&photos);
     fenetre.resize(1024, 700);
     fenetre.show();
     session.Ouvre(*categorie, *serie, *manche);

@@ -28,6 +28,7 @@
 #include "model/UFichier.h"
 #include "model/UFrequences.h"
 #include "model/UPilote.h"
+#include "screen/FDoubleEcran.h"
 #include "screen/UDoubleEcran.h"
 #include "shell/FAbout.h"
 #include "shell/UArretSysteme.h"
@@ -42,6 +43,7 @@
 #include "support/USettings.h"
 #include "track/FPiste.h"
 #include "track/UPisteCategorie.h"
+#include "widgets/FCachePhotos.h"
 #include "widgets/FDockPanel.h"
 #include "windows/FBankPilote.h"
 #include "windows/FClassement.h"
@@ -142,6 +144,7 @@ struct TProgramme::TParts
     // One frequency list and one photo catalogue for every window that shows them.
     TListeFrequences frequences;
     TLstPhotoKesto photos;
+    TCachePhotos cachePhotos{[this](std::int32_t id) { return photos.PhotoPicture(id); }};
     TDocument document;
     THeatSession session;
     TFMain window;
@@ -239,6 +242,8 @@ void TProgramme::TParts::BrancheFenetres()
     TNotifier& notifier = seams.Notifier;
     manche = new TFrmManche(document, session, notifierCourse, seams.SortieTables, &webcam);
     QObject::connect(&notifierCourse, &TNotifierCourse::Avis, manche, &TFrmManche::MontreAvis);
+    manche->SetPhotos(&cachePhotos);
+    window.FrmDoubleEcran().SetPhotos(&cachePhotos);
     window.Dock().AjoutePage(TNoeud::Manche, manche);
     classement = new TFrmClassement(document, notifier, seams.SortieTables);
     window.Dock().AjoutePage(TNoeud::Classement, classement);

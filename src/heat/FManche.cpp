@@ -213,6 +213,15 @@ TFrmManche::TFrmManche(TDocument& document, THeatSession& session, TNotifier& no
     MontreAppareils();
 }
 
+void TFrmManche::SetPhotos(TCachePhotos* photos)
+{
+    for (QTableView* table :
+         {static_cast<QTableView*>(grid_), static_cast<QTableView*>(gridOrdre_)}) {
+        static_cast<TGridDelegate*>(table->itemDelegate())->Photos = photos;
+        table->viewport()->update();
+    }
+}
+
 TFrmManche::~TFrmManche()
 {
     delete frmWebCam_;

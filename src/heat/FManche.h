@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class TCachePhotos;
 class QCheckBox;
 class QGroupBox;
 class QKeyEvent;
@@ -55,6 +56,9 @@ public:
     // A fault told during the heat (a save, the journal, a device), shown above the tables
     // without stopping anything, until the next start.
     void MontreAvis(const QString& texte);
+    // The car photos drawn beside the names of the results and of the running order; they
+    // outlive the window. Null: none.
+    void SetPhotos(TCachePhotos* photos);
     const QLabel& LblAvis() const { return *lblAvis_; }
 
     QLabel& LblTitre() const { return *lblTitre_; }

@@ -10,8 +10,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -31,7 +34,17 @@ TPanneauAudit::TPanneauAudit(TDocument& document, THeatSession& session, QWidget
     liste_ = new QListWidget(this);
     liste_->setObjectName(u"ListAudit"_s);
     liste_->setWordWrap(true);
+    // The rows are wrapped again at the width the list gets once shown: laid out while the
+    // panel was hidden, they would keep the height of a narrow list.
+    liste_->setResizeMode(QListView::Adjust);
+    liste_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     liste_->setFocusPolicy(Qt::NoFocus);
+    // Rows wrapped again at the width the list finally got can be higher than measured: a list
+    // at its height that still scrolls grows by what it lacks.
+    connect(liste_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        if (maximum > 0 && liste_->height() >= liste_->maximumHeight())
+            liste_->setMaximumHeight(liste_->maximumHeight() + maximum);
+    });
     audit->addWidget(liste_, 1);
     auto* boutons = new QHBoxLayout;
     btCorrige_ = new QPushButton(this);
@@ -43,6 +56,7 @@ TPanneauAudit::TPanneauAudit(TDocument& document, THeatSession& session, QWidget
     boutons->addWidget(btCorrige_);
     boutons->addWidget(btEcarte_);
     audit->addLayout(boutons);
+    audit->addStretch(1);
     setFixedWidth(260);
     hide();
     connect(liste_, &QListWidget::currentRowChanged, this, [this] { AppliqueEtat(); });
@@ -81,7 +95,25 @@ void TPanneauAudit::Actualise(const THeatView& vue)
     if (liste_->currentRow() < 0 && liste_->count() > 0)
         liste_->setCurrentRow(0);
     setVisible(liste_->count() > 0);
+    AjusteHauteur();
     AppliqueEtat();
+}
+
+void TPanneauAudit::AjusteHauteur()
+{
+    // As high as its rows at the width they get, so that a few flags need no scrollbar and
+    // the buttons stay right under them; a panel too short for them all scrolls.
+    liste_->doItemsLayout();
+    int hauteur = 2 * liste_->frameWidth();
+    for (int ligne = 0; ligne < liste_->count(); ++ligne)
+        hauteur += liste_->visualItemRect(liste_->item(ligne)).height();
+    liste_->setMaximumHeight(std::max(hauteur, 2 * liste_->frameWidth() + 1));
+}
+
+void TPanneauAudit::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    AjusteHauteur();
 }
 
 const TAlerteManche* TPanneauAudit::Choisie() const

@@ -31,7 +31,12 @@ public:
     void Oublie() { alertes_.Oublie(); }
     void Traduit();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // The list as high as its rows.
+    void AjusteHauteur();
     const TAlerteManche* Choisie() const;
     void Corrige();
     void Ecarte();

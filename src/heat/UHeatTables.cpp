@@ -189,6 +189,7 @@ TGrid ResultsGrid(const THeatView& view)
         }
         const int laps = manche.Tours[At(slot)];
         grid.SetCell(1, row, pilote->NomPilote);
+        grid.EditRoles(1, row).photo = pilote->Photo;
         grid.SetCell(2, row, Frequency(manche, *pilote, slot));
         grid.SetCell(3, row, NumberText(laps));
         if (laps != 0) {
@@ -338,6 +339,8 @@ TGrid OrderGrid(const THeatView& view)
         MarkCorrections(grid, row, 3, 4, view, slot);
         grid.EditRoles(7, row).bestLap = slot == bestLapSlot;
         grid.SetCell(2, row, PilotName(view, slot, u"???"_s));
+        if (const TPilote* pilote = view.SlotPilot(slot))
+            grid.EditRoles(2, row).photo = pilote->Photo;
         grid.SetCell(3, row, NumberText(laps));
         if (laps == 0)
             continue;
@@ -392,6 +395,16 @@ QStringList RunningOrderLines(const THeatView& view)
         lines << line;
     }
     return lines;
+}
+
+std::vector<std::int32_t> RunningOrderPhotos(const THeatView& view)
+{
+    std::vector<std::int32_t> photos{0};
+    for (const int slot : view.ordre) {
+        const TPilote* pilote = view.Loaded() ? view.SlotPilot(slot) : nullptr;
+        photos.push_back(pilote ? pilote->Photo : 0);
+    }
+    return photos;
 }
 
 QColor CarColour(int slot)

@@ -24,6 +24,8 @@ class TManche;
 // difference of their total times as "nn:ss:zzz".
 QString GapText(const TManche& manche, int c, int r);
 
+// The name cells of the results and of the running order carry the pilot's car photo.
+
 // Results: "N°", name, frequency, laps, time, gap, best lap, place and, when the track length
 // is known, "Km/h".
 TGrid ResultsGrid(const THeatView& view);
@@ -64,6 +66,8 @@ QString HeatTitle(const THeatView& view);
 // The running order for the second screen, fields separated by "|": a heading line, then one
 // line per place.
 QStringList RunningOrderLines(const THeatView& view);
+// The car photo of each of those lines: 0 for the heading and for a pilot without photo.
+std::vector<std::int32_t> RunningOrderPhotos(const THeatView& view);
 
 // The height of a results row: the data area shared among the slots, one pixel of each left for
 // the line, kept from 20 to 83 pixels. A round without slots has no row to share it.

@@ -106,6 +106,7 @@ std::optional<TFichierPage> FichierPage(const QString& chemin)
         {u"/overlay"_s, {"text/html; charset=utf-8", u":/live/overlay.html"_s}},
         {u"/live.js"_s, {"text/javascript; charset=utf-8", u":/live/live.js"_s}},
         {u"/live.css"_s, {"text/css; charset=utf-8", u":/live/live.css"_s}},
+        {u"/favicon.ico"_s, {"image/vnd.microsoft.icon", u":/live/favicon.ico"_s}},
     };
     const auto trouve = fichiers.find(chemin);
     if (trouve == fichiers.end())

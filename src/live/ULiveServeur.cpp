@@ -8,6 +8,7 @@
 #include <QHttpServerResponder>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QWebSocket>
@@ -29,7 +30,16 @@ public:
     {
     }
 
-    int Ouvertes() const { return ouvertes_; }
+    // The connections still open. A connection that became a live client is no longer the
+    // HTTP layer's: it may outlive its closing without being destroyed, so it is counted by its
+    // state, not by its lifetime.
+    int Ouvertes() const
+    {
+        return static_cast<int>(
+            std::count_if(sockets_.begin(), sockets_.end(), [](const QPointer<QTcpSocket>& socket) {
+                return socket && socket->state() != QAbstractSocket::UnconnectedState;
+            }));
+    }
 
     // The connection of a live client: its silence is watched by the pings, not by the timer.
     void GardeOuverte(quint16 portClient)
@@ -43,7 +53,10 @@ public:
 protected:
     void incomingConnection(qintptr descripteur) override
     {
-        if (ouvertes_ >= config_.maxConnexions) {
+        std::erase_if(sockets_, [](const QPointer<QTcpSocket>& socket) {
+            return !socket || socket->state() == QAbstractSocket::UnconnectedState;
+        });
+        if (static_cast<int>(sockets_.size()) >= config_.maxConnexions) {
             QTcpSocket refus;
             if (refus.setSocketDescriptor(descripteur))
                 refus.abort();
@@ -56,8 +69,7 @@ protected:
         }
         // A request that does not fit stays unread and unanswered until the silence closes it.
         socket->setReadBufferSize(config_.tailleRequeteMax);
-        ++ouvertes_;
-        connect(socket, &QObject::destroyed, this, [this] { --ouvertes_; });
+        sockets_.emplace_back(socket);
         connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
         auto* silence = new QTimer(socket);
         silence->setSingleShot(true);
@@ -71,7 +83,7 @@ protected:
 
 private:
     TLiveConfig config_;
-    int ouvertes_ = 0;
+    std::vector<QPointer<QTcpSocket>> sockets_;
 };
 
 // The HTTP layer; every request goes to one handler.
@@ -106,18 +118,26 @@ namespace {
 const QByteArray TypeJson = "application/json";
 const QByteArray TypeTexte = "text/plain; charset=utf-8";
 
-void Ecrit(QHttpServerResponder& reponse, TStatut statut, const QByteArray& type,
+// HEAD gets the headers GET would get, the length of the body included, and no body.
+void Ecrit(QHttpServerResponder& reponse, bool tete, TStatut statut, const QByteArray& type,
            const QByteArray& corps)
 {
-    reponse.write(corps,
-                  {{"Content-Type", type},
-                   {"Cache-Control", "no-store"},
-                   {"X-Content-Type-Options", "nosniff"},
-                   {"Referrer-Policy", "no-referrer"},
-                   {"Content-Security-Policy",
-                    "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; "
-                    "connect-src 'self' ws: wss:; base-uri 'none'; form-action 'none'"}},
-                  statut);
+    const QHttpServerResponder::HeaderList entetes{
+        {"Content-Type", type},
+        {"Cache-Control", "no-store"},
+        {"X-Content-Type-Options", "nosniff"},
+        {"Referrer-Policy", "no-referrer"},
+        {"Content-Security-Policy",
+         "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; "
+         "connect-src 'self' ws: wss:; base-uri 'none'; form-action 'none'"}};
+    if (!tete) {
+        reponse.write(corps, entetes, statut);
+        return;
+    }
+    reponse.writeStatusLine(statut);
+    reponse.writeHeader("Content-Length", QByteArray::number(corps.size()));
+    reponse.writeHeaders(entetes);
+    reponse.writeBody("", 0);
 }
 
 QByteArray Ressource(const QString& nom)
@@ -206,34 +226,35 @@ void TLiveServeur::Diffuse(const QByteArray& etat, const QByteArray& changement)
 
 void TLiveServeur::Repond(const QHttpServerRequest& requete, QHttpServerResponder& reponse)
 {
-    if (requete.method() != QHttpServerRequest::Method::Get) {
+    const bool tete = requete.method() == QHttpServerRequest::Method::Head;
+    if (requete.method() != QHttpServerRequest::Method::Get && !tete) {
         reponse.write(
-            "Only GET is answered here.\n",
-            {{"Content-Type", TypeTexte}, {"Allow", "GET"}, {"Cache-Control", "no-store"}},
+            "Only GET and HEAD are answered here.\n",
+            {{"Content-Type", TypeTexte}, {"Allow", "GET, HEAD"}, {"Cache-Control", "no-store"}},
             TStatut::MethodNotAllowed);
         return;
     }
     // Encoded as it came: "%2F" or "%2E%2E" never turns into a separator or a parent.
     const QString chemin = requete.url().path(QUrl::FullyEncoded);
     // Left unanswered, the request becomes a live client (AccepteClients).
-    if (chemin == u"/ws"_s &&
+    if (!tete && chemin == u"/ws"_s &&
         requete.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
         return;
     if (const std::optional<TFichierPage> fichier = FichierPage(chemin)) {
-        Ecrit(reponse, TStatut::Ok, fichier->type, Ressource(fichier->ressource));
+        Ecrit(reponse, tete, TStatut::Ok, fichier->type, Ressource(fichier->ressource));
         return;
     }
     if (chemin == u"/api/texts"_s) {
-        Ecrit(reponse, TStatut::Ok, TypeJson,
+        Ecrit(reponse, tete, TStatut::Ok, TypeJson,
               textes_.value(LanguePage(requete.value("accept-language"))));
         return;
     }
     if (chemin.startsWith(u"/api/"_s))
         if (const std::optional<QByteArray> document = contenu_.Api(chemin)) {
-            Ecrit(reponse, TStatut::Ok, TypeJson, *document);
+            Ecrit(reponse, tete, TStatut::Ok, TypeJson, *document);
             return;
         }
-    Ecrit(reponse, TStatut::NotFound, TypeTexte, "Not found.\n");
+    Ecrit(reponse, tete, TStatut::NotFound, TypeTexte, "Not found.\n");
 }
 
 void TLiveServeur::AccepteClients()

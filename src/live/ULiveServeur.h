@@ -41,9 +41,10 @@ struct TLiveConfig
 
 // The read-only results server: the page and its files compiled into the program, the JSON API
 // of its content, and a WebSocket at "/ws" that receives the whole state at once when it
-// connects and again at every change. Only GET is answered (anything else 405); a path that is
-// not one of the page's files or of the API is 404. Connections beyond the maximum are closed
-// as they arrive; requests are bounded in size and connections in silence. Nothing is written,
+// connects and again at every change. GET is answered, HEAD as GET without the body (anything
+// else 405); a path that is not one of the page's files or of the API is 404. Connections
+// beyond the maximum are closed as they arrive (a closed one, live client or not, frees its
+// place at once); requests are bounded in size and connections in silence. Nothing is written,
 // no cookie is set, no file of the disk is ever read for a request.
 class TLiveServeur : public QObject
 {

@@ -19,7 +19,7 @@ struct TCleAlerte
 
 // The cells of one round changed by hand since the race was opened, by slot: a lap count typed
 // in or lowered by a lap taken away during the heat, a total time typed in; and the audit's
-// flags dismissed. Kept in memory only.
+// flags dismissed. Kept beside the race file (UCorrectionsFichier), not in it.
 struct TCorrectionsManche
 {
     std::set<int> tours;

@@ -1,5 +1,6 @@
 #include "model/UCourse.h"
 
+#include "model/UCorrectionsFichier.h"
 #include "support/Stream_.h"
 #include "support/USettings.h"
 
@@ -20,6 +21,20 @@ enum TCourseTag : std::int32_t {
     TagLongueurPiste = 2,
     TagCategories = 3,
 };
+
+// The marks of the corrections kept beside the race file; a side file that is missing, cannot
+// be read or goes with another race file leaves the race without marks.
+void LitMarques(TCourse& course, const QString& path)
+{
+    const QString marques = FichierCorrections(path);
+    if (!QFileInfo(marques).isFile())
+        return;
+    try {
+        LitCorrections(course, ReadWholeFile(path), ReadWholeFile(marques));
+    } catch (const EFichier&) {
+        // Never required: the race opens without its marks.
+    }
+}
 
 } // namespace
 
@@ -45,6 +60,7 @@ void TCourse::LoadFromFile(const QString& path)
     // place of this one, where an automatic save would write it over the file.
     TCourse loaded(*fileOps_);
     LoadWholeFile(path, [&loaded](QIODevice& stream) { loaded.LoadFromStream(stream); });
+    LitMarques(loaded, path);
     std::swap(Categories, loaded.Categories);
     SetNom(loaded.Nom());
     Reserve = loaded.Reserve;
@@ -93,7 +109,14 @@ void TCourse::LoadFromCopy(const QString& copie, const QString& path)
 void TCourse::SaveToFile(const QString& path)
 {
     nomFichier_ = WithExtension(path, u".run"_s);
-    SaveWithBackup(nomFichier_, WithExtension(nomFichier_, u".bak"_s), ToBytes(), *fileOps_);
+    const QByteArray octets = ToBytes();
+    SaveWithBackup(nomFichier_, WithExtension(nomFichier_, u".bak"_s), octets, *fileOps_);
+    const QString marques = FichierCorrections(nomFichier_);
+    const QByteArray texte = TexteCorrections(*this, octets);
+    if (!texte.isEmpty())
+        SaveReplacing(marques, texte, *fileOps_);
+    else if (fileOps_->Exists(marques))
+        fileOps_->Remove(marques);
     modifie_ = false;
 }
 

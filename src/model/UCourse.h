@@ -31,10 +31,12 @@ public:
     // A path that does not exist gives an empty race. A file that cannot be read raises
     // EFichier and leaves the race as it was. After a load the setting TempsMiniParTour takes
     // the race's value, the clubs of its pilots join the club list and its pilots are offered
-    // to the bank.
+    // to the bank. The marks of the corrections come from the side file when it goes with the
+    // file.
     void LoadFromFile(const QString& path);
-    // Writes to path with the extension ".run", the previous file becoming the ".bak". On
-    // failure raises EFichier; the race stays modified.
+    // Writes to path with the extension ".run", the previous file becoming the ".bak", and the
+    // marks of the corrections beside it (UCorrectionsFichier; none left when there are none).
+    // On failure raises EFichier; the race stays modified.
     void SaveToFile(const QString& path);
     // A save cut between its last two renames leaves no ".run" but its ".bak" and the new
     // content as ".run.tmp": the newest of them that loads, or empty when none does.

@@ -30,7 +30,7 @@ public:
     TTimeArray MeilleurTour;
     TTpsParTour TempsParTour;
     TIntArray Ordre; // computed by Classer: Ordre[0] is the index of the leader; not kept
-    // The cells changed by hand since the race was opened; not kept in the file.
+    // The cells changed by hand; kept beside the race file, not in it.
     TCorrectionsManche Corrections;
 
     // Entry i of Pilotes and of FreqIndex as numbers (PilotPairValue); 0 beyond the lists.

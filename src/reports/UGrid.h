@@ -27,6 +27,7 @@ struct TCellRoles
     QString suspect = QString();
     bool dropped = false; // a result left out of a total: drawn struck through
     TCellKind kind = TCellKind::Text;
+    std::int32_t photo = 0; // the car photo shown beside a pilot's name; 0 for none
 
     bool operator==(const TCellRoles&) const = default;
 };

@@ -2,6 +2,7 @@
 
 #include "screen/UDoubleEcran.h"
 #include "support/ULang.h"
+#include "widgets/FCachePhotos.h"
 #include "widgets/FGridDelegate.h"
 #include "widgets/FGridModel.h"
 
@@ -26,7 +27,8 @@ namespace {
 
 const QString Police = u"Verdana"_s;
 
-// A line of the running order: its fields side by side in their colours on black.
+// A line of the running order: its fields side by side in their colours on black, the car's
+// photo at the start of the name.
 class TLigneEcran : public QStyledItemDelegate
 {
 public:
@@ -35,6 +37,8 @@ public:
         , etat_(etat)
     {
     }
+
+    TCachePhotos* photos = nullptr;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override
@@ -48,9 +52,21 @@ public:
         if (ligne.noirDepuis >= 0)
             painter->fillRect(rect.adjusted(ligne.noirDepuis, 0, 0, 0), Qt::black);
         painter->setFont(option.font);
-        for (const TChampOrdre& champ : ligne.champs) {
+        const int decalage = DecalageNom(index.row(), rect);
+        for (std::size_t i = 0; i < ligne.champs.size(); ++i) {
+            const TChampOrdre& champ = ligne.champs[i];
+            int x = champ.x;
+            if (i == ChampNom && decalage > 0) {
+                const QSize taille = TaillePhoto(rect);
+                photos->Photo(etat_.PhotoOrdre(index.row()), taille)
+                    .paint(painter,
+                           QRect(QPoint(rect.left() + x,
+                                        rect.top() + (rect.height() - taille.height()) / 2),
+                                 taille));
+                x += decalage;
+            }
             painter->setPen(champ.couleur);
-            painter->drawText(rect.adjusted(champ.x, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+            painter->drawText(rect.adjusted(x, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                               champ.texte);
         }
         painter->restore();
@@ -61,7 +77,24 @@ public:
         return {option.rect.width(), HauteurLigneOrdre};
     }
 
+    // How far the name of that line moves right for its photo; 0 without one.
+    int DecalageNom(int ligne, const QRect& rect) const
+    {
+        if (photos == nullptr)
+            return 0;
+        const QSize taille = TaillePhoto(rect);
+        return photos->Photo(etat_.PhotoOrdre(ligne), taille).isNull() ? 0 : taille.width() + 8;
+    }
+
+    static constexpr std::size_t ChampNom = 2;
+
 private:
+    // Car pictures keep to the height of the line, whatever the width of the name's field.
+    static QSize TaillePhoto(const QRect& rect)
+    {
+        return TCachePhotos::Taille({rect.width(), HauteurLigneOrdre});
+    }
+
     const TDoubleEcran& etat_;
 };
 
@@ -171,7 +204,8 @@ void TFrmDoubleEcran::CreeZones()
     grilleTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grilleTable_->setSelectionMode(QAbstractItemView::NoSelection);
     grilleTable_->setFocusPolicy(Qt::NoFocus);
-    grilleTable_->setItemDelegate(new TGridDelegate(grilleTable_));
+    delegueGrille_ = new TGridDelegate(grilleTable_);
+    grilleTable_->setItemDelegate(delegueGrille_);
     grilleTable_->installEventFilter(this);
     pageControl_->addTab(grilleTable_, QString());
 
@@ -181,7 +215,8 @@ void TFrmDoubleEcran::CreeZones()
     lbOrdre_->setUniformItemSizes(true);
     lbOrdre_->setSelectionMode(QAbstractItemView::NoSelection);
     lbOrdre_->setFocusPolicy(Qt::NoFocus);
-    lbOrdre_->setItemDelegate(new TLigneEcran(etat_, lbOrdre_));
+    ligneOrdre_ = new TLigneEcran(etat_, lbOrdre_);
+    lbOrdre_->setItemDelegate(ligneOrdre_);
     FondNoir(*lbOrdre_);
     FondNoir(*lbOrdre_->viewport());
     lbOrdre_->installEventFilter(this);
@@ -194,6 +229,15 @@ void TFrmDoubleEcran::CreeZones()
     lblCoin_ = new QLabel(this);
     lblCoin_->setObjectName(u"LblCoin"_s);
     lblCoin_->hide();
+}
+
+void TFrmDoubleEcran::SetPhotos(TCachePhotos* photos)
+{
+    delegueGrille_->Photos = photos;
+    static_cast<TLigneEcran*>(ligneOrdre_)->photos = photos;
+    MetOrdreEnPage();
+    grilleTable_->viewport()->update();
+    lbOrdre_->viewport()->update();
 }
 
 void TFrmDoubleEcran::MontreCoin()
@@ -328,13 +372,15 @@ void TFrmDoubleEcran::MetOrdreEnPage()
     const QFontMetrics mesure(police);
     const int largeur = lbOrdre_->viewport()->width();
     double reduction = 1.0;
-    for (const QString& texte : etat_.Ordre()) {
+    const auto* ligneOrdre = static_cast<const TLigneEcran*>(ligneOrdre_);
+    for (int ligne = 0; ligne < static_cast<int>(etat_.Ordre().size()); ++ligne) {
         const std::vector<TChampOrdre> champs =
-            DisposeLigneOrdre(texte, largeur, etat_.NoirEtBlanc()).champs;
+            DisposeLigneOrdre(etat_.Ordre()[ligne], largeur, etat_.NoirEtBlanc()).champs;
+        const int photo = ligneOrdre->DecalageNom(ligne, QRect(0, 0, largeur, HauteurLigneOrdre));
         for (std::size_t i = 0; i < champs.size(); ++i) {
             const int fin = i + 1 < champs.size() ? champs[i + 1].x : largeur;
-            reduction =
-                std::min(reduction, Reduction(mesure, champs[i].texte, fin - champs[i].x - Ecart));
+            const int place = fin - champs[i].x - Ecart - (i == TLigneEcran::ChampNom ? photo : 0);
+            reduction = std::min(reduction, Reduction(mesure, champs[i].texte, place));
         }
     }
     police.setPointSizeF(police.pointSizeF() * reduction);

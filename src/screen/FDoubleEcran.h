@@ -8,6 +8,9 @@ class QScreen;
 class QTabWidget;
 class QTableView;
 class TGridModel;
+class QStyledItemDelegate;
+class TCachePhotos;
+class TGridDelegate;
 class TDoubleEcran;
 
 // The public screen: a frameless window filling the monitor that is not the primary one, with
@@ -38,6 +41,8 @@ public:
     QTableView& GrilleTable() const { return *grilleTable_; }
     QListWidget& LbOrdre() const { return *lbOrdre_; }
     QLabel& LblCoin() const { return *lblCoin_; }
+    // The car photos of the heat's table and running order; they outlive the window. Null: none.
+    void SetPhotos(TCachePhotos* photos);
 
 signals:
     // A public monitor came or went; the window hid when its monitor went.
@@ -72,5 +77,7 @@ private:
     TGridModel* modele1_ = nullptr;
     QListWidget* lbOrdre_ = nullptr;
     QLabel* lblCoin_ = nullptr;
+    TGridDelegate* delegueGrille_ = nullptr;
+    QStyledItemDelegate* ligneOrdre_ = nullptr; // draws the running order's lines
     bool filtreInstalle_ = false;
 };

@@ -99,10 +99,18 @@ void TDoubleEcran::PushTemps(const QString& temps)
     emit TempsChange();
 }
 
-void TDoubleEcran::PushOrder(const QStringList& lignes)
+void TDoubleEcran::PushOrder(const QStringList& lignes, const std::vector<std::int32_t>& photos)
 {
     ordre_ = lignes;
+    photosOrdre_ = photos;
     emit OrdreChange();
+}
+
+std::int32_t TDoubleEcran::PhotoOrdre(int ligne) const
+{
+    return ligne >= 0 && ligne < static_cast<int>(photosOrdre_.size())
+               ? photosOrdre_[static_cast<std::size_t>(ligne)]
+               : 0;
 }
 
 void TDoubleEcran::SetNoirEtBlanc(bool noirEtBlanc)

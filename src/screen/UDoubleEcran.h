@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <vector>
 
 // The public screen: a window on the second monitor that mirrors, in large type, the table the
@@ -86,7 +87,8 @@ public:
     void PushGrid(const QString& titre, const QString& temps, const TGrid& grille,
                   int taillePolice);
     void PushColours(const TCouleursEcran& couleurs);
-    void PushOrder(const QStringList& lignes);
+    // With the car photo of each line (none when photos is shorter).
+    void PushOrder(const QStringList& lignes, const std::vector<std::int32_t>& photos = {});
     // The heat's clock moves on between passages; the table stays.
     void PushTemps(const QString& temps);
 
@@ -97,6 +99,8 @@ public:
     // As pushed; CouleursAffichees gives what is drawn.
     const TCouleursEcran& Couleurs() const { return couleurs_; }
     const QStringList& Ordre() const { return ordre_; }
+    // The car photo of line ligne of the order; 0 for none.
+    std::int32_t PhotoOrdre(int ligne) const;
 
     bool NoirEtBlanc() const { return noirEtBlanc_; }
     void SetNoirEtBlanc(bool noirEtBlanc);
@@ -127,6 +131,7 @@ private:
     int taillePolice_ = 13;
     TCouleursEcran couleurs_;
     QStringList ordre_;
+    std::vector<std::int32_t> photosOrdre_;
     bool noirEtBlanc_ = false;
     int page_ = PageCourse;
     bool affiche_ = false;

@@ -55,5 +55,5 @@ void TEcranManche::Pousse(bool avecTemps)
                     QFontInfo(QGuiApplication::font()).pixelSize());
     if (avecTemps)
         ecran_.PushColours(CouleursManche);
-    ecran_.PushOrder(RunningOrderLines(vue));
+    ecran_.PushOrder(RunningOrderLines(vue), RunningOrderPhotos(vue));
 }

@@ -1,6 +1,7 @@
 #include "widgets/FGridDelegate.h"
 
 #include "reports/UGrid.h"
+#include "widgets/FCachePhotos.h"
 #include "widgets/FGridModel.h"
 
 #include <QLineEdit>
@@ -24,6 +25,16 @@ void TGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIn
         option->font.setItalic(true);
     if (roles.dropped)
         option->font.setStrikeOut(true);
+    if (Photos != nullptr && roles.photo != 0) {
+        const QSize taille = TCachePhotos::Taille(option->rect.size());
+        const QIcon& photo = Photos->Photo(roles.photo, taille);
+        if (!photo.isNull()) {
+            option->features |= QStyleOptionViewItem::HasDecoration;
+            option->icon = photo;
+            option->decorationSize = taille;
+            option->decorationPosition = QStyleOptionViewItem::Left;
+        }
+    }
 }
 
 void TGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -184,6 +184,10 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const
         const int slot = grid_.Roles(col, gridRow).carSlot;
         return slot >= 0 && colours_.carColour ? QVariant(colours_.carColour(slot)) : QVariant();
     }
+    case PhotoRole: {
+        const std::int32_t photo = grid_.Roles(col, gridRow).photo;
+        return photo != 0 ? QVariant(photo) : QVariant();
+    }
     default:
         return {};
     }

@@ -37,6 +37,7 @@ class TGridModel : public QAbstractTableModel
 public:
     static constexpr int CellRolesRole = Qt::UserRole + 1; // a TCellRoles
     static constexpr int CarColourRole = Qt::UserRole + 2; // a QColor; none without a car
+    static constexpr int PhotoRole = Qt::UserRole + 3;     // a car photo id; none without
 
     explicit TGridModel(QObject* parent = nullptr);
 

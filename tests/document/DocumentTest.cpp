@@ -22,9 +22,11 @@ namespace {
 class TCountingOps : public TFileOps
 {
 public:
+    // Counts the saves of the race, not those of its corrections' marks beside it.
     void WriteNew(const QString& path, const QByteArray& bytes) override
     {
-        ++ecritures;
+        if (!path.contains(u".corrections"_s))
+            ++ecritures;
         TFileOps::WriteNew(path, bytes);
     }
     int ecritures = 0;
@@ -283,6 +285,11 @@ TEST_F(DocumentTest, CorrectionsOfAFinishedRound)
     EXPECT_EQ(ops.ecritures, 3);
     EXPECT_EQ(document.Corrections(*manche), (TCorrectionsManche{{1}, {0}, {}}))
         << "refused corrections mark nothing";
+    TCourse rouverte;
+    rouverte.LoadFromFile(document.Course().NomFichier());
+    EXPECT_EQ(rouverte.Categories[0]->Series[0]->Manches[0]->Corrections,
+              document.Corrections(*manche))
+        << "the marks come back with the race";
     const QByteArray fichier = document.Course().ToBytes();
     document.TourRetire(*manche, 0);
     EXPECT_EQ(document.Corrections(*manche).tours, (std::set<int>{0, 1}));

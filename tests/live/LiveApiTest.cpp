@@ -9,8 +9,10 @@
 #include "model/UFichier.h"
 #include "reports/USaisonOuverte.h"
 #include "support/Time_.h"
+#include "support/UChemin.h"
 #include "track/UTrack.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,6 +20,7 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QWebSocket>
 
 #include <gtest/gtest.h>
 
@@ -238,6 +241,98 @@ TEST_F(LiveApi, ServeAnswersTheSameOverHttp)
     ASSERT_TRUE(serve.waitForFinished(10000));
     EXPECT_EQ(serve.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(serve.exitCode(), 0) << "SIGTERM ends the serving cleanly";
+}
+
+// Installed, the program sits in a "bin" folder and its shipped files in "share/korv" beside
+// it: the page's texts are read there, not beside the program.
+TEST_F(LiveApi, LiveServeInstalledReadsThePageTextsFromTheSharedFiles)
+{
+    const QString bin = Path(u"usr/bin"_s);
+    const QString langues = Path(u"usr/share/korv/language"_s);
+    ASSERT_TRUE(QDir().mkpath(bin));
+    ASSERT_TRUE(QDir().mkpath(langues));
+    const QString programme = Join(bin, u"korv-cli"_s);
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(KORV_CLI_PATH), programme));
+    QFile source(Join(Join(Chemin().DossierFournis(), u"language"_s), u"english.txt"_s));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << source.fileName().toStdString();
+    QByteArray anglais = source.readAll();
+    ASSERT_TRUE(anglais.contains("14000;Running heat"));
+    anglais.replace("14000;Running heat", "14000;Heat on the installed track");
+    QFile installe(Join(langues, u"english.txt"_s));
+    ASSERT_TRUE(installe.open(QIODevice::WriteOnly));
+    installe.write(anglais);
+    installe.close();
+
+    QProcess serve;
+    serve.start(programme, {u"serve"_s, Path(u"run.run"_s), u"--port"_s, u"0"_s, u"--address"_s,
+                            u"127.0.0.1"_s});
+    ASSERT_TRUE(serve.waitForStarted());
+    QByteArray ligne;
+    ASSERT_TRUE(WaitFor([&] {
+        ligne += serve.readAllStandardOutput();
+        return ligne.contains('\n') || serve.state() == QProcess::NotRunning;
+    })) << serve.readAllStandardError().constData();
+    const QRegularExpressionMatch trouve =
+        QRegularExpression(u"http://127\\.0\\.0\\.1:(\\d+)/"_s).match(QString::fromUtf8(ligne));
+    ASSERT_TRUE(trouve.hasMatch()) << ligne.constData();
+    const auto port = static_cast<quint16>(trouve.captured(1).toUInt());
+    const QJsonObject textes =
+        QJsonDocument::fromJson(GetHttp(port, "/api/texts", "Accept-Language: en\r\n").corps)
+            .object();
+    EXPECT_EQ(textes[u"lang"_s].toString(), u"en"_s);
+    EXPECT_EQ(textes[u"texts"_s][u"heat"_s].toString(), u"Heat on the installed track"_s);
+    EXPECT_EQ(textes[u"texts"_s][u"next"_s].toString(), u"Next round"_s);
+    serve.terminate();
+    ASSERT_TRUE(serve.waitForFinished(10000));
+}
+
+// Korv saves the race through a temporary file and a rename, again and again during a night:
+// korv-cli serve sees every save, not only the first, and a file written in place too.
+TEST_F(LiveApi, LiveServeFollowsTheRaceFileRewrittenOnTheDisk)
+{
+    QProcess serve;
+    serve.start(QString::fromUtf8(KORV_CLI_PATH), {u"serve"_s, Path(u"run.run"_s), u"--port"_s,
+                                                   u"0"_s, u"--address"_s, u"127.0.0.1"_s});
+    ASSERT_TRUE(serve.waitForStarted());
+    QByteArray ligne;
+    ASSERT_TRUE(WaitFor([&] {
+        ligne += serve.readAllStandardOutput();
+        return ligne.contains('\n') || serve.state() == QProcess::NotRunning;
+    })) << serve.readAllStandardError().constData();
+    const QRegularExpressionMatch trouve =
+        QRegularExpression(u"http://127\\.0\\.0\\.1:(\\d+)/"_s).match(QString::fromUtf8(ligne));
+    ASSERT_TRUE(trouve.hasMatch()) << ligne.constData();
+    const auto port = static_cast<quint16>(trouve.captured(1).toUInt());
+
+    QWebSocket client;
+    QString dernier;
+    QObject::connect(&client, &QWebSocket::textMessageReceived,
+                     [&](const QString& message) { dernier = message; });
+    client.open(QUrl(u"ws://127.0.0.1:%1/ws"_s.arg(port)));
+    ASSERT_TRUE(WaitFor([&] { return !dernier.isEmpty(); }));
+
+    const auto nomServi = [&] {
+        const QJsonObject serie =
+            QJsonDocument::fromJson(GetHttp(port, "/api/standings/1").corps).object();
+        return serie[u"category"_s].toString();
+    };
+    ASSERT_FALSE(nomServi().isEmpty()) << GetHttp(port, "/api/standings/1").corps.constData();
+    for (const QString& nom : {u"Soirée 1"_s, u"Soirée 2"_s, u"Soirée 3"_s}) {
+        course.Categories[0]->Libelle = nom;
+        if (nom == u"Soirée 3"_s) {
+            // Written in place, as another program might.
+            QFile fichier(Path(u"run.run"_s));
+            ASSERT_TRUE(fichier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            fichier.write(course.ToBytes());
+        } else
+            course.SaveToFile(Path(u"run.run"_s));
+        EXPECT_TRUE(WaitFor([&] { return dernier.contains(nom); }, 5000))
+            << nom.toStdString() << ": " << dernier.left(200).toStdString();
+        EXPECT_EQ(nomServi(), nom);
+    }
+    serve.terminate();
+    ASSERT_TRUE(serve.waitForFinished(10000));
+    EXPECT_EQ(serve.exitCode(), 0);
 }
 
 TEST_F(LiveApi, ServeRefusesWrongOptionsAndABusyPort)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -102,15 +103,49 @@ TEST_F(LiveServeur, ServesThePageAndTheApiAndNothingElse)
 TEST_F(LiveServeur, AnswersGetOnly)
 {
     Demarre();
-    for (const QByteArray methode : {"POST", "PUT", "DELETE", "PATCH", "HEAD", "OPTIONS"})
+    for (const QByteArray methode : {"POST", "PUT", "DELETE", "PATCH", "OPTIONS"})
         for (const QByteArray chemin : {"/", "/api/state", "/nothing"}) {
             const TReponseHttp reponse = EchangeHttp(
                 port, methode + ' ' + chemin +
                           " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 2\r\n\r\n{}");
             EXPECT_EQ(reponse.statut, 405) << methode.constData() << ' ' << chemin.constData();
-            EXPECT_EQ(reponse.Entete("allow"), "GET");
+            EXPECT_EQ(reponse.Entete("allow"), "GET, HEAD");
         }
     EXPECT_TRUE(contenu.demandes.isEmpty()) << "nothing was asked of the race";
+}
+
+// A HEAD request reads on the same connection as the next request: a body sent after its
+// headers would be taken for the next answer.
+TEST_F(LiveServeur, LiveHeadAnswersAsGetWithoutTheBody)
+{
+    Demarre();
+    for (const QByteArray chemin :
+         {"/", "/live.js", "/favicon.ico", "/api/state", "/api/texts", "/nothing"}) {
+        const TReponseHttp get = GetHttp(port, chemin);
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        ASSERT_TRUE(WaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+        socket.write("HEAD " + chemin + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" +
+                     "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        QByteArray recu;
+        ASSERT_TRUE(WaitFor([&] {
+            recu += socket.readAll();
+            return recu.endsWith(R"({"state":1})");
+        })) << chemin.constData()
+            << ": " << recu.left(300).constData();
+        const qsizetype finTete = recu.indexOf("\r\n\r\n");
+        const QByteArray tete = recu.left(finTete);
+        EXPECT_TRUE(tete.startsWith("HTTP/1.1 " + QByteArray::number(get.statut)))
+            << chemin.constData();
+        EXPECT_TRUE(tete.contains("Content-Length: " + QByteArray::number(get.corps.size())))
+            << chemin.constData() << tete.constData();
+        EXPECT_TRUE(recu.mid(finTete + 4).startsWith("HTTP/1.1 200"))
+            << chemin.constData() << ": the next answer follows the headers at once";
+    }
+    const TReponseHttp icone = GetHttp(port, "/favicon.ico");
+    EXPECT_EQ(icone.statut, 200);
+    EXPECT_EQ(icone.Entete("content-type"), "image/vnd.microsoft.icon");
+    EXPECT_TRUE(icone.corps.startsWith(QByteArray("\0\0\1\0", 4))) << "an icon file";
 }
 
 TEST_F(LiveServeur, PageTextsFollowTheAcceptLanguageHeader)
@@ -161,6 +196,79 @@ TEST_F(LiveServeur, ConnectionBeyondTheMaximumIsRefused)
     sockets.front()->abort();
     ASSERT_TRUE(WaitFor([&] { return serveur.Connexions() == 199; }));
     EXPECT_EQ(GetHttp(port, "/api/state").statut, 200);
+}
+
+// Pages that come and go all night: each visit loads the page and opens the live feed, which
+// ends closed, dropped or silent; none keeps its place.
+TEST_F(LiveServeur, LiveSlotsComeBackWhenClientsGo)
+{
+    TLiveConfig config;
+    config.inactiviteMs = 600;
+    Demarre(config);
+    serveur.Diffuse(R"({"n":1})");
+    const QUrl ws(u"ws://127.0.0.1:%1/ws"_s.arg(port));
+    for (int visite = 0; visite < 2000; ++visite) {
+        ASSERT_EQ(GetHttp(port, "/").statut, 200) << "visit " << visite;
+        QWebSocket client;
+        bool recu = false;
+        QObject::connect(&client, &QWebSocket::textMessageReceived, [&] { recu = true; });
+        client.open(ws);
+        ASSERT_TRUE(WaitFor([&] { return recu; })) << "visit " << visite;
+        if (visite % 2 == 0)
+            client.close();
+        else
+            client.abort();
+        ASSERT_TRUE(WaitFor([&] { return serveur.ClientsDirect() == 0; })) << "visit " << visite;
+    }
+    EXPECT_TRUE(WaitFor([&] { return serveur.Connexions() == 0; })) << serveur.Connexions();
+
+    // A client that stops answering the pings is closed after the silence, and its place goes.
+    QTcpSocket muet;
+    muet.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(WaitFor([&] { return muet.state() == QAbstractSocket::ConnectedState; }));
+    muet.write("GET /ws HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
+               "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+               "Sec-WebSocket-Version: 13\r\n\r\n");
+    ASSERT_TRUE(WaitFor([&] { return serveur.ClientsDirect() == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return muet.state() == QAbstractSocket::UnconnectedState; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return serveur.Connexions() == 0; })) << serveur.Connexions();
+    EXPECT_EQ(serveur.ClientsDirect(), 0);
+}
+
+// More live clients at once than places: the server takes what it can, and once they are gone
+// it answers again as on the first night.
+TEST_F(LiveServeur, LiveServerOutlivesACrowdOfClients)
+{
+    Demarre();
+    serveur.Diffuse(R"({"n":1})");
+    for (int vague = 0; vague < 2; ++vague) {
+        std::vector<std::unique_ptr<QWebSocket>> clients;
+        for (int i = 0; i < 300; ++i) {
+            clients.push_back(std::make_unique<QWebSocket>());
+            clients.back()->open(QUrl(u"ws://127.0.0.1:%1/ws"_s.arg(port)));
+        }
+        const auto fini = [&] {
+            return std::all_of(clients.begin(), clients.end(), [](const auto& client) {
+                const QAbstractSocket::SocketState etat = client->state();
+                return etat == QAbstractSocket::ConnectedState ||
+                       etat == QAbstractSocket::UnconnectedState;
+            });
+        };
+        ASSERT_TRUE(WaitFor(fini, 20000));
+        const auto connectes =
+            std::count_if(clients.begin(), clients.end(), [](const auto& client) {
+                return client->state() == QAbstractSocket::ConnectedState;
+            });
+        EXPECT_GE(connectes, 150) << "vague " << vague;
+        EXPECT_LE(serveur.Connexions(), 200);
+        EXPECT_EQ(serveur.ClientsDirect(), connectes);
+        for (const auto& client : clients)
+            client->close();
+        ASSERT_TRUE(WaitFor([&] { return serveur.Connexions() == 0; }, 20000))
+            << serveur.Connexions();
+        EXPECT_EQ(serveur.ClientsDirect(), 0);
+        EXPECT_EQ(GetHttp(port, "/api/state").statut, 200);
+    }
 }
 
 TEST_F(LiveServeur, SilentAndOversizedRequestsAreClosed)

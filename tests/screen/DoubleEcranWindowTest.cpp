@@ -17,6 +17,7 @@
 #include "screen/URotation.h"
 #include "support/Reg_.h"
 #include "support/USettings.h"
+#include "widgets/FCachePhotos.h"
 #include "widgets/FDockPanel.h"
 #include "widgets/FTextesCoupes.h"
 #include "windows/FClassement.h"
@@ -39,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -287,6 +289,163 @@ TEST_F(DoubleEcranWindow, TheRunningOrderShrinksItsLettersForHeadingsLongerThanI
         {u"P|N°|Nombre|Vueltas completadas|Diferencia con el primero|Diferencia con el anterior"_s,
          u"1|1|Zoé|5"_s});
     EXPECT_LT(longue, courte);
+}
+
+// Whatever way the organiser goes from page to page (and hides the screen meanwhile), the
+// running order comes back with every field in its full height: a list fitted while it had no
+// width would draw its letters a pixel high.
+TEST_F(DoubleEcranWindow, PublicScreenRunningOrderKeepsItsFieldsAfterPageSwitches)
+{
+    Open({1});
+    const QStringList lignes{u"P|N°|Nom|T|Écart 1er|Écart préc."_s, u"1|2|Pilote 2|5"_s,
+                             u"2|1|Pilote 1|4|1 T|1 T"_s, u"3|3|Pilote 3|4|1 T|00:02:150"_s};
+    Action(TActionId::CheckCourse).trigger();
+    ASSERT_TRUE(Ecran().isVisible());
+    main->DoubleEcran().PushOrder(lignes);
+    const QListWidget& liste = Ecran().LbOrdre();
+    const double reference = liste.font().pointSizeF();
+    ASSERT_EQ(reference, TailleOrdre(Ecran().width()));
+    const int hauteurTexte = QFontMetrics(liste.font()).height();
+
+    const auto verifie = [&](const std::string& chemin) {
+        ASSERT_EQ(Ecran().PageControl().currentWidget(), &liste) << chemin;
+        EXPECT_EQ(liste.font().pointSizeF(), reference) << chemin;
+        const QFontMetrics mesure(liste.font());
+        const int largeur = liste.viewport()->width();
+        EXPECT_GT(largeur, Ecran().width() / 2) << chemin;
+        for (int ligne = 0; ligne < liste.count(); ++ligne) {
+            EXPECT_EQ(liste.visualItemRect(liste.item(ligne)).height(), HauteurLigneOrdre)
+                << chemin << " line " << ligne;
+            for (const TChampOrdre& champ :
+                 DisposeLigneOrdre(lignes[ligne], largeur, false).champs) {
+                const QRect place = mesure.boundingRect(champ.texte);
+                EXPECT_EQ(mesure.height(), hauteurTexte)
+                    << chemin << " " << champ.texte.toStdString();
+                EXPECT_LE(place.height(), HauteurLigneOrdre) << champ.texte.toStdString();
+            }
+        }
+    };
+    // Every order of four steps among the two pages and hiding the screen, ending on the order,
+    // as the menu's entries do them.
+    enum TPas { Serie, Course, Cache };
+    const char* noms[] = {"series", "order", "hidden"};
+    const auto montre = [&](TActionId page) {
+        if (!Action(page).isChecked())
+            Action(page).trigger();
+        QCoreApplication::processEvents();
+    };
+    for (int suite = 0; suite < 81; ++suite) {
+        std::string chemin;
+        for (int pas = 0, reste = suite; pas < 4; ++pas, reste /= 3) {
+            const auto quoi = static_cast<TPas>(reste % 3);
+            chemin += std::string(noms[quoi]) + " ";
+            if (quoi == Cache) {
+                for (const TActionId page : {TActionId::CheckSerie, TActionId::CheckCourse})
+                    if (Action(page).isChecked())
+                        Action(page).trigger();
+                QCoreApplication::processEvents();
+                EXPECT_FALSE(Ecran().isVisible()) << chemin;
+            } else
+                montre(quoi == Serie ? TActionId::CheckSerie : TActionId::CheckCourse);
+        }
+        montre(TActionId::CheckCourse);
+        verifie(chemin);
+    }
+}
+
+// Where a colour is drawn inside a rectangle of a picture; empty when it is not.
+QRect Zone(const QImage& image, const QRect& dans, const QColor& couleur)
+{
+    QRect zone;
+    for (int y = dans.top(); y <= dans.bottom(); ++y)
+        for (int x = dans.left(); x <= dans.right(); ++x)
+            if (image.pixelColor(x, y) == couleur)
+                zone |= QRect(x, y, 1, 1);
+    return zone;
+}
+
+// Each car's photo beside its pilot's name, at the height of the row, in the heat window's
+// results and running order and on both heat pages of the public screen; none for the pilot
+// without photo.
+TEST_F(DoubleEcranWindow, PublicScreenAndHeatWindowShowEachCarsPhotoBesideItsName)
+{
+    clock.SetNow(46000.5);
+    Open({1});
+    const QColor couleurs[] = {QColor(250, 0, 200), QColor(0, 200, 90)};
+    std::map<std::int32_t, QImage> catalogue;
+    for (int i = 0; i < 2; ++i) {
+        QImage image(136, 83, QImage::Format_RGB32);
+        image.fill(couleurs[i]);
+        catalogue[i + 1] = image;
+        Categorie()->Pilotes[i]->Photo = i + 1;
+    }
+    Categorie()->Pilotes[2]->Photo = 0;
+    TCachePhotos photos([&catalogue](std::int32_t id) {
+        return catalogue.contains(id) ? catalogue[id] : QImage();
+    });
+    manche->SetPhotos(&photos);
+    Ecran().SetPhotos(&photos);
+    Selectionne(main->Tree().ItemManche(Serie(0)->Manches[0]));
+    Action(TActionId::CheckSerie).trigger();
+    QTest::mouseClick(&manche->BtDepart(), Qt::LeftButton);
+    ASSERT_TRUE(session->Running());
+    clock.Advance(10000);
+    QTest::keyClick(&manche->Grid(), Qt::Key_2);
+
+    // The photo of pilot n (0 for none) in the name cell of that row.
+    const auto verifie = [&](const QAbstractItemView& vue, const QRect& cellule, int pilote,
+                             const std::string& ou) {
+        const QImage image = vue.viewport()->grab().toImage();
+        for (int i = 0; i < 2; ++i) {
+            const QRect zone = Zone(image, cellule, couleurs[i]);
+            if (i + 1 != pilote) {
+                EXPECT_TRUE(zone.isEmpty()) << ou << ": photo " << i + 1;
+                continue;
+            }
+            const QSize attendue = TCachePhotos::Taille(cellule.size());
+            EXPECT_EQ(zone.size(), attendue) << ou;
+            EXPECT_GE(zone.height(), std::min(cellule.height() - 2, 20)) << ou;
+            EXPECT_LT(zone.left() - cellule.left(), 12) << ou << ": on the left of the name";
+        }
+    };
+    const auto ligneDe = [](const QAbstractItemModel& modele, int col, int pilote) {
+        for (int row = 0; row < modele.rowCount(); ++row)
+            if (modele.index(row, col).data().toString() == u"Pilote %1"_s.arg(pilote))
+                return row;
+        return -1;
+    };
+    for (int pilote = 1; pilote <= 3; ++pilote) {
+        const std::string quoi = "pilot " + std::to_string(pilote);
+        const int photo = pilote < 3 ? pilote : 0;
+        QTableView& resultats = manche->Grid();
+        const QModelIndex nom = resultats.model()->index(pilote - 1, 1);
+        verifie(resultats, resultats.visualRect(nom), photo, "results, " + quoi);
+        QTableView& ordre = manche->GridOrdre();
+        const int rangOrdre = ligneDe(*ordre.model(), 2, pilote);
+        ASSERT_GE(rangOrdre, 0);
+        verifie(ordre, ordre.visualRect(ordre.model()->index(rangOrdre, 2)), photo,
+                "order, " + quoi);
+        QTableView& publique = Ecran().GrilleTable();
+        const int rangPublic = ligneDe(*publique.model(), 1, pilote);
+        ASSERT_GE(rangPublic, 0);
+        verifie(publique, publique.visualRect(publique.model()->index(rangPublic, 1)), photo,
+                "public results, " + quoi);
+    }
+    Action(TActionId::CheckCourse).trigger();
+    QCoreApplication::processEvents();
+    const QListWidget& liste = Ecran().LbOrdre();
+    const int largeur = liste.viewport()->width();
+    for (int ligne = 1; ligne < liste.count(); ++ligne) {
+        const QString texte = liste.item(ligne)->text();
+        const int pilote = texte.section(u'|', 2, 2).section(u' ', 1).toInt();
+        ASSERT_GE(pilote, 1) << texte.toStdString();
+        const QRect rangee = liste.visualItemRect(liste.item(ligne));
+        const int x = DisposeLigneOrdre(texte, largeur, false).champs[2].x;
+        // The name's field, as high as the line.
+        const QRect champ(x, rangee.top(), largeur / 3, rangee.height());
+        verifie(liste, champ, pilote < 3 ? pilote : 0, "public order, " + texte.toStdString());
+    }
+    QTest::mouseClick(&manche->BtArrivee(), Qt::LeftButton);
 }
 
 TEST_F(DoubleEcranWindow, KeysTypedDuringAHeatAllCountWhileTheScreenIsShown)

@@ -4,6 +4,7 @@
 #include "live/ULiveDiffusion.h"
 #include "live/ULiveReseau.h"
 #include "live/ULiveServeur.h"
+#include "live/ULiveSuivi.h"
 #include "model/UCourse.h"
 #include "model/UFichier.h"
 #include "support/UChemin.h"
@@ -120,6 +121,10 @@ int RunServe(const QStringList& arguments, QIODevice& out)
                        .arg(port)
                        .arg(serveur.Erreur()));
     serveur.Diffuse(diffusion.Etat());
+    QObject::connect(&diffusion, &TLiveDiffusion::EtatChange, &serveur, &TLiveServeur::Diffuse);
+    // The race file rewritten meanwhile (by Korv's automatic saving, say) reaches the pages.
+    TSuiviCourse suivi(course, fichier);
+    QObject::connect(&suivi, &TSuiviCourse::Relue, &diffusion, &TLiveDiffusion::MarqueCourse);
 
     const TArretParSignal arret;
 
