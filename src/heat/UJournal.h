@@ -32,6 +32,7 @@ enum class TVerdict {
     Ignore,               // no such car, or a start type that counts nothing
     TempsInvraisemblable, // a receiver time well ahead of the heat's own time: refused
     DejaCompte,           // sent again by a receiver back from a loss: counted already
+    DrapeauRouge,         // crossed under the red flag: the race is stopped, nothing counts
 };
 
 struct TJournalPassage
@@ -61,6 +62,18 @@ struct TJournalAppareil
     bool operator==(const TJournalAppareil&) const = default;
 };
 
+// The race director stopped the race (red flag) or gave the green again after the restart's
+// countdown: race time does not run between the two.
+struct TJournalDrapeau
+{
+    bool vert = false;      // false: red flag, true: green again
+    std::uint32_t tick = 0; // on the monotonic millisecond counter
+    TDateTime mur = 0;      // on the wall clock
+    std::size_t apres = 0;  // read back: how many passages the journal holds before it
+
+    bool operator==(const TJournalDrapeau&) const = default;
+};
+
 struct TJournalEntete
 {
     QString course;    // the race file
@@ -86,6 +99,7 @@ struct TJournal
     bool ferme = false; // it has its closing line
     QString fin;        // the closing line's reason (the last one when it has several)
     std::vector<TJournalAppareil> appareils;
+    std::vector<TJournalDrapeau> drapeaux; // in their order, red and green in turn
 };
 
 // A journal that cannot be read.
@@ -98,6 +112,7 @@ public:
 QByteArray FormatEntete(const TJournalEntete& entete);
 QByteArray FormatPassage(const TJournalPassage& passage);
 QByteArray FormatAppareil(const TJournalAppareil& appareil);
+QByteArray FormatDrapeau(const TJournalDrapeau& drapeau);
 // The closing line; reason says why the heat ended ("stop" at a clean stop).
 QByteArray FormatFin(const QString& raison);
 
@@ -124,6 +139,11 @@ public:
     virtual void Termine() = 0;
     // A source lost its device or got it back.
     virtual void Appareil(const TJournalAppareil&) {}
+    // The race went under the red flag, or green again.
+    virtual void Drapeau(const TJournalDrapeau&) {}
+    // The heat is abandoned to be run again: its journal ends at once with the reason
+    // "restarted", so that its run is kept but never offered for recovery.
+    virtual void Annule() { Termine(); }
     // The stopped heat waits for its round to reach the disk: its journal stays open, apart
     // from the next heat's, until TermineEnAttente. A journal without files just ends it.
     virtual void MetEnAttente() { Termine(); }

@@ -264,6 +264,26 @@ void TFichierJournal::Appareil(const TJournalAppareil& appareil)
         Signale(writer_->Path());
 }
 
+void TFichierJournal::Drapeau(const TJournalDrapeau& drapeau)
+{
+    if (!writer_)
+        return;
+    writer_->Ecrit(FormatDrapeau(drapeau));
+    if (writer_->EnEchec())
+        Signale(writer_->Path());
+}
+
+void TFichierJournal::Annule()
+{
+    if (!writer_)
+        return;
+    writer_->Ecrit(FormatFin(u"restarted"_s));
+    writer_->Ferme();
+    if (writer_->EnEchec())
+        Signale(writer_->Path());
+    writer_.reset();
+}
+
 void TFichierJournal::MetEnAttente()
 {
     if (!writer_)

@@ -70,6 +70,8 @@ public:
     void Passage(const TJournalPassage& passage) override;
     void Termine() override;
     void Appareil(const TJournalAppareil& appareil) override;
+    void Drapeau(const TJournalDrapeau& drapeau) override;
+    void Annule() override;
     void MetEnAttente() override;
     void TermineEnAttente() override;
 

@@ -13,6 +13,7 @@ public:
         entete = value;
         passages.clear();
         appareils.clear();
+        drapeaux.clear();
         ++commences;
     }
     void Passage(const TJournalPassage& passage) override { passages.push_back(passage); }
@@ -24,12 +25,21 @@ public:
         appareils.back().apres = passages.size();
     }
 
+    void Drapeau(const TJournalDrapeau& drapeau) override
+    {
+        drapeaux.push_back(drapeau);
+        drapeaux.back().apres = passages.size();
+    }
+    void Annule() override { ++annules; }
+
     // What a journal file of the heat would read back as.
-    TJournal Journal() const { return {entete, passages, termines > 0, {}, appareils}; }
+    TJournal Journal() const { return {entete, passages, termines > 0, {}, appareils, drapeaux}; }
 
     TJournalEntete entete;
     std::vector<TJournalPassage> passages;
     std::vector<TJournalAppareil> appareils;
+    std::vector<TJournalDrapeau> drapeaux;
     int commences = 0;
+    int annules = 0;
     int termines = 0;
 };
