@@ -16,6 +16,7 @@
 #include "devices/U_Wiimote_constantes.h"
 #include "document/UDocument.h"
 #include "heat/FManche.h"
+#include "heat/UEnchainement.h"
 #include "heat/UHeatSession.h"
 #include "heat/UJournalFichier.h"
 #include "heat/URecuperation.h"
@@ -134,6 +135,8 @@ struct TProgramme::TParts
     TLstPhotoKesto photos;
     TDocument document;
     THeatSession session;
+    // Heats that follow one another, when the setting is on.
+    TEnchainement enchainement;
     TFMain window;
     TFrmManche* manche = nullptr;
     TFrmClassement* classement = nullptr;
@@ -168,6 +171,7 @@ TProgramme::TParts::TParts(const TProgrammeSeams& seams, const TUpdateAnchor& an
     , photos(Chemin().DossierFournis(), Chemin().DossierDonnees())
     , document(notifierCourse)
     , session(document, clock, sound, notifierCourse)
+    , enchainement(session, document, clock)
     , window(document, reg, seams.Notifier, seams.Dialogs)
 {
     QObject::connect(&hub, &TDeviceHub::EtatChange, &window, &TFMain::MontreAppareil);
@@ -188,6 +192,8 @@ TProgramme::TParts::TParts(const TProgrammeSeams& seams, const TUpdateAnchor& an
         return LongueurPisteCategorie(categorie, dossier);
     });
     window.SetSession(&session);
+    window.SetEnchainement(&enchainement);
+    liveDiffusion.SetEnchainement(&enchainement);
     ChargeOuSignale(seams.Notifier, [this] { frequences.Charge(); });
     ChargeOuSignale(seams.Notifier, [this] { photos.Charge(); });
     BrancheFenetres();
@@ -212,6 +218,7 @@ void TProgramme::TParts::BrancheFenetres()
     TNotifier& notifier = seams.Notifier;
     manche = new TFrmManche(document, session, notifierCourse, seams.SortieTables, &webcam);
     QObject::connect(&notifierCourse, &TNotifierCourse::Avis, manche, &TFrmManche::MontreAvis);
+    manche->SetEnchainement(&enchainement);
     window.Dock().AjoutePage(TNoeud::Manche, manche);
     classement = new TFrmClassement(document, notifier, seams.SortieTables);
     window.Dock().AjoutePage(TNoeud::Classement, classement);

@@ -38,6 +38,8 @@ public:
     QTableView& GrilleTable() const { return *grilleTable_; }
     QListWidget& LbOrdre() const { return *lbOrdre_; }
     QLabel& LblCoin() const { return *lblCoin_; }
+    // The red flag's band, or the next heat's.
+    QLabel& LblBandeau() const { return *lblBandeau_; }
 
 signals:
     // A public monitor came or went; the window hid when its monitor went.
@@ -61,6 +63,7 @@ private:
     void RemplitOrdre();
     void MetOrdreEnPage();
     void MontreCoin();
+    void MontreBandeau();
 
     TDoubleEcran& etat_;
     QScreen* ecran_ = nullptr;
@@ -72,5 +75,6 @@ private:
     TGridModel* modele1_ = nullptr;
     QListWidget* lbOrdre_ = nullptr;
     QLabel* lblCoin_ = nullptr;
+    QLabel* lblBandeau_ = nullptr;
     bool filtreInstalle_ = false;
 };

@@ -89,6 +89,9 @@ public:
     void PushOrder(const QStringList& lignes);
     // The heat's clock moves on between passages; the table stays.
     void PushTemps(const QString& temps);
+    // A band across the top of every page: the red flag (rouge), or the next heat of the
+    // sequence; empty for none.
+    void PushBandeau(const QString& texte, bool rouge);
 
     const QString& Titre() const { return titre_; }
     const QString& Temps() const { return temps_; }
@@ -97,6 +100,8 @@ public:
     // As pushed; CouleursAffichees gives what is drawn.
     const TCouleursEcran& Couleurs() const { return couleurs_; }
     const QStringList& Ordre() const { return ordre_; }
+    const QString& Bandeau() const { return bandeau_; }
+    bool BandeauRouge() const { return bandeauRouge_; }
 
     bool NoirEtBlanc() const { return noirEtBlanc_; }
     void SetNoirEtBlanc(bool noirEtBlanc);
@@ -119,6 +124,7 @@ signals:
     void PageChange(int page);
     void AfficheChange(bool affiche);
     void CoinChange();
+    void BandeauChange();
 
 private:
     QString titre_;
@@ -127,6 +133,8 @@ private:
     int taillePolice_ = 13;
     TCouleursEcran couleurs_;
     QStringList ordre_;
+    QString bandeau_;
+    bool bandeauRouge_ = false;
     bool noirEtBlanc_ = false;
     int page_ = PageCourse;
     bool affiche_ = false;

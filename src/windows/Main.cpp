@@ -3,6 +3,7 @@
 #include "devices/UGiroZ.h"
 #include "devices/ULapZ.h"
 #include "document/UDocument.h"
+#include "heat/UEnchainement.h"
 #include "heat/UHeatSession.h"
 #include "screen/FDoubleEcran.h"
 #include "screen/UDoubleEcran.h"
@@ -70,6 +71,20 @@ void TFMain::SetSession(THeatSession* session)
 {
     session_ = session;
     ecran_->SetSession(session);
+}
+
+void TFMain::SetEnchainement(TEnchainement* enchainement)
+{
+    ecran_->SetEnchainement(enchainement);
+    if (enchainement == nullptr)
+        return;
+    connect(enchainement, &TEnchainement::Ouverte, this,
+            [this](TCategorie*, TSerie*, TManche* manche) {
+                if (QTreeWidgetItem* item = tree_->ItemManche(manche)) {
+                    tree_->setCurrentItem(item);
+                    tree_->scrollToItem(item);
+                }
+            });
 }
 
 TFMain::~TFMain()
