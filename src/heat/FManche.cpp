@@ -438,9 +438,6 @@ void TFrmManche::CreeZones()
     gauche->addStretch(1);
     gauche->addWidget(btDepart_);
     droite->addWidget(btArrivee_);
-    droite->addWidget(btDrapeau_);
-    droite->addWidget(btReprise_);
-    droite->addWidget(btRecommence_);
     droite->addStretch(1);
     btExport_ = new QPushButton(this);
     btExport_->setFocusPolicy(Qt::NoFocus);
@@ -449,6 +446,14 @@ void TFrmManche::CreeZones()
     btPrint_->setFocusPolicy(Qt::NoFocus);
     droite->addWidget(btPrint_);
     droite->addWidget(lblTpsRestant_);
+    // The race director's buttons on a row of their own, shown while the heat runs: beside Start
+    // and Stop they would widen both halves of the row below.
+    auto* direction = new QHBoxLayout;
+    direction->addWidget(btDrapeau_);
+    direction->addWidget(btReprise_);
+    direction->addWidget(btRecommence_);
+    direction->addStretch(1);
+    principal->addLayout(direction);
     bas->addLayout(gauche, 0, 0);
     bas->addLayout(droite, 0, 1);
     principal->addLayout(bas);

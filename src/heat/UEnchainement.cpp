@@ -2,6 +2,7 @@
 
 #include "document/UDocument.h"
 #include "heat/UHeatSession.h"
+#include "heat/UHeatTables.h"
 #include "model/UCourse.h"
 #include "model/UManche.h"
 #include "model/USerie.h"
@@ -201,11 +202,18 @@ QString TexteBandeau(const THeatSession& session, const TEnchainement* enchainem
         return Lang().Texte(14700, u"DRAPEAU ROUGE"_s);
     if (enchainement == nullptr || enchainement->Etat() == TEnchainement::TEtat::Inactif)
         return {};
+    // The pilots of the round waiting, by car, with their frequencies.
+    const TGrid grille = ResultsGrid(session.View());
+    QStringList pilotes;
+    for (int rangee = 1; rangee < grille.RowCount(); ++rangee)
+        pilotes << u"%1 %2 %3"_s
+                       .arg(grille.Cell(0, rangee), grille.Cell(1, rangee), grille.Cell(2, rangee))
+                       .trimmed();
     const int secondes = enchainement->SecondesRestantes();
     const QString temps = u"%1:%2"_s.arg(secondes / 60).arg(secondes % 60, 2, 10, QChar(u'0'));
-    return enchainement->Etat() == TEnchainement::TEtat::Pause
-               ? Lang()
-                     .Texte(14714, u"Enchaînement en pause : manche suivante dans %1"_s)
-                     .arg(temps)
-               : Lang().Texte(14709, u"Manche suivante dans %1"_s).arg(temps);
+    const QString attente =
+        enchainement->Etat() == TEnchainement::TEtat::Pause
+            ? Lang().Texte(14714, u"Enchaînement en pause : manche suivante dans %1"_s).arg(temps)
+            : Lang().Texte(14709, u"Manche suivante dans %1"_s).arg(temps);
+    return pilotes.isEmpty() ? attente : attente + u'\n' + pilotes.join(u"  ·  "_s);
 }

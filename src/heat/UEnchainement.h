@@ -80,6 +80,7 @@ private:
 };
 
 // The band of the heat on the public screen and the live page: the red flag's text while it is
-// out ("rouge" set), the next heat's time when the sequence waits; empty otherwise.
+// out ("rouge" set), the next heat's time when the sequence waits, with a second line of its
+// pilots by car and their frequencies; empty otherwise.
 QString TexteBandeau(const THeatSession& session, const TEnchainement* enchainement,
                      bool* rouge = nullptr);

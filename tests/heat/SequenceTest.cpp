@@ -34,6 +34,7 @@ protected:
             TSerie* serie = document.NouvelleSerie(*categorie);
             auto pilote = std::make_unique<TPilote>();
             pilote->NomPilote = u"Pilote %1"_s.arg(s + 1);
+            pilote->Frequences = {u"27.145"_s};
             serie->AjoutePilote(pilote->Id, 0);
             categorie->Pilotes.Add(std::move(pilote));
             for (int m = 0; m < 2; ++m)
@@ -118,10 +119,12 @@ TEST_F(Sequence, SequenceOpensTheNextRoundAndStartsItAfterTheBreak)
     EXPECT_EQ(session.Manche(), Manche(0, 1));
     EXPECT_EQ(ouvertes, std::vector<TManche*>{Manche(0, 1)});
     EXPECT_EQ(enchainement.SecondesRestantes(), 90);
-    EXPECT_EQ(TexteBandeau(session, &enchainement), u"Manche suivante dans 1:30"_s);
+    // With the waiting round's pilot, car 1, and his frequency.
+    EXPECT_EQ(TexteBandeau(session, &enchainement).split(u'\n'),
+              (QStringList{u"Manche suivante dans 1:30"_s, u"1 Pilote 1 27.145"_s}));
     Attend(89);
     EXPECT_FALSE(session.Busy());
-    EXPECT_EQ(TexteBandeau(session, &enchainement), u"Manche suivante dans 0:01"_s);
+    EXPECT_TRUE(TexteBandeau(session, &enchainement).startsWith(u"Manche suivante dans 0:01\n"_s));
     Attend(1);
     // The countdown, then the heat.
     EXPECT_TRUE(session.CountingDown());
@@ -146,8 +149,8 @@ TEST_F(Sequence, SequencePauseSkipAndStartNow)
     EXPECT_EQ(enchainement.Etat(), TEnchainement::TEtat::Pause);
     Attend(600);
     EXPECT_FALSE(session.Busy()) << "paused, the break does not run";
-    EXPECT_EQ(TexteBandeau(session, &enchainement),
-              u"Enchaînement en pause : manche suivante dans 1:00"_s);
+    EXPECT_TRUE(TexteBandeau(session, &enchainement)
+                    .startsWith(u"Enchaînement en pause : manche suivante dans 1:00\n"_s));
     enchainement.Continue();
     Attend(59);
     EXPECT_FALSE(session.Busy());
