@@ -745,7 +745,8 @@ void TFrmManche::MontreEnchainement()
     panelEnchainement_->setVisible(attend);
     if (!attend)
         return;
-    lblEnchainement_->setText(TexteBandeau(session_, enchainement_));
+    // The time only: the tables below show the round's pilots and frequencies.
+    lblEnchainement_->setText(TexteBandeau(session_, enchainement_).section(u'\n', 0, 0));
     btPauseEnchainement_->setText(enchainement_->Etat() == TEnchainement::TEtat::Pause
                                       ? Lang().Texte(14711, u"Continuer"_s)
                                       : Lang().Texte(14710, u"Pause"_s));
