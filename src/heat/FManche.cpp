@@ -710,7 +710,8 @@ void TFrmManche::MontreDrapeau()
 {
     const bool enCours = engine_.Running();
     const TDrapeau drapeau = session_.Drapeau();
-    btDrapeau_->setVisible(enCours);
+    // Under the flag its button gives way to Resume.
+    btDrapeau_->setVisible(enCours && drapeau == TDrapeau::Vert);
     btDrapeau_->setEnabled(enCours && drapeau == TDrapeau::Vert);
     btDrapeauVoitures_->setVisible(enCours);
     btDrapeauVoitures_->setEnabled(btDrapeau_->isEnabled());
