@@ -9,8 +9,14 @@ namespace {
 QByteArray Reecrit(const TJournal& journal)
 {
     QByteArray texte = FormatEntete(journal.entete);
-    for (const TJournalPassage& passage : journal.passages)
-        texte += FormatPassage(passage);
+    // The flags where they came among the passages.
+    auto drapeau = journal.drapeaux.begin();
+    for (std::size_t i = 0; i <= journal.passages.size(); ++i) {
+        for (; drapeau != journal.drapeaux.end() && drapeau->apres <= i; ++drapeau)
+            texte += FormatDrapeau(*drapeau);
+        if (i < journal.passages.size())
+            texte += FormatPassage(journal.passages[i]);
+    }
     if (journal.ferme)
         texte += FormatFin(journal.fin);
     return texte;
@@ -34,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Require(relu.entete == journal.entete, "the heat reads differently");
     Require(relu.passages == journal.passages, "the passages read differently");
+    Require(relu.drapeaux == journal.drapeaux, "the flags read differently");
     Require(relu.ferme == journal.ferme && relu.fin == journal.fin,
             "the closing reads differently");
     return 0;

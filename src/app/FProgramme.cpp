@@ -18,6 +18,7 @@
 #include "devices/U_Wiimote_constantes.h"
 #include "document/UDocument.h"
 #include "heat/FManche.h"
+#include "heat/UEnchainement.h"
 #include "heat/UHeatSession.h"
 #include "heat/UJournalFichier.h"
 #include "heat/URecuperation.h"
@@ -147,6 +148,8 @@ struct TProgramme::TParts
     TCachePhotos cachePhotos{[this](std::int32_t id) { return photos.PhotoPicture(id); }};
     TDocument document;
     THeatSession session;
+    // Heats that follow one another, when the setting is on.
+    TEnchainement enchainement;
     TFMain window;
     TFrmManche* manche = nullptr;
     TFrmClassement* classement = nullptr;
@@ -184,6 +187,7 @@ TProgramme::TParts::TParts(const TProgrammeSeams& seams, const TUpdateAnchor& an
     , photos(Chemin().DossierFournis(), Chemin().DossierDonnees())
     , document(notifierCourse)
     , session(document, clock, sound, notifierCourse)
+    , enchainement(session, document, clock)
     , window(document, reg, seams.Notifier, seams.Dialogs)
 {
     QObject::connect(&hub, &TDeviceHub::EtatChange, &window, &TFMain::MontreAppareil);
@@ -218,6 +222,8 @@ TProgramme::TParts::TParts(const TProgrammeSeams& seams, const TUpdateAnchor& an
         return LongueurPisteCategorie(categorie, dossier);
     });
     window.SetSession(&session);
+    window.SetEnchainement(&enchainement);
+    liveDiffusion.SetEnchainement(&enchainement);
     ChargeOuSignale(seams.Notifier, [this] { frequences.Charge(); });
     ChargeOuSignale(seams.Notifier, [this] { photos.Charge(); });
     BrancheFenetres();
@@ -244,6 +250,7 @@ void TProgramme::TParts::BrancheFenetres()
     QObject::connect(&notifierCourse, &TNotifierCourse::Avis, manche, &TFrmManche::MontreAvis);
     manche->SetPhotos(&cachePhotos);
     window.FrmDoubleEcran().SetPhotos(&cachePhotos);
+    manche->SetEnchainement(&enchainement);
     window.Dock().AjoutePage(TNoeud::Manche, manche);
     classement = new TFrmClassement(document, notifier, seams.SortieTables);
     window.Dock().AjoutePage(TNoeud::Classement, classement);

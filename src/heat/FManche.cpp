@@ -4,6 +4,7 @@
 
 #include "devices/FWebcam.h"
 #include "document/UDocument.h"
+#include "heat/UEnchainement.h"
 #include "heat/UHeatEngine.h"
 #include "heat/UHeatGraph.h"
 #include "heat/UHeatSession.h"
@@ -185,6 +186,10 @@ TFrmManche::TFrmManche(TDocument& document, THeatSession& session, TNotifier& no
             OnTestLapZ(*session_.Categorie(), *session_.Manche());
     });
     connect(btArrivee_, &QPushButton::clicked, this, [this] { session_.Arrete(); });
+    connect(btDrapeau_, &QPushButton::clicked, this, [this] { session_.DrapeauRouge(); });
+    connect(btDrapeauVoitures_, &QPushButton::clicked, this, [this] { session_.DrapeauRouge(); });
+    connect(btReprise_, &QPushButton::clicked, this, [this] { session_.RepriseDrapeau(); });
+    connect(btRecommence_, &QPushButton::clicked, this, &TFrmManche::BtRecommenceClick);
     connect(btPrint_, &QPushButton::clicked, this, &TFrmManche::Imprime);
     connect(btExport_, &QPushButton::clicked, this, &TFrmManche::Exporte);
     for (int tag = 0; tag < static_cast<int>(boutons_.size()); ++tag)
@@ -261,6 +266,32 @@ void TFrmManche::CreeZones()
     lblAvis_->hide();
     principal->addWidget(lblAvis_);
 
+    lblDrapeau_ = new QLabel(this);
+    lblDrapeau_->setObjectName(u"LblDrapeau"_s);
+    lblDrapeau_->setAlignment(Qt::AlignCenter);
+    lblDrapeau_->setStyleSheet(u"QLabel { background-color: rgb(204, 0, 0); color: white; "
+                               u"font-weight: bold; font-size: 28px; padding: 6px; }"_s);
+    lblDrapeau_->hide();
+    principal->addWidget(lblDrapeau_);
+
+    panelEnchainement_ = new QWidget(this);
+    panelEnchainement_->setObjectName(u"PanelEnchainement"_s);
+    panelEnchainement_->setStyleSheet(
+        u"#PanelEnchainement { background-color: rgb(0, 96, 160); } "
+        u"#PanelEnchainement QLabel { color: white; font-weight: bold; font-size: 18px; }"_s);
+    panelEnchainement_->setAttribute(Qt::WA_StyledBackground);
+    auto* enchainement = new QHBoxLayout(panelEnchainement_);
+    enchainement->setContentsMargins(6, 4, 6, 4);
+    lblEnchainement_ = new QLabel(panelEnchainement_);
+    enchainement->addWidget(lblEnchainement_, 1);
+    for (QPushButton** bt : {&btPauseEnchainement_, &btSauteManche_, &btDemarreMaintenant_}) {
+        *bt = new QPushButton(panelEnchainement_);
+        (*bt)->setFocusPolicy(Qt::NoFocus);
+        enchainement->addWidget(*bt);
+    }
+    panelEnchainement_->hide();
+    principal->addWidget(panelEnchainement_);
+
     splitter1_ = new QSplitter(Qt::Vertical, this);
     grid_ = CreeTable(CouleursGrid, 1, splitter1_);
     grid_->setSelectionMode(QAbstractItemView::NoSelection);
@@ -335,6 +366,12 @@ void TFrmManche::CreeZones()
         rangee->addWidget(boutons_[i]);
     }
     rangee->addStretch(1);
+    btDrapeauVoitures_ = new QPushButton(panelBt_);
+    btDrapeauVoitures_->setObjectName(u"BtDrapeauVoitures"_s);
+    btDrapeauVoitures_->setFocusPolicy(Qt::NoFocus);
+    btDrapeauVoitures_->setStyleSheet(
+        u"QPushButton { background-color: rgb(204, 0, 0); color: white; font-weight: bold; }"_s);
+    rangee->addWidget(btDrapeauVoitures_);
     principal->addWidget(panelBt_);
 
     // Start's right edge and Stop's left edge meet at the middle of the window.
@@ -363,6 +400,21 @@ void TFrmManche::CreeZones()
     btArrivee_->setIconSize(QSize(32, 32));
     btArrivee_->setToolTip(u"Arrêter la manche"_s);
     btArrivee_->setFocusPolicy(Qt::NoFocus);
+
+    const auto bouton = [this](const QString& nom) {
+        auto* bt = new QPushButton(this);
+        bt->setObjectName(nom);
+        bt->setFocusPolicy(Qt::NoFocus);
+        return bt;
+    };
+    btDrapeau_ = bouton(u"BtDrapeau"_s);
+    btDrapeau_->setStyleSheet(
+        u"QPushButton { background-color: rgb(204, 0, 0); color: white; font-weight: bold; "
+        u"padding: 4px 8px; }"_s);
+    btReprise_ = bouton(u"BtReprise"_s);
+    btReprise_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    btRecommence_ = bouton(u"BtRecommence"_s);
+    btRecommence_->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
 
     groupBoxLapZ_ = new QGroupBox(u"LapZ"_s, this);
     auto* lapZ = new QGridLayout(groupBoxLapZ_);
@@ -403,6 +455,14 @@ void TFrmManche::CreeZones()
     btPrint_->setFocusPolicy(Qt::NoFocus);
     droite->addWidget(btPrint_);
     droite->addWidget(lblTpsRestant_);
+    // The race director's buttons on a row of their own, shown while the heat runs: beside Start
+    // and Stop they would widen both halves of the row below.
+    auto* direction = new QHBoxLayout;
+    direction->addWidget(btDrapeau_);
+    direction->addWidget(btReprise_);
+    direction->addWidget(btRecommence_);
+    direction->addStretch(1);
+    principal->addLayout(direction);
     bas->addLayout(gauche, 0, 0);
     bas->addLayout(droite, 0, 1);
     principal->addLayout(bas);
@@ -423,6 +483,16 @@ void TFrmManche::ApplyLanguage()
     pageControl_->setTabText(pageControl_->indexOf(tabWebcam_), lang.Texte(13503, u"Webcam"_s));
     btDepart_->setToolTip(lang.Texte(13510, u"Démarrer la manche"_s));
     btArrivee_->setToolTip(lang.Texte(13511, u"Arrêter la manche"_s));
+    btDrapeau_->setText(lang.Texte(14701, u"Drapeau rouge"_s));
+    btDrapeau_->setToolTip(lang.Texte(14705, u"Drapeau rouge (F12)"_s));
+    btDrapeauVoitures_->setText(btDrapeau_->text());
+    btDrapeauVoitures_->setToolTip(btDrapeau_->toolTip());
+    btReprise_->setText(lang.Texte(14702, u"Reprendre"_s));
+    btRecommence_->setText(lang.Texte(14703, u"Recommencer la manche"_s));
+    lblDrapeau_->setText(lang.Texte(14700, u"DRAPEAU ROUGE"_s));
+    btSauteManche_->setText(lang.Texte(14712, u"Passer cette manche"_s));
+    btDemarreMaintenant_->setText(lang.Texte(14713, u"Démarrer maintenant"_s));
+    MontreEnchainement();
     lblId_->setText(lang.Texte(13512, u"ID :"_s));
     lblNum_->setText(lang.Texte(13513, u"N° :"_s));
     cbWebCam_->setText(lang.Texte(13509, u"webcam"_s));
@@ -480,6 +550,9 @@ void TFrmManche::OnChange(THeatChange change)
         break;
     case THeatChange::PassageQueue:
         RefreshPassages();
+        break;
+    case THeatChange::Drapeau:
+        AppliqueEtat();
         break;
     case THeatChange::Depart:
     case THeatChange::ASauver:
@@ -596,6 +669,7 @@ void TFrmManche::AppliqueEtat()
         boutons_[static_cast<std::size_t>(i)]->setVisible(aCourir && i < Voitures());
     cbWebCam_->setVisible(webcam_ != nullptr && aCourir && !enCours && !document_.HeatRunning());
     btnTestLapZ_->setVisible(Settings().LapZ && aCourir && !enCours && !document_.HeatRunning());
+    MontreDrapeau();
     panneauAudit_->AppliqueEtat();
     AppliqueWebcam();
 }
@@ -639,6 +713,66 @@ void TFrmManche::OnRunning()
     RefreshPassages();
     RefreshOrdre();
     Colore();
+}
+
+void TFrmManche::MontreDrapeau()
+{
+    const bool enCours = engine_.Running();
+    const TDrapeau drapeau = session_.Drapeau();
+    // Under the flag its button gives way to Resume.
+    btDrapeau_->setVisible(enCours && drapeau == TDrapeau::Vert);
+    btDrapeau_->setEnabled(enCours && drapeau == TDrapeau::Vert);
+    btDrapeauVoitures_->setVisible(enCours);
+    btDrapeauVoitures_->setEnabled(btDrapeau_->isEnabled());
+    btReprise_->setVisible(enCours && drapeau != TDrapeau::Vert);
+    btReprise_->setEnabled(drapeau == TDrapeau::Rouge);
+    btRecommence_->setVisible(enCours);
+    lblDrapeau_->setVisible(enCours && drapeau != TDrapeau::Vert);
+}
+
+void TFrmManche::SetEnchainement(TEnchainement* enchainement)
+{
+    enchainement_ = enchainement;
+    if (enchainement_ == nullptr)
+        return;
+    connect(enchainement_, &TEnchainement::Change, this, &TFrmManche::MontreEnchainement);
+    connect(btPauseEnchainement_, &QPushButton::clicked, this, [this] {
+        if (enchainement_->Etat() == TEnchainement::TEtat::Pause)
+            enchainement_->Continue();
+        else
+            enchainement_->Pause();
+    });
+    connect(btSauteManche_, &QPushButton::clicked, enchainement_, &TEnchainement::Saute);
+    connect(btDemarreMaintenant_, &QPushButton::clicked, enchainement_,
+            &TEnchainement::DemarreMaintenant);
+    MontreEnchainement();
+}
+
+void TFrmManche::MontreEnchainement()
+{
+    const bool attend =
+        enchainement_ != nullptr && enchainement_->Etat() != TEnchainement::TEtat::Inactif;
+    panelEnchainement_->setVisible(attend);
+    if (!attend)
+        return;
+    // The time only: the tables below show the round's pilots and frequencies.
+    lblEnchainement_->setText(TexteBandeau(session_, enchainement_).section(u'\n', 0, 0));
+    btPauseEnchainement_->setText(enchainement_->Etat() == TEnchainement::TEtat::Pause
+                                      ? Lang().Texte(14711, u"Continuer"_s)
+                                      : Lang().Texte(14710, u"Pause"_s));
+}
+
+void TFrmManche::BtRecommenceClick()
+{
+    if (!engine_.Running())
+        return;
+    const QString question =
+        Lang().Texte(14704, u"Recommencer la manche ? Ses tours sont abandonnés (le journal des "
+                            u"passages les garde) et cela ne pourra pas être annulé."_s);
+    if (notifier_.Question(question, TBoutons::OuiNon) != TReponse::Oui)
+        return;
+    session_.Recommence();
+    AppliqueEtat();
 }
 
 void TFrmManche::BtDepartClick()
@@ -768,6 +902,12 @@ bool TFrmManche::eventFilter(QObject* watched, QEvent* event)
     if (cible == nullptr || !engine_.Running() || cible->window()->isModal())
         return false;
     auto& key = static_cast<QKeyEvent&>(*event);
+    if (key.key() == Qt::Key_F12) {
+        if (touche && !key.isAutoRepeat())
+            session_.DrapeauRouge();
+        event->accept();
+        return true;
+    }
     if (!CleManche(key, touche))
         return false;
     event->accept();

@@ -21,6 +21,7 @@ class QSplitter;
 class QTabWidget;
 class QTableView;
 class TDocument;
+class TEnchainement;
 class TFrameSource;
 class TFrmWebCam;
 class TSortieTables;
@@ -76,6 +77,21 @@ public:
     QWidget& ImgGraph2() const { return *tabGraph2_; }
     QPushButton& BtDepart() const { return *btDepart_; }
     QPushButton& BtArrivee() const { return *btArrivee_; }
+    // The race director's red flag (also the F12 key and the car buttons' red one), its
+    // restart and the restart of the whole heat.
+    QPushButton& BtDrapeau() const { return *btDrapeau_; }
+    QPushButton& BtDrapeauVoitures() const { return *btDrapeauVoitures_; }
+    QPushButton& BtReprise() const { return *btReprise_; }
+    QPushButton& BtRecommence() const { return *btRecommence_; }
+    // The red band over the tables while the red flag is out.
+    QLabel& LblDrapeau() const { return *lblDrapeau_; }
+    // The heats in sequence: the next heat's time, with pause, skip and start now, while a
+    // round waits. Null for none.
+    void SetEnchainement(TEnchainement* enchainement);
+    QLabel& LblEnchainement() const { return *lblEnchainement_; }
+    QPushButton& BtPauseEnchainement() const { return *btPauseEnchainement_; }
+    QPushButton& BtSauteManche() const { return *btSauteManche_; }
+    QPushButton& BtDemarreMaintenant() const { return *btDemarreMaintenant_; }
     // Car button "1" to "16": index 0 to 15.
     QPushButton& Bouton(int index) const { return *boutons_.at(static_cast<std::size_t>(index)); }
     QWidget& PanelBt() const { return *panelBt_; }
@@ -130,6 +146,9 @@ private:
     void AppliqueEtat();
     void OnRunning();
     void BtDepartClick();
+    void BtRecommenceClick();
+    void MontreDrapeau();
+    void MontreEnchainement();
     // Opens the webcam window while the box is ticked and the round can still run, closes it
     // otherwise.
     void AppliqueWebcam();
@@ -179,6 +198,17 @@ private:
     QLabel* lblTpsRestant_ = nullptr;
     QPushButton* btDepart_ = nullptr;
     QPushButton* btArrivee_ = nullptr;
+    QPushButton* btDrapeau_ = nullptr;
+    QPushButton* btDrapeauVoitures_ = nullptr;
+    QPushButton* btReprise_ = nullptr;
+    QPushButton* btRecommence_ = nullptr;
+    QLabel* lblDrapeau_ = nullptr;
+    TEnchainement* enchainement_ = nullptr;
+    QWidget* panelEnchainement_ = nullptr;
+    QLabel* lblEnchainement_ = nullptr;
+    QPushButton* btPauseEnchainement_ = nullptr;
+    QPushButton* btSauteManche_ = nullptr;
+    QPushButton* btDemarreMaintenant_ = nullptr;
     QPushButton* btPrint_ = nullptr;
     QPushButton* btExport_ = nullptr;
     QGroupBox* groupBoxLapZ_ = nullptr;

@@ -22,6 +22,7 @@ bool EstUnPassage(const TJournalPassage& passage)
     case TVerdict::PremierPassage:
     case TVerdict::SousTempsMini:
     case TVerdict::VoitureArrivee:
+    case TVerdict::DrapeauRouge:
         return passage.slot >= 0;
     case TVerdict::TranspondeurInconnu:
     case TVerdict::TourRetire:

@@ -80,6 +80,8 @@ void THeatEngine::LoadRound(TCourse& course, TCategorie& categorie, TSerie& seri
     lastPassage_.assign(At(slotCount), 0.0);
     slotStart_.assign(At(slotCount), NotStarted);
     finished_.assign(At(slotCount), false);
+    tourEnCoursFini_.assign(At(slotCount), false);
+    avanceDrapeau_.assign(At(slotCount), 0.0);
     ordre_.resize(At(slotCount));
     for (int slot = 0; slot < slotCount; ++slot)
         ordre_[At(slot)] = slot;
@@ -108,6 +110,7 @@ THeatView THeatEngine::View() const
     view.slotPilot.assign(slotPilot_.begin(), slotPilot_.end());
     view.ordre = ordre_;
     view.running = running_;
+    view.drapeau = drapeau_;
     view.elapsed = elapsedText_;
     view.finished = finished_;
     view.highlighted.resize(slotPilot_.size());
@@ -130,6 +133,7 @@ bool THeatEngine::UnloadRound()
     slotStart_.clear();
     finished_.clear();
     ordre_.clear();
+    OublieDrapeaux();
     raceDuration_ = 0;
     roundStart_ = 0;
     roundBestLap_ = NoRoundBestLap;
@@ -174,9 +178,13 @@ void THeatEngine::CountdownTick()
     // Counting down -> counting down: the countdown is not over, one more beep a second on.
     if (clock_.Tick() - countdownStart_ <= length && CountdownBeep())
         return;
-    // Counting down -> running: the countdown is over (or its sound failed).
+    // Counting down -> running: the countdown is over (or its sound failed). Counting down
+    // a restart under the red flag -> green.
     countingDown_ = false;
-    BeginHeat();
+    if (drapeau_ == TDrapeau::Reprise)
+        Vert(clock_.Now(), clock_.Tick());
+    else
+        BeginHeat();
 }
 
 void THeatEngine::StartHeat()
@@ -210,6 +218,7 @@ void THeatEngine::BeginHeat()
     slotStart_.assign(slotStart_.size(), NotStarted);
     roundBestLap_ = NoRoundBestLap;
     finishAnnounced_ = false;
+    OublieDrapeaux();
     // Running and journaled before the receivers start: their first passage counts, and
     // whatever the start or the save then says cannot hold a passage back.
     running_ = true;
@@ -256,6 +265,7 @@ void THeatEngine::RepriseDepart(TDateTime roundStart)
     slotStart_.assign(slotStart_.size(), NotStarted);
     roundBestLap_ = NoRoundBestLap;
     finishAnnounced_ = false;
+    OublieDrapeaux();
     running_ = true;
 }
 
@@ -269,7 +279,18 @@ void THeatEngine::Rejoue(const TJournalPassage& passage)
         RecordPassage(passage.slot, passage.instant);
 }
 
-void THeatEngine::Reprend(const std::vector<TJournalPassage>& passages)
+void THeatEngine::RejoueDrapeau(const TJournalDrapeau& drapeau)
+{
+    if (!running_)
+        return;
+    if (drapeau.vert)
+        Vert(drapeau.mur, drapeau.tick);
+    else
+        PoseDrapeau(drapeau.mur, drapeau.tick);
+}
+
+void THeatEngine::Reprend(const std::vector<TJournalPassage>& passages,
+                          const std::vector<TJournalDrapeau>& drapeaux)
 {
     if (!running_ || !silencieux_)
         return;
@@ -279,8 +300,13 @@ void THeatEngine::Reprend(const std::vector<TJournalPassage>& passages)
     lastSoundTick_ = clock_.Tick();
     if (journal_) {
         journal_->Commence(Entete());
-        for (const TJournalPassage& passage : passages)
-            journal_->Passage(passage);
+        auto drapeau = drapeaux.begin();
+        for (std::size_t i = 0; i <= passages.size(); ++i) {
+            for (; drapeau != drapeaux.end() && drapeau->apres <= i; ++drapeau)
+                journal_->Drapeau(*drapeau);
+            if (i < passages.size())
+                journal_->Passage(passages[i]);
+        }
         journalOuvert_ = true;
     }
     Notify(THeatChange::Depart);
@@ -292,7 +318,7 @@ bool THeatEngine::PeutContinuer() const
     if (!manche_)
         return false;
     if (!LapsRace())
-        return Ms(clock_.Now() - roundStart_) < Ms(raceDuration_);
+        return Ms(InstantCourse(clock_.Now()) - roundStart_) < Ms(raceDuration_);
     for (int slot = 0; slot < SlotCount(); ++slot)
         if (!finished_[At(slot)])
             return true;
@@ -310,6 +336,11 @@ void THeatEngine::StopHeat()
     OublieRetourLapZ();
     running_ = false;
     silencieux_ = false;
+    countingDown_ = false;
+    const bool drapeau = drapeau_ != TDrapeau::Vert;
+    drapeau_ = TDrapeau::Vert;
+    if (drapeau)
+        Notify(THeatChange::Drapeau);
     manche_->Terminee = true;
     // Journaled before the save: a heat stopped is never resumed, even when the save is lost.
     if (journalOuvert_)
@@ -324,13 +355,50 @@ void THeatEngine::StopHeat()
     RefreshHeat();
 }
 
-TVerdict THeatEngine::RecordPassage(int slot, TDateTime t)
+TVerdict THeatEngine::RecordPassage(int slot, TDateTime instant)
 {
     if (!manche_ || slot < 0 || slot >= SlotCount())
         return TVerdict::Ignore;
     const int typeDepart = params_.TypeDepart;
     if (typeDepart < 1 || typeDepart > 3)
         return TVerdict::Ignore;
+    const std::size_t s = At(slot);
+    if (drapeau_ == TDrapeau::Vert)
+        return Compte(slot, InstantCourse(slot, instant), instant);
+    // Under the red flag only a started car's lap in progress may still end, its time running
+    // up to its crossing.
+    if (!params_.TourEnCoursDrapeau || tourEnCoursFini_[s] ||
+        (typeDepart != 1 && slotStart_[s] == NotStarted))
+        return TVerdict::DrapeauRouge;
+    const TDateTime sousDrapeau = std::max(0.0, WholeMs(instant - drapeaux_.back().first));
+    const TVerdict verdict = Compte(slot, InstantCourse(slot, instant) + sousDrapeau, instant);
+    if (verdict == TVerdict::Compte || verdict == TVerdict::VoitureArrivee) {
+        tourEnCoursFini_[s] = true;
+        avanceDrapeau_[s] += sousDrapeau;
+    }
+    return verdict;
+}
+
+TDateTime THeatEngine::InstantCourse(TDateTime instant) const
+{
+    std::int64_t neutralise = 0;
+    for (const auto& [rouge, vert] : drapeaux_) {
+        if (instant <= rouge)
+            break;
+        const TDateTime fin = vert == 0 ? instant : std::min(instant, vert);
+        neutralise += Ms(fin - rouge);
+    }
+    return instant - MillisecondsToDateTime(neutralise);
+}
+
+TDateTime THeatEngine::InstantCourse(int slot, TDateTime instant) const
+{
+    return InstantCourse(instant) + avanceDrapeau_[At(slot)];
+}
+
+TVerdict THeatEngine::Compte(int slot, TDateTime t, TDateTime mur)
+{
+    const int typeDepart = params_.TypeDepart;
     const bool lapsRace = LapsRace();
     const std::size_t s = At(slot);
     TManche& m = *manche_;
@@ -340,7 +408,7 @@ TVerdict THeatEngine::RecordPassage(int slot, TDateTime t)
         if (typeDepart == 2)
             roundStart_ = t;
         AnnounceNumber(slot + 1);
-        lastPassage_[s] = t;
+        lastPassage_[s] = mur;
         return TVerdict::PremierPassage;
     }
 
@@ -372,7 +440,7 @@ TVerdict THeatEngine::RecordPassage(int slot, TDateTime t)
 
     m.TempsTotal[s] = WholeMs(t - start);
     RefreshHeat();
-    lastPassage_[s] = t;
+    lastPassage_[s] = mur;
 
     const bool done = lapsRace ? m.Tours[s] == m.NbTours : Ms(m.TempsTotal[s]) > Ms(raceDuration_);
     if (done) {
@@ -517,6 +585,7 @@ bool THeatEngine::CroisementCompte(int slot, TDateTime instant) const
     TDateTime croisement = params_.TypeDepart == 1 ? roundStart_ : slotStart_[s];
     if (croisement == NotStarted)
         return false;
+    instant = InstantCourse(slot, instant);
     if (std::abs(Ms(croisement - instant)) <= MemeCroisementMs)
         return true;
     for (const TDateTime tour : m.TempsParTour[s]) {
@@ -568,7 +637,7 @@ void THeatEngine::HeatTick()
         return;
     if (soundHold_ > 0)
         --soundHold_;
-    const TDateTime elapsed = clock_.Now() - roundStart_;
+    const TDateTime elapsed = InstantCourse(clock_.Now()) - roundStart_;
     remainingText_ = Ms(elapsed) >= Ms(raceDuration_) ? FormatLongTime(0)
                                                       : FormatLongTime(raceDuration_ - elapsed);
     elapsedText_ = FormatLongTime(elapsed);
@@ -709,4 +778,105 @@ void THeatEngine::CarButton(int tag)
     if (!running_)
         return;
     Arrivee(TOriginePassage::Bouton, QString::number(tag + 1), std::nullopt, tag, clock_.Now());
+}
+
+void THeatEngine::OublieDrapeaux()
+{
+    drapeau_ = TDrapeau::Vert;
+    drapeaux_.clear();
+    tourEnCoursFini_.assign(tourEnCoursFini_.size(), false);
+    avanceDrapeau_.assign(avanceDrapeau_.size(), 0.0);
+}
+
+void THeatEngine::DrapeauRouge()
+{
+    if (!running_ || drapeau_ != TDrapeau::Vert)
+        return;
+    PoseDrapeau(clock_.Now(), clock_.Tick());
+}
+
+void THeatEngine::PoseDrapeau(TDateTime instant, std::uint32_t tick)
+{
+    if (drapeau_ != TDrapeau::Vert)
+        return;
+    // Green -> red: the race clock stops here.
+    drapeau_ = TDrapeau::Rouge;
+    drapeaux_.emplace_back(instant, 0.0);
+    tourEnCoursFini_.assign(tourEnCoursFini_.size(), false);
+    if (journalOuvert_)
+        journal_->Drapeau({false, tick, instant, 0});
+    soundQueue_ = TPileSon();
+    PlaySound(u"drapeaurouge"_s);
+    Notify(THeatChange::Drapeau);
+    Notify(THeatChange::Clock);
+}
+
+void THeatEngine::RepriseDrapeau()
+{
+    if (!running_ || drapeau_ != TDrapeau::Rouge)
+        return;
+    // Red -> counting down the restart, unless there is no countdown or its beep fails.
+    if (params_.CptARebourds > 0) {
+        countdownStart_ = clock_.Tick();
+        if (CountdownBeep()) {
+            drapeau_ = TDrapeau::Reprise;
+            countingDown_ = true;
+            Notify(THeatChange::Drapeau);
+            return;
+        }
+    }
+    Vert(clock_.Now(), clock_.Tick());
+}
+
+void THeatEngine::Vert(TDateTime instant, std::uint32_t tick)
+{
+    if (drapeau_ == TDrapeau::Vert || drapeaux_.empty())
+        return;
+    // Red (or its restart's countdown) -> green: race time runs again from here.
+    drapeau_ = TDrapeau::Vert;
+    drapeaux_.back().second = std::max(instant, drapeaux_.back().first);
+    if (journalOuvert_)
+        journal_->Drapeau({true, tick, instant, 0});
+    if (params_.Sons.Start)
+        PlaySound(u"start"_s);
+    Notify(THeatChange::Drapeau);
+    Notify(THeatChange::Clock);
+}
+
+bool THeatEngine::Abandonne()
+{
+    if (!running_ || !manche_)
+        return false;
+    OublieRetourLapZ();
+    running_ = false;
+    countingDown_ = false;
+    silencieux_ = false;
+    OublieDrapeaux();
+    if (journalOuvert_) {
+        journalOuvert_ = false;
+        journal_->Annule();
+    }
+    // The round as before its heat: no lap, no time, not run.
+    TManche& m = *manche_;
+    const QStringList freqIndex = m.FreqIndex;
+    const QStringList pilotes = m.Pilotes;
+    m.SetPilotes({});
+    m.SetPilotes(pilotes);
+    m.FreqIndex = freqIndex;
+    m.Corrections = TCorrectionsManche();
+    m.Terminee = false;
+    slotStart_.assign(slotStart_.size(), NotStarted);
+    finished_.assign(finished_.size(), false);
+    lastPassage_.assign(lastPassage_.size(), 0.0);
+    soundQueue_ = TPileSon();
+    roundBestLap_ = NoRoundBestLap;
+    finishAnnounced_ = false;
+    removalMode_ = false;
+    elapsedText_ = FormatLongTime(0);
+    remainingText_ = FormatLongTime(raceDuration_);
+    Notify(THeatChange::Drapeau);
+    Notify(THeatChange::Running);
+    RefreshHeat();
+    Notify(THeatChange::Clock);
+    return true;
 }

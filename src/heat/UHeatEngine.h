@@ -35,6 +35,7 @@ enum class THeatChange {
     Running,      // a heat started or stopped
     Depart,       // the heat begins (after its countdown, or resumed): its sources start
     ASauver,      // the round changed in a way the race file must keep (start, stop)
+    Drapeau,      // the red flag went out, its restart's countdown began, or the green came
 };
 
 // Runs one round: starts and stops the heat, turns passages from every source into laps, times
@@ -66,10 +67,25 @@ public:
     void CountdownTick();
     bool CountingDown() const { return countingDown_; }
     void StopHeat();
-    // Counts or drops one passage and says which.
+    // Counts or drops one passage and says which; the instant is on the wall clock.
     TVerdict RecordPassage(int slot, TDateTime instant);
     // False when the slot had no lap to take away.
     bool RemoveLap(int slot);
+
+    // Red flag: the race clock (and the time left) stops at once, passages are journaled and
+    // not counted (with TourEnCoursDrapeau, each started car's first crossing still completes
+    // its lap in progress, its time running up to that crossing). Ignored unless the race runs
+    // green.
+    void DrapeauRouge();
+    // Restarts under the red flag: the start's countdown with its sounds, then green; at once
+    // without a countdown. Ignored unless the red flag is out.
+    void RepriseDrapeau();
+    TDrapeau Drapeau() const { return drapeau_; }
+    // A wall-clock instant on the race clock: without the time spent under the red flags.
+    TDateTime InstantCourse(TDateTime instant) const;
+    // The heat is abandoned to be run again: its journal ends as a restarted run, every lap of
+    // the round is taken away and the round is not finished. False when no heat was running.
+    bool Abandonne();
 
     // The journal of the heats, told of every heat's start, of each passage that reaches the
     // engine while a heat runs and of the stop; null for none.
@@ -83,10 +99,14 @@ public:
     // StopHeat (the heat ends as it would have at a stop).
     void RepriseDepart(TDateTime roundStart);
     void Rejoue(const TJournalPassage& passage);
+    // A red flag or a green of the journal, at its recorded instant.
+    void RejoueDrapeau(const TJournalDrapeau& drapeau);
     // The rebuilt heat goes on from its original start: its journal starts again with the
-    // passages rebuilt, the devices listen again, but the LapZ receiver is not restarted, so
-    // that its clock still counts from the start.
-    void Reprend(const std::vector<TJournalPassage>& passages);
+    // passages and flags rebuilt, the devices listen again, but the LapZ receiver is not
+    // restarted, so that its clock still counts from the start. A heat rebuilt under the red
+    // flag goes on under it.
+    void Reprend(const std::vector<TJournalPassage>& passages,
+                 const std::vector<TJournalDrapeau>& drapeaux = {});
     // The heat now beginning was resumed: its receivers must not restart their clocks.
     bool Reprise() const { return reprise_; }
     // The heat could go on: time left (race against time) or a car not finished (race over laps).
@@ -187,6 +207,14 @@ private:
     // The slot counted a crossing at that instant already.
     bool CroisementCompte(int slot, TDateTime instant) const;
     void BeginHeat();
+    void OublieDrapeaux();
+    void PoseDrapeau(TDateTime instant, std::uint32_t tick);
+    void Vert(TDateTime instant, std::uint32_t tick);
+    // The instant a slot's passage counts with: race time, plus what the car raced under the
+    // red flags to finish its laps in progress.
+    TDateTime InstantCourse(int slot, TDateTime instant) const;
+    // Counts a passage at race instant t, arrived at wall instant mur.
+    TVerdict Compte(int slot, TDateTime t, TDateTime mur);
     // One beep of the countdown; false when it could not be played.
     bool CountdownBeep();
     bool Busy() const;
@@ -244,6 +272,11 @@ private:
     std::uint32_t lastSoundTick_ = 0;
     bool finishAnnounced_ = false;
     TDateTime roundBestLap_ = NoRoundBestLap;
+    TDrapeau drapeau_ = TDrapeau::Vert;
+    // The red flags of the heat, from the flag to the green (0 while still out).
+    std::vector<std::pair<TDateTime, TDateTime>> drapeaux_;
+    std::vector<bool> tourEnCoursFini_; // the car finished its lap in progress under this flag
+    TTimeArray avanceDrapeau_;          // time each car raced under the flags
     QString lapZBoxId_;
     QString lapZBoxNum_;
     QString elapsedText_;

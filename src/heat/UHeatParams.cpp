@@ -15,5 +15,6 @@ THeatParams MakeHeatParams(const TSettings& settings, bool finale)
     params.Sons = settings.Sons;
     params.Bornes = settings.Bornes;
     params.LimitY = settings.LimitY;
+    params.TourEnCoursDrapeau = settings.TourEnCoursDrapeau;
     return params;
 }

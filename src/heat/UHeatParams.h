@@ -25,6 +25,8 @@ struct THeatParams
     std::array<int, 5> Bornes{0, 1, 2, 3, 15}; // Wiimote spot size classes
     int LimitY = 0;                            // Wiimote margin at both ends of its height
     std::int32_t LongueurPiste = 0; // metres per lap of the raced track; 0: unknown, no speed
+    // Under the red flag each car's first crossing still completes its lap in progress.
+    bool TourEnCoursDrapeau = false;
 
     bool operator==(const THeatParams&) const = default;
 };

@@ -297,12 +297,39 @@ bool THeatSession::Rejoue(const TJournal& journal, const TMancheJournal& cible)
     return true;
 }
 
-void THeatSession::Reprend(const std::vector<TJournalPassage>& passages)
+void THeatSession::Reprend(const std::vector<TJournalPassage>& passages,
+                           const std::vector<TJournalDrapeau>& drapeaux)
 {
     if (!engine_.Running())
         return;
-    engine_.Reprend(passages);
+    engine_.Reprend(passages, drapeaux);
     document_.MancheChangeeEnCourse(*serie_, *manche_);
+}
+
+void THeatSession::DrapeauRouge()
+{
+    engine_.DrapeauRouge();
+}
+
+void THeatSession::RepriseDrapeau()
+{
+    engine_.RepriseDrapeau();
+    if (engine_.CountingDown())
+        depart_.start();
+}
+
+bool THeatSession::Recommence()
+{
+    if (!engine_.Running() || manche_ == nullptr)
+        return false;
+    engine_.Abandonne();
+    ArreteSources();
+    horloge_.stop();
+    son_.stop();
+    depart_.stop();
+    document_.SetHeatRunning(false);
+    document_.MancheReconstruite(*serie_, *manche_);
+    return Demarre();
 }
 
 void THeatSession::OnEngineChange(THeatChange change)
@@ -325,6 +352,7 @@ void THeatSession::OnEngineChange(THeatChange change)
     case THeatChange::PassageQueue:
     case THeatChange::LapZBox:
     case THeatChange::Running:
+    case THeatChange::Drapeau:
         break;
     }
     emit Change(change);

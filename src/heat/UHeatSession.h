@@ -98,7 +98,17 @@ public:
     // A heat cut short, rebuilt from its journal into its round; refused while a heat runs.
     // The heat is then resumed (Reprend) or stopped (Arrete).
     bool Rejoue(const TJournal& journal, const TMancheJournal& cible);
-    void Reprend(const std::vector<TJournalPassage>& passages);
+    void Reprend(const std::vector<TJournalPassage>& passages,
+                 const std::vector<TJournalDrapeau>& drapeaux = {});
+
+    // The race director's red flag and its restart (countdown, then green).
+    void DrapeauRouge();
+    void RepriseDrapeau();
+    TDrapeau Drapeau() const { return engine_.Drapeau(); }
+    // The running heat abandoned and started again from its countdown: its laps are dropped
+    // (its journal keeps them as a restarted run) and the round is not run. Not undoable; the
+    // window asks first. False when no heat was running or the new start was refused.
+    bool Recommence();
     bool PeutContinuer() const { return engine_.PeutContinuer(); }
 
     // What the heat window enters goes through the session's input sources, as a receiver's

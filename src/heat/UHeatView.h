@@ -14,9 +14,17 @@ class TManche;
 class TPilote;
 class TSerie;
 
+// The race director's flag over a running heat.
+enum class TDrapeau {
+    Vert,    // the race runs
+    Rouge,   // red flag: the race clock is stopped, passages do not count
+    Reprise, // still red, the restart's countdown runs; green at its end
+};
+
 // What the tables of a round are drawn from: the round, its category and series, the parameters
 // it runs with, its pilots and ranking, and the state of its heat while it runs. The heat engine
 // gives the view of the round it holds; any other round gets one from RoundView.
+
 struct THeatView
 {
     const TCategorie* categorie = nullptr;
@@ -29,6 +37,7 @@ struct THeatView
 
     // The heat as it runs; outside a heat, not running and no car finished or highlighted.
     bool running = false;
+    TDrapeau drapeau = TDrapeau::Vert;
     QString elapsed;
     std::vector<bool> finished;
     std::vector<bool> highlighted;

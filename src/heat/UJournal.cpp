@@ -17,6 +17,7 @@ const QByteArray MotPassage = "P";
 const QByteArray MotFin = "END";
 const QByteArray MotAppareil = "DEVICE";
 const QByteArray MotArret = "STOP";
+const QByteArray MotDrapeau = "FLAG";
 constexpr int Version = 1;
 
 const std::map<TOriginePassage, QString>& Sources()
@@ -42,6 +43,7 @@ const std::map<TVerdict, QString>& Verdicts()
         {TVerdict::Ignore, u"ignored"_s},
         {TVerdict::TempsInvraisemblable, u"implausible-time"_s},
         {TVerdict::DejaCompte, u"sent-again"_s},
+        {TVerdict::DrapeauRouge, u"red-flag"_s},
     };
     return noms;
 }
@@ -165,6 +167,8 @@ TJournalEntete LitEntete(const TChamps& champs)
     params.LapZTiming = champs.Int(u"lapz-timing"_s) != 0;
     params.GiroZ = champs.Int(u"giroz"_s) != 0;
     params.Wiimote = champs.Int(u"wiimote"_s) != 0;
+    // Journals written before the red flag have no such field.
+    params.TourEnCoursDrapeau = champs.Has(u"red-flag-lap"_s) && champs.Int(u"red-flag-lap"_s) != 0;
     return entete;
 }
 
@@ -203,6 +207,19 @@ TJournalAppareil LitAppareil(const TChamps& champs, std::size_t apres)
     return appareil;
 }
 
+TJournalDrapeau LitDrapeau(const TChamps& champs, std::size_t apres)
+{
+    TJournalDrapeau drapeau;
+    const QString evenement = champs.Texte(u"event"_s);
+    if (evenement != u"red"_s && evenement != u"green"_s)
+        throw champs.Erreur(u"unknown flag"_s);
+    drapeau.vert = evenement == u"green"_s;
+    drapeau.tick = static_cast<std::uint32_t>(champs.Entier(u"tick"_s));
+    drapeau.mur = champs.Instant(u"wall"_s);
+    drapeau.apres = apres;
+    return drapeau;
+}
+
 } // namespace
 
 EJournal::EJournal(const QString& message)
@@ -229,10 +246,10 @@ QByteArray FormatEntete(const TJournalEntete& entete)
                "duration", entete.duree)("laps", entete.nbTours)
         .Instant("start", entete.depart)("start-tick", entete.departTick)(
             "type-course", params.TypeCourse)("type-depart", params.TypeDepart)(
-            "min-lap-ms", DateTimeToMilliseconds(params.MinLapTime))("countdown",
-                                                                     params.CptARebourds)(
-            "lapz", Booleen(params.LapZ))("lapz-timing", Booleen(params.LapZTiming))(
-            "giroz", Booleen(params.GiroZ))("wiimote", Booleen(params.Wiimote))
+            "min-lap-ms", DateTimeToMilliseconds(params.MinLapTime))(
+            "countdown", params.CptARebourds)("lapz", Booleen(params.LapZ))(
+            "lapz-timing", Booleen(params.LapZTiming))("giroz", Booleen(params.GiroZ))(
+            "wiimote", Booleen(params.Wiimote))("red-flag-lap", Booleen(params.TourEnCoursDrapeau))
         .Fin();
 }
 
@@ -260,6 +277,13 @@ QByteArray FormatAppareil(const TJournalAppareil& appareil)
 QByteArray FormatArret()
 {
     return TLigne(MotArret).Fin();
+}
+
+QByteArray FormatDrapeau(const TJournalDrapeau& drapeau)
+{
+    return TLigne(MotDrapeau)("event", drapeau.vert ? u"green"_s : u"red"_s)("tick", drapeau.tick)
+        .Instant("wall", drapeau.mur)
+        .Fin();
 }
 
 QByteArray FormatFin(const QString& raison)
@@ -295,6 +319,8 @@ TJournal ParseJournal(const QByteArray& texte)
             journal.appareils.push_back(LitAppareil(champs, journal.passages.size()));
         } else if (mots.first() == MotArret) {
             journal.arrete = true;
+        } else if (mots.first() == MotDrapeau) {
+            journal.drapeaux.push_back(LitDrapeau(champs, journal.passages.size()));
         } else if (mots.first() == MotFin) {
             journal.ferme = true;
             journal.fin = champs.Texte(u"reason"_s);

@@ -33,6 +33,7 @@ enum class TVerdict {
     Ignore,               // no such car, or a start type that counts nothing
     TempsInvraisemblable, // a receiver time well ahead of the heat's own time: refused
     DejaCompte,           // sent again by a receiver back from a loss: counted already
+    DrapeauRouge,         // crossed under the red flag: the race is stopped, nothing counts
 };
 
 struct TJournalPassage
@@ -62,6 +63,18 @@ struct TJournalAppareil
     bool operator==(const TJournalAppareil&) const = default;
 };
 
+// The race director stopped the race (red flag) or gave the green again after the restart's
+// countdown: race time does not run between the two.
+struct TJournalDrapeau
+{
+    bool vert = false;      // false: red flag, true: green again
+    std::uint32_t tick = 0; // on the monotonic millisecond counter
+    TDateTime mur = 0;      // on the wall clock
+    std::size_t apres = 0;  // read back: how many passages the journal holds before it
+
+    bool operator==(const TJournalDrapeau&) const = default;
+};
+
 struct TJournalEntete
 {
     QString course;    // the race file
@@ -87,7 +100,8 @@ struct TJournal
     bool ferme = false; // it has its closing line
     QString fin;        // the closing line's reason (the last one when it has several)
     std::vector<TJournalAppareil> appareils;
-    bool arrete = false; // the organiser stopped the heat: it is never resumed
+    bool arrete = false;                   // the organiser stopped the heat: it is never resumed
+    std::vector<TJournalDrapeau> drapeaux; // in their order, red and green in turn
 };
 
 // A journal that cannot be read.
@@ -102,6 +116,7 @@ QByteArray FormatPassage(const TJournalPassage& passage);
 QByteArray FormatAppareil(const TJournalAppareil& appareil);
 // The organiser stopped the heat; its round is about to be saved.
 QByteArray FormatArret();
+QByteArray FormatDrapeau(const TJournalDrapeau& drapeau);
 // The closing line; reason says why the heat ended ("stop" at a clean stop).
 QByteArray FormatFin(const QString& raison);
 
@@ -130,6 +145,11 @@ public:
     virtual void Appareil(const TJournalAppareil&) {}
     // The organiser stopped the heat, before its round is saved.
     virtual void Arrete() {}
+    // The race went under the red flag, or green again.
+    virtual void Drapeau(const TJournalDrapeau&) {}
+    // The heat is abandoned to be run again: its journal ends at once with the reason
+    // "restarted", so that its run is kept but never offered for recovery.
+    virtual void Annule() { Termine(); }
     // The stopped heat waits for its round to reach the disk: its journal stays open, apart
     // from the next heat's, until TermineEnAttente. A journal without files just ends it.
     virtual void MetEnAttente() { Termine(); }

@@ -1,8 +1,11 @@
 #include "heat/UJournalDiffere.h"
 
+using namespace Qt::StringLiterals;
+
 void TJournalDiffere::Commence(const TJournalEntete& entete)
 {
-    courant_ = TJournal{entete, {}, false, {}, {}, false};
+    courant_ = TJournal();
+    courant_.entete = entete;
     if (cible_ != nullptr)
         cible_->Commence(entete);
 }
@@ -27,6 +30,22 @@ void TJournalDiffere::Arrete()
     courant_.arrete = true;
     if (cible_ != nullptr)
         cible_->Arrete();
+}
+
+void TJournalDiffere::Drapeau(const TJournalDrapeau& drapeau)
+{
+    courant_.drapeaux.push_back(drapeau);
+    courant_.drapeaux.back().apres = courant_.passages.size();
+    if (cible_ != nullptr)
+        cible_->Drapeau(drapeau);
+}
+
+void TJournalDiffere::Annule()
+{
+    courant_.ferme = true;
+    courant_.fin = u"restarted"_s;
+    if (cible_ != nullptr)
+        cible_->Annule();
 }
 
 void TJournalDiffere::Termine()

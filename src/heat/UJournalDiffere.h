@@ -21,6 +21,9 @@ public:
     void Passage(const TJournalPassage& passage) override;
     void Appareil(const TJournalAppareil& appareil) override;
     void Arrete() override;
+    void Drapeau(const TJournalDrapeau& drapeau) override;
+    // At once, whether the race is on the disk or not: the abandoned run is over.
+    void Annule() override;
     // Ends the journal now when the race is on the disk; otherwise at the next Sauve.
     void Termine() override;
 

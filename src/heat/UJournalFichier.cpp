@@ -308,9 +308,9 @@ std::size_t TFichierJournal::EnRetard()
     return enRetard_.size();
 }
 
-void TFichierJournal::Finit(std::unique_ptr<TJournalWriter> writer)
+void TFichierJournal::Finit(std::unique_ptr<TJournalWriter> writer, const QString& raison)
 {
-    writer->Ecrit(FormatFin(u"stop"_s));
+    writer->Ecrit(FormatFin(raison));
     writer->Attend();
     if (writer->EnEchec())
         enRetard_.push_back(std::move(writer));
@@ -329,7 +329,7 @@ void TFichierJournal::Ramasse()
 void TFichierJournal::Termine()
 {
     if (writer_)
-        Finit(std::move(writer_));
+        Finit(std::move(writer_), u"stop"_s);
 }
 
 void TFichierJournal::Appareil(const TJournalAppareil& appareil)
@@ -344,6 +344,18 @@ void TFichierJournal::Arrete()
         writer_->Ecrit(FormatArret());
 }
 
+void TFichierJournal::Drapeau(const TJournalDrapeau& drapeau)
+{
+    if (writer_)
+        writer_->Ecrit(FormatDrapeau(drapeau));
+}
+
+void TFichierJournal::Annule()
+{
+    if (writer_)
+        Finit(std::move(writer_), u"restarted"_s);
+}
+
 void TFichierJournal::MetEnAttente()
 {
     if (!writer_)
@@ -355,7 +367,7 @@ void TFichierJournal::MetEnAttente()
 void TFichierJournal::TermineEnAttente()
 {
     for (auto& writer : enAttente_)
-        Finit(std::move(writer));
+        Finit(std::move(writer), u"stop"_s);
     enAttente_.clear();
 }
 

@@ -104,6 +104,8 @@ public:
     void Termine() override;
     void Appareil(const TJournalAppareil& appareil) override;
     void Arrete() override;
+    void Drapeau(const TJournalDrapeau& drapeau) override;
+    void Annule() override;
     void MetEnAttente() override;
     void TermineEnAttente() override;
 
@@ -120,7 +122,7 @@ private:
     void Retabli(const QString& path);
     // Ends a writer once its closing line is handed over: closed now when all of it is on the
     // disk, otherwise kept trying.
-    void Finit(std::unique_ptr<TJournalWriter> writer);
+    void Finit(std::unique_ptr<TJournalWriter> writer, const QString& raison);
     // Closes the late writers that caught up.
     void Ramasse();
 

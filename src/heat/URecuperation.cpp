@@ -199,7 +199,7 @@ bool TRecuperation::Recupere(const QString& path, TManche** manche)
                                               u"en était ? (Non : la manche est arrêtée.)"_s),
                            TBoutons::OuiNon) == TReponse::Oui;
     if (reprendre)
-        session_.Reprend(journal.passages);
+        session_.Reprend(journal.passages, journal.drapeaux);
     else
         session_.Arrete();
     Ferme(path, u"recovered"_s);

@@ -80,7 +80,13 @@ void RejoueJournal(THeatEngine& engine, TCourse& course, const TMancheJournal& c
     params.LongueurPiste = longueurPiste;
     engine.LoadRound(course, *cible.categorie, *cible.serie, manche, params);
     engine.RepriseDepart(journal.entete.depart);
-    for (const TJournalPassage& passage : journal.passages)
-        engine.Rejoue(passage);
+    // Each flag where it came among the passages.
+    auto drapeau = journal.drapeaux.begin();
+    for (std::size_t i = 0; i <= journal.passages.size(); ++i) {
+        for (; drapeau != journal.drapeaux.end() && drapeau->apres <= i; ++drapeau)
+            engine.RejoueDrapeau(*drapeau);
+        if (i < journal.passages.size())
+            engine.Rejoue(journal.passages[i]);
+    }
     engine.SetDecalageLapZ(DecalageLapZ(journal));
 }

@@ -27,8 +27,8 @@ std::optional<TMancheJournal> TrouveManche(TCourse& course, const TJournalEntete
                                            QString* raison = nullptr);
 
 // Rebuilds the journal's heat: the round is scored again from nothing with the recorded options,
-// duration and lap target, and every recorded passage goes through the engine again. The engine
-// is left in the rebuilt heat, for Reprend (it goes on) or StopHeat (it ends). The journal keeps
-// no track length: longueurPiste is that of the category's track now (0: no speed).
+// duration and lap target, and every recorded passage and red flag goes through the engine again.
+// The engine is left in the rebuilt heat, for Reprend (it goes on) or StopHeat (it ends). The
+// journal keeps no track length: longueurPiste is that of the category's track now (0: no speed).
 void RejoueJournal(THeatEngine& engine, TCourse& course, const TMancheJournal& cible,
                    const TJournal& journal, std::int32_t longueurPiste = 0);

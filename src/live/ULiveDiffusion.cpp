@@ -1,5 +1,7 @@
 #include "live/ULiveDiffusion.h"
 
+#include "heat/UEnchainement.h"
+
 #include "document/UDocument.h"
 #include "heat/UHeatSession.h"
 #include "live/ULiveJson.h"
@@ -57,6 +59,7 @@ TLiveDiffusion::TLiveDiffusion(TDocument& document, THeatSession& session, QObje
         switch (change) {
         case THeatChange::Tables:
         case THeatChange::Clock:
+        case THeatChange::Drapeau:
             MarqueHeat();
             break;
         case THeatChange::Running:
@@ -85,6 +88,13 @@ TLiveDiffusion::TLiveDiffusion(TDocument& document, THeatSession& session, QObje
     connect(&document, &TDocument::MancheChangee, this, course);
     connect(&document, &TDocument::MancheSupprimee, this, course);
     connect(&document, &TDocument::HeatRunningChange, this, course);
+}
+
+void TLiveDiffusion::SetEnchainement(const TEnchainement* enchainement)
+{
+    enchainement_ = enchainement;
+    if (enchainement_ != nullptr)
+        connect(enchainement_, &TEnchainement::Change, this, &TLiveDiffusion::MarqueHeat);
 }
 
 void TLiveDiffusion::MarqueHeat()
@@ -154,7 +164,7 @@ void TLiveDiffusion::MetAJour()
         rounds_ = JsonRounds(course);
     }
     if (heatSale_)
-        heat_ = JsonHeat(session_);
+        heat_ = JsonHeat(session_, enchainement_);
     if (courseSale_ || heatSale_)
         etat_ = Compact(Parties());
     courseSale_ = false;

@@ -16,6 +16,7 @@
 
 class TCourse;
 class TDocument;
+class TEnchainement;
 
 // The results of a race, and of its heat in the program, as the server hands them out. A change
 // only marks what it touched: the documents are rebuilt later, on the event loop, so that a
@@ -47,6 +48,8 @@ public:
     // Something changed: the heat alone, or the race (series, rounds, standings).
     void MarqueHeat();
     void MarqueCourse();
+    // The heats in sequence, whose next heat the heat's band tells; null for none.
+    void SetEnchainement(const TEnchainement* enchainement);
     // The season open in the program (JsonSeason), null when none is.
     void SetSaison(const QJsonValue& saison);
 
@@ -65,6 +68,7 @@ private:
     std::function<TCourse&()> course_;
     QString fichier_; // empty: the race's own file name
     const THeatSession* session_ = nullptr;
+    const TEnchainement* enchainement_ = nullptr;
     THeatSession::TMesurePiste mesurePiste_;
     bool enService_ = true;
     bool heatSale_ = true;

@@ -1,5 +1,7 @@
 #include "live/ULiveJson.h"
 
+#include "heat/UEnchainement.h"
+
 #include "heat/UHeatParams.h"
 #include "heat/UHeatSession.h"
 #include "heat/UHeatTables.h"
@@ -128,10 +130,18 @@ QJsonObject JsonTable(const TGrid& grille)
 
 QJsonObject JsonHeat(const THeatView& vue, const QString& ecoule, const QString& restant)
 {
-    QJsonObject heat{{u"loaded"_s, vue.Loaded()}, {u"running"_s, vue.running},
-                     {u"elapsed"_s, ecoule},      {u"remaining"_s, restant},
-                     {u"category"_s, QString()},  {u"series"_s, QString()},
-                     {u"round"_s, QString()},     {u"title"_s, QString()}};
+    QJsonObject heat{{u"loaded"_s, vue.Loaded()},
+                     {u"running"_s, vue.running},
+                     {u"elapsed"_s, ecoule},
+                     {u"remaining"_s, restant},
+                     {u"category"_s, QString()},
+                     {u"series"_s, QString()},
+                     {u"round"_s, QString()},
+                     {u"title"_s, QString()},
+                     {u"flag"_s, vue.drapeau == TDrapeau::Vert    ? u"green"_s
+                                 : vue.drapeau == TDrapeau::Rouge ? u"red"_s
+                                                                  : u"restart"_s},
+                     {u"banner"_s, QString()}};
     QJsonArray voitures;
     if (vue.Loaded()) {
         heat[u"category"_s] = vue.categorie ? vue.categorie->Libelle : QString();
@@ -146,11 +156,15 @@ QJsonObject JsonHeat(const THeatView& vue, const QString& ecoule, const QString&
     return heat;
 }
 
-QJsonObject JsonHeat(const THeatSession* session)
+QJsonObject JsonHeat(const THeatSession* session, const TEnchainement* enchainement)
 {
     if (session == nullptr)
         return JsonHeat(THeatView(), QString(), QString());
-    return JsonHeat(session->View(), session->Ecoule(), session->Restant());
+    QJsonObject heat = JsonHeat(session->View(), session->Ecoule(), session->Restant());
+    bool rouge = false;
+    heat[u"banner"_s] = TexteBandeau(*session, enchainement, &rouge);
+    heat[u"redBanner"_s] = rouge;
+    return heat;
 }
 
 QJsonObject JsonSeries(const TCourse& course, const THeatSession* session)

@@ -13,6 +13,7 @@ class TCourse;
 class TSaisonOuverte;
 class TGrid;
 struct THeatView;
+class TEnchainement;
 
 // The documents of the read-only results API, built from the race and, in the program, from the
 // heat session. Names are English and stable: the README gives their schema. Categories, series
@@ -25,7 +26,8 @@ QJsonObject JsonTable(const TGrid& grille);
 // The held round and its heat: running order, laps, last and best lap, gaps, clock labels.
 // Without a held round, "loaded" is false and there is no car.
 QJsonObject JsonHeat(const THeatView& vue, const QString& ecoule, const QString& restant);
-QJsonObject JsonHeat(const THeatSession* session);
+// With the band of the public screen: the red flag, or the sequence's next heat.
+QJsonObject JsonHeat(const THeatSession* session, const TEnchainement* enchainement = nullptr);
 
 // Every category with its series, their pilots and frequencies, and their rounds; "next" is the
 // first round not yet run, leaving out the one whose heat runs (null when none is left).

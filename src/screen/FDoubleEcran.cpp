@@ -147,6 +147,7 @@ TFrmDoubleEcran::TFrmDoubleEcran(TDoubleEcran& etat)
             [this] { lblTemps_->setText(etat_.Temps()); });
     connect(&etat_, &TDoubleEcran::PageChange, pageControl_, &QTabWidget::setCurrentIndex);
     connect(&etat_, &TDoubleEcran::CoinChange, this, &TFrmDoubleEcran::MontreCoin);
+    connect(&etat_, &TDoubleEcran::BandeauChange, this, &TFrmDoubleEcran::MontreBandeau);
     connect(qApp, &QGuiApplication::screenAdded, this, [this] { SuitEcrans(nullptr); });
     connect(qApp, &QGuiApplication::screenRemoved, this, &TFrmDoubleEcran::SuitEcrans);
     pageControl_->setCurrentIndex(etat_.Page());
@@ -156,6 +157,7 @@ TFrmDoubleEcran::TFrmDoubleEcran(TDoubleEcran& etat)
     AppliqueCouleurs();
     RemplitOrdre();
     MontreCoin();
+    MontreBandeau();
 }
 
 TFrmDoubleEcran::~TFrmDoubleEcran()
@@ -180,6 +182,13 @@ void TFrmDoubleEcran::CreeZones()
     haut->addWidget(lblTitre_, 1);
     haut->addWidget(lblTemps_, 0, Qt::AlignRight);
     principal->addWidget(panel1);
+
+    lblBandeau_ = new QLabel(this);
+    lblBandeau_->setObjectName(u"LblBandeau"_s);
+    lblBandeau_->setAlignment(Qt::AlignCenter);
+    lblBandeau_->setWordWrap(true);
+    lblBandeau_->hide();
+    principal->addWidget(lblBandeau_);
 
     pageControl_ = new QTabWidget(this);
     pageControl_->setDocumentMode(true);
@@ -238,6 +247,18 @@ void TFrmDoubleEcran::SetPhotos(TCachePhotos* photos)
     MetOrdreEnPage();
     grilleTable_->viewport()->update();
     lbOrdre_->viewport()->update();
+}
+
+void TFrmDoubleEcran::MontreBandeau()
+{
+    lblBandeau_->setText(etat_.Bandeau());
+    lblBandeau_->setStyleSheet(
+        etat_.BandeauRouge()
+            ? u"QLabel { background-color: rgb(204, 0, 0); color: white; font-weight: bold; "
+              u"font-size: 48px; padding: 12px; }"_s
+            : u"QLabel { background-color: rgb(0, 96, 160); color: white; font-weight: bold; "
+              u"font-size: 36px; padding: 8px; }"_s);
+    lblBandeau_->setVisible(!etat_.Bandeau().isEmpty());
 }
 
 void TFrmDoubleEcran::MontreCoin()

@@ -43,6 +43,8 @@ public:
     QLabel& LblCoin() const { return *lblCoin_; }
     // The car photos of the heat's table and running order; they outlive the window. Null: none.
     void SetPhotos(TCachePhotos* photos);
+    // The red flag's band, or the next heat's.
+    QLabel& LblBandeau() const { return *lblBandeau_; }
 
 signals:
     // A public monitor came or went; the window hid when its monitor went.
@@ -66,6 +68,7 @@ private:
     void RemplitOrdre();
     void MetOrdreEnPage();
     void MontreCoin();
+    void MontreBandeau();
 
     TDoubleEcran& etat_;
     QScreen* ecran_ = nullptr;
@@ -79,5 +82,6 @@ private:
     QLabel* lblCoin_ = nullptr;
     TGridDelegate* delegueGrille_ = nullptr;
     QStyledItemDelegate* ligneOrdre_ = nullptr; // draws the running order's lines
+    QLabel* lblBandeau_ = nullptr;
     bool filtreInstalle_ = false;
 };

@@ -99,6 +99,15 @@ void TDoubleEcran::PushTemps(const QString& temps)
     emit TempsChange();
 }
 
+void TDoubleEcran::PushBandeau(const QString& texte, bool rouge)
+{
+    if (bandeau_ == texte && bandeauRouge_ == rouge)
+        return;
+    bandeau_ = texte;
+    bandeauRouge_ = rouge;
+    emit BandeauChange();
+}
+
 void TDoubleEcran::PushOrder(const QStringList& lignes, const std::vector<std::int32_t>& photos)
 {
     ordre_ = lignes;

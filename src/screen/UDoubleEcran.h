@@ -91,6 +91,9 @@ public:
     void PushOrder(const QStringList& lignes, const std::vector<std::int32_t>& photos = {});
     // The heat's clock moves on between passages; the table stays.
     void PushTemps(const QString& temps);
+    // A band across the top of every page: the red flag (rouge), or the next heat of the
+    // sequence; empty for none.
+    void PushBandeau(const QString& texte, bool rouge);
 
     const QString& Titre() const { return titre_; }
     const QString& Temps() const { return temps_; }
@@ -101,6 +104,8 @@ public:
     const QStringList& Ordre() const { return ordre_; }
     // The car photo of line ligne of the order; 0 for none.
     std::int32_t PhotoOrdre(int ligne) const;
+    const QString& Bandeau() const { return bandeau_; }
+    bool BandeauRouge() const { return bandeauRouge_; }
 
     bool NoirEtBlanc() const { return noirEtBlanc_; }
     void SetNoirEtBlanc(bool noirEtBlanc);
@@ -123,6 +128,7 @@ signals:
     void PageChange(int page);
     void AfficheChange(bool affiche);
     void CoinChange();
+    void BandeauChange();
 
 private:
     QString titre_;
@@ -132,6 +138,8 @@ private:
     TCouleursEcran couleurs_;
     QStringList ordre_;
     std::vector<std::int32_t> photosOrdre_;
+    QString bandeau_;
+    bool bandeauRouge_ = false;
     bool noirEtBlanc_ = false;
     int page_ = PageCourse;
     bool affiche_ = false;

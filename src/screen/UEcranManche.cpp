@@ -1,6 +1,7 @@
 #include "screen/UEcranManche.h"
 
 #include "document/UDocument.h"
+#include "heat/UEnchainement.h"
 #include "heat/UHeatSession.h"
 #include "heat/UHeatTables.h"
 #include "screen/UDoubleEcran.h"
@@ -27,10 +28,14 @@ TEcranManche::TEcranManche(THeatSession& session, TDocument& document, TDoubleEc
         case THeatChange::Tables:
         case THeatChange::Running:
             Pousse(true);
+            PousseBandeau();
             break;
         case THeatChange::Clock:
             if (ecran_.Affiche() && session_.Running())
                 ecran_.PushTemps(session_.Ecoule());
+            break;
+        case THeatChange::Drapeau:
+            PousseBandeau();
             break;
         default:
             break;
@@ -41,9 +46,25 @@ TEcranManche::TEcranManche(THeatSession& session, TDocument& document, TDoubleEc
             Pousse(false);
     });
     connect(&ecran_, &TDoubleEcran::AfficheChange, this, [this](bool affiche) {
-        if (affiche)
+        if (affiche) {
             Pousse(true);
+            PousseBandeau();
+        }
     });
+}
+
+void TEcranManche::SetEnchainement(const TEnchainement* enchainement)
+{
+    enchainement_ = enchainement;
+    if (enchainement_ != nullptr)
+        connect(enchainement_, &TEnchainement::Change, this, &TEcranManche::PousseBandeau);
+}
+
+void TEcranManche::PousseBandeau()
+{
+    bool rouge = false;
+    const QString texte = TexteBandeau(session_, enchainement_, &rouge);
+    ecran_.PushBandeau(texte, rouge);
 }
 
 void TEcranManche::Pousse(bool avecTemps)

@@ -4,6 +4,7 @@
 
 class TDocument;
 class TDoubleEcran;
+class TEnchainement;
 class THeatSession;
 
 // The heat on the public screen, fed by the session as the live page is: the results table, its
@@ -18,10 +19,16 @@ public:
     TEcranManche(THeatSession& session, TDocument& document, TDoubleEcran& ecran,
                  QObject* parent = nullptr);
 
+    // The heats in sequence, whose next heat's time the band shows; null for none.
+    void SetEnchainement(const TEnchainement* enchainement);
+
 private:
+    void PousseBandeau();
+
     // The whole heat; without the clock and its colours for a correction made by hand.
     void Pousse(bool avecTemps);
 
     THeatSession& session_;
     TDoubleEcran& ecran_;
+    const TEnchainement* enchainement_ = nullptr;
 };

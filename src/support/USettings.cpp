@@ -49,6 +49,9 @@ template <class Settings, class Visit> void VisitStoredSettings(Settings& settin
     visit(options, u"PrintInColor"_s, settings.PrintInColor);
     visit(options, u"AutoSave"_s, settings.AutoSave);
     visit(options, u"WebcamIndex"_s, settings.WebcamIndex);
+    visit(options, u"TourEnCoursDrapeau"_s, settings.TourEnCoursDrapeau);
+    visit(options, u"EnchainerManches"_s, settings.EnchainerManches);
+    visit(options, u"PauseEnchainement"_s, settings.PauseEnchainement);
     visit(sons, u"Start"_s, settings.Sons.Start);
     visit(sons, u"End"_s, settings.Sons.End);
     visit(sons, u"BestLap"_s, settings.Sons.BestLap);
@@ -95,6 +98,7 @@ const std::map<QString, TPlage>& Plages()
         {u"NbTour"_s, {0, sansMaximum}},
         {u"MethodCalcul"_s, {0, 1}},
         {u"CptARebourds"_s, {0, 180}},
+        {u"PauseEnchainement"_s, {5, 3600}},
         {u"TempsDoubleAffichage"_s, {1, sansMaximum}},
         {u"TempsMiniParTour"_s, {0, 3599}},
         {u"NbPiloteMaxParSerie"_s, {1, sansMaximum}},

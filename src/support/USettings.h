@@ -89,6 +89,12 @@ struct TSettings
     QString ContactEmail = QStringLiteral("contact@korv.example.net");
     TSeuilsAudit Audit;
     TLiveParam Live;
+    // Under the red flag each car's first crossing still completes its lap in progress.
+    bool TourEnCoursDrapeau = false;
+    // Heats in sequence: once a heat is stopped and saved, the next round to run opens and
+    // starts by itself after the break (seconds).
+    bool EnchainerManches = false;
+    int PauseEnchainement = 90;
 
     TDateTime MinLapTime = 7.0 / 86400.0;
 

@@ -308,6 +308,22 @@ QWidget* TFrmOptions::CreePageManches()
     compte->addWidget(seCptARebours_);
     compte->addStretch(1);
     layout->addLayout(compte);
+    ckTourEnCoursDrapeau_ = new QCheckBox(page);
+    ckTourEnCoursDrapeau_->setObjectName(u"CkTourEnCoursDrapeau"_s);
+    layout->addWidget(ckTourEnCoursDrapeau_);
+    auto* enchainement = new QHBoxLayout;
+    ckEnchainer_ = new QCheckBox(page);
+    ckEnchainer_->setObjectName(u"CkEnchainer"_s);
+    lblPauseEnchainement_ = new QLabel(page);
+    sePauseEnchainement_ = new QSpinBox(page);
+    sePauseEnchainement_->setObjectName(u"SePauseEnchainement"_s);
+    sePauseEnchainement_->setRange(5, 3600);
+    enchainement->addWidget(ckEnchainer_);
+    enchainement->addSpacing(20);
+    enchainement->addWidget(lblPauseEnchainement_);
+    enchainement->addWidget(sePauseEnchainement_);
+    enchainement->addStretch(1);
+    layout->addLayout(enchainement);
     return page;
 }
 
@@ -527,6 +543,9 @@ void TFrmOptions::Montre(const TOptionsControles& c, const QStringList& langues)
         EdTour(finale).setEnabled(true);
     }
     seCptARebours_->setValue(c.CptARebourds);
+    ckTourEnCoursDrapeau_->setChecked(c.TourEnCoursDrapeau);
+    ckEnchainer_->setChecked(c.EnchainerManches);
+    sePauseEnchainement_->setValue(c.PauseEnchainement);
     MontreTexte(*edTempsDb_, c.TempsDoubleAffichage);
     ckBw_->setChecked(c.AffNoirEtBlanc);
     const bool sons[] = {c.Sons.Start, c.Sons.End, c.Sons.BestLap, c.Sons.CarNumber};
@@ -567,6 +586,9 @@ TOptionsControles TFrmOptions::Controles() const
         m.NbTour = EdTour(finale).text();
     }
     c.CptARebourds = seCptARebours_->value();
+    c.TourEnCoursDrapeau = ckTourEnCoursDrapeau_->isChecked();
+    c.EnchainerManches = ckEnchainer_->isChecked();
+    c.PauseEnchainement = sePauseEnchainement_->value();
     c.TempsDoubleAffichage = edTempsDb_->currentText();
     c.AffNoirEtBlanc = ckBw_->isChecked();
     c.Sons = {ckSons_[0]->isChecked(), ckSons_[1]->isChecked(), ckSons_[2]->isChecked(),
@@ -801,6 +823,10 @@ void TFrmOptions::ApplyLanguage()
         texte(w.calcul[1], 4014);
     }
     label(lblCptARebours_, 8034);
+    ckTourEnCoursDrapeau_->setText(
+        l.Texte(14706, u"Terminer le tour en cours sous drapeau rouge"_s));
+    ckEnchainer_->setText(l.Texte(14707, u"Enchaîner les manches"_s));
+    lblPauseEnchainement_->setText(l.Texte(14708, u"Pause entre les manches (s)"_s));
     pages_->setTabText(Frequences, l.Texte(8019, pages_->tabText(Frequences)));
     label(lblMemo_, 8020);
     pages_->setTabText(DoubleEcran, l.Texte(1014, pages_->tabText(DoubleEcran)));

@@ -83,6 +83,9 @@ public:
     QLineEdit& EdTemps(bool finale) const;
     QLineEdit& EdTour(bool finale) const;
     QSpinBox& SeCptARebours() const { return *seCptARebours_; }
+    QCheckBox& CkTourEnCoursDrapeau() const { return *ckTourEnCoursDrapeau_; }
+    QCheckBox& CkEnchainer() const { return *ckEnchainer_; }
+    QSpinBox& SePauseEnchainement() const { return *sePauseEnchainement_; }
     QPlainTextEdit& MemoFreq() const { return *memoFreq_; }
     QComboBox& EdTempsDb() const { return *edTempsDb_; }
     QCheckBox& CkBw() const { return *ckBw_; }
@@ -191,6 +194,10 @@ private:
     std::array<TManchesWidgets, 2> manches_{};
     QLabel* lblCptARebours_ = nullptr;
     QSpinBox* seCptARebours_ = nullptr;
+    QCheckBox* ckTourEnCoursDrapeau_ = nullptr;
+    QCheckBox* ckEnchainer_ = nullptr;
+    QLabel* lblPauseEnchainement_ = nullptr;
+    QSpinBox* sePauseEnchainement_ = nullptr;
     QLabel* lblMemo_ = nullptr;
     QPlainTextEdit* memoFreq_ = nullptr;
     QLabel* lblDoubleEcran1_ = nullptr;

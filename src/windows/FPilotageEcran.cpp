@@ -53,8 +53,17 @@ void TPilotageEcran::SetSession(THeatSession* session)
 {
     manche_.reset();
     session_ = session;
-    if (session_ != nullptr)
+    if (session_ != nullptr) {
         manche_ = std::make_unique<TEcranManche>(*session_, document_, *ecran_);
+        manche_->SetEnchainement(enchainement_);
+    }
+}
+
+void TPilotageEcran::SetEnchainement(const TEnchainement* enchainement)
+{
+    enchainement_ = enchainement;
+    if (manche_)
+        manche_->SetEnchainement(enchainement_);
 }
 
 void TPilotageEcran::Coche(int page, bool coche)

@@ -16,6 +16,7 @@ class TDoubleEcran;
 class TEcranManche;
 class TFrmDoubleEcran;
 class THeatSession;
+class TEnchainement;
 struct TCibleDock;
 
 // The main window's hold on the public screen: the screen and its window, the heat fed to it,
@@ -45,6 +46,8 @@ public:
     const TRotation& Rotation() const { return rotation_; }
 
     void SetSession(THeatSession* session);
+    // The heats in sequence, whose next heat the screen's band shows; null for none.
+    void SetEnchainement(const TEnchainement* enchainement);
     // A menu entry ticked or cleared.
     void Coche(int page, bool coche);
     // The menu entries as the screen stands.
@@ -59,6 +62,7 @@ private:
     TDockPanel& dock_;
     TCommandes commandes_;
     THeatSession* session_ = nullptr;
+    const TEnchainement* enchainement_ = nullptr;
     std::unique_ptr<TDoubleEcran> ecran_;
     std::unique_ptr<TFrmDoubleEcran> fenetre_;
     std::unique_ptr<TEcranManche> manche_;

@@ -3,6 +3,7 @@
 #include "devices/UGiroZ.h"
 #include "devices/ULapZ.h"
 #include "document/UDocument.h"
+#include "heat/UEnchainement.h"
 #include "heat/UHeatSession.h"
 #include "model/UCourse.h"
 #include "screen/FDoubleEcran.h"
@@ -95,6 +96,20 @@ void TFMain::SetSession(THeatSession* session)
 {
     session_ = session;
     ecran_->SetSession(session);
+}
+
+void TFMain::SetEnchainement(TEnchainement* enchainement)
+{
+    ecran_->SetEnchainement(enchainement);
+    if (enchainement == nullptr)
+        return;
+    connect(enchainement, &TEnchainement::Ouverte, this,
+            [this](TCategorie*, TSerie*, TManche* manche) {
+                if (QTreeWidgetItem* item = tree_->ItemManche(manche)) {
+                    tree_->setCurrentItem(item);
+                    tree_->scrollToItem(item);
+                }
+            });
 }
 
 TFMain::~TFMain()

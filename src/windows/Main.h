@@ -13,6 +13,7 @@
 #include <memory>
 
 class THeatSession;
+class TEnchainement;
 class QLabel;
 class QMenu;
 class QTimer;
@@ -88,6 +89,9 @@ public:
     // The heat session, which closing the window offers to stop; null: none.
     // The heat the tree opens; it feeds the public screen.
     void SetSession(THeatSession* session);
+    // The heats in sequence: the round each one opens is selected in the tree, and the public
+    // screen shows the next heat's time.
+    void SetEnchainement(TEnchainement* enchainement);
     // Shows finals just generated: their category opened, its first series selected and shown.
     void MontreFinale(TCategorie* finale);
     // The system ends the program (a signal, a logout): closed as the window's close does, without

@@ -170,6 +170,9 @@ std::optional<TErreurOption> Lit(const TOptionsControles& controles, TSettings& 
     settings.GiroZ = controles.GiroZ;
     settings.Wiimote = controles.Wiimote;
     settings.CptARebourds = std::clamp(controles.CptARebourds, 0, 180);
+    settings.TourEnCoursDrapeau = controles.TourEnCoursDrapeau;
+    settings.EnchainerManches = controles.EnchainerManches;
+    settings.PauseEnchainement = std::clamp(controles.PauseEnchainement, 5, 3600);
     settings.AffNoirEtBlanc = controles.AffNoirEtBlanc;
     settings.Sons = controles.Sons;
     if (controles.WebcamIndex >= 0)
@@ -250,6 +253,9 @@ TOptionsControles ControlesDepuis(const TSettings& settings, const QList<TSerial
         manches.NbTour = QString::number(param.NbTour);
     }
     controles.CptARebourds = std::clamp(settings.CptARebourds, 0, 180);
+    controles.TourEnCoursDrapeau = settings.TourEnCoursDrapeau;
+    controles.EnchainerManches = settings.EnchainerManches;
+    controles.PauseEnchainement = std::clamp(settings.PauseEnchainement, 5, 3600);
     controles.TempsDoubleAffichage =
         QString::number(settings.TempsDoubleAffichage > 0 ? settings.TempsDoubleAffichage
                                                           : TSettings().TempsDoubleAffichage);

@@ -41,6 +41,9 @@ struct TOptionsControles
     TManchesControles Qualif;
     TManchesControles Finale;
     int CptARebourds = 0;
+    bool TourEnCoursDrapeau = false;
+    bool EnchainerManches = false;
+    int PauseEnchainement = 90; // seconds
     QString TempsDoubleAffichage;
     bool AffNoirEtBlanc = false;
     TSons Sons;

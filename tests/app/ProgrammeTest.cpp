@@ -375,8 +375,11 @@ TEST_F(ProgrammeTest, NothingModalOpensDuringAHeatAndKeysTypedMeanwhileCount)
         // The car buttons count laps of their own.
         bool voiture = false;
         bouton->text().toInt(&voiture);
+        // Stop, the red flag and the restart (asked first) stop the counting by design.
+        const TFrmManche& fenetreManche = programme.Manche();
         if (voiture || !bouton->isEnabled() || !bouton->isVisible() ||
-            bouton == &programme.Manche().BtArrivee())
+            bouton == &fenetreManche.BtArrivee() || bouton == &fenetreManche.BtDrapeau() ||
+            bouton == &fenetreManche.BtDrapeauVoitures() || bouton == &fenetreManche.BtRecommence())
             continue;
         bouton->click();
         tape(bouton->text());

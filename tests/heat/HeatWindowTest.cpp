@@ -544,6 +544,57 @@ TEST_F(HeatWindow, ThePublicScreensClockTicksBetweenPassagesWhileTheHeatRuns)
     EXPECT_EQ(ecran.Temps(), arret) << "a stopped heat's clock stands";
 }
 
+TEST_F(HeatWindow, RedFlagFromTheButtonTheKeyAndTheCarPanelShowsItsBandAndRestarts)
+{
+    TFakeClock clock;
+    clock.SetNow(46000.5);
+    Open(2, clock);
+    TDoubleEcran& ecran = main->DoubleEcran();
+    ecran.SetAffiche(true);
+    EXPECT_FALSE(fenetre->BtDrapeau().isVisible()) << "no flag before the start";
+    QTest::mouseClick(&fenetre->BtDepart(), Qt::LeftButton);
+    ASSERT_TRUE(fenetre->BtDrapeau().isVisible());
+    EXPECT_TRUE(fenetre->BtDrapeauVoitures().isVisible());
+    EXPECT_FALSE(fenetre->BtReprise().isVisible());
+    EXPECT_FALSE(fenetre->LblDrapeau().isVisible());
+    clock.Advance(10000);
+    QTest::keyClick(&fenetre->Grid(), Qt::Key_1);
+
+    // Each of the three ways puts the flag out; Resume gives the green back.
+    const std::function<void()> drapeaux[] = {
+        [&] { QTest::mouseClick(&fenetre->BtDrapeau(), Qt::LeftButton); },
+        [&] { QTest::keyClick(&fenetre->Grid(), Qt::Key_F12); },
+        [&] { QTest::mouseClick(&fenetre->BtDrapeauVoitures(), Qt::LeftButton); },
+    };
+    for (const auto& drapeau : drapeaux) {
+        drapeau();
+        EXPECT_TRUE(fenetre->LblDrapeau().isVisible());
+        EXPECT_EQ(fenetre->LblDrapeau().text(), u"DRAPEAU ROUGE"_s);
+        EXPECT_TRUE(fenetre->BtReprise().isVisible());
+        EXPECT_FALSE(fenetre->BtDrapeau().isEnabled());
+        EXPECT_EQ(ecran.Bandeau(), u"DRAPEAU ROUGE"_s);
+        EXPECT_TRUE(ecran.BandeauRouge());
+        // Under the flag a car's key counts nothing and the clock stands.
+        clock.Advance(20000);
+        QTest::keyClick(&fenetre->Grid(), Qt::Key_1);
+        session->TickHorloge();
+        EXPECT_EQ(Laps(1), u"1"_s);
+        EXPECT_EQ(fenetre->LblTpsEcoule().text(), u"00:00:10"_s);
+        QTest::mouseClick(&fenetre->BtReprise(), Qt::LeftButton);
+        EXPECT_FALSE(fenetre->LblDrapeau().isVisible());
+        EXPECT_TRUE(ecran.Bandeau().isEmpty());
+    }
+    // Restart, asked first: declined, nothing changes; accepted, the heat runs again from 0.
+    notifier.Repondre(TReponse::Non);
+    QTest::mouseClick(&fenetre->BtRecommence(), Qt::LeftButton);
+    EXPECT_EQ(Laps(1), u"1"_s);
+    notifier.Repondre(TReponse::Oui);
+    QTest::mouseClick(&fenetre->BtRecommence(), Qt::LeftButton);
+    EXPECT_TRUE(session->Running());
+    EXPECT_EQ(Laps(1), u"0"_s);
+    EXPECT_FALSE(Manche()->Terminee);
+}
+
 TEST_F(HeatWindow, SessionMarksCorrectedLapsAndTotalsInTheWindowAndOnThePublicScreen)
 {
     TFakeClock clock;

@@ -140,6 +140,20 @@ const TReplayCase replays[] = {
       {3, u"3;P3;;1;00:00:10;00:00:500;;2;"_s},
       {4, u"4;P4;;1;00:00:22;00:12:500;;3;"_s}}},
     {"LapZReceiverTime", {}, u"12000 lapz 104 10250\n"_s, {{5, u"5;P5;;1;00:00:10;;;1;"_s}}},
+    // Thirty seconds under the red flag, a crossing among them not counted: the next lap is
+    // 10 s of race before the flag and 5 s after the green.
+    {"RedFlagStopsTheRaceClock",
+     {},
+     u"10000 button 1\n20000 red-flag\n25000 button 1\n25000 tick\n50000 resume\n"
+     u"55000 button 1\n"_s,
+     {{1, u"1;P1;;2;00:00:25;;00:15:000;1;"_s}}},
+    // Two flags hold the minute back by 15 s: the crossing at 80 s of the wall clock is 65 s
+    // of race and finishes the car, the next one does not count.
+    {"RedFlagTwiceHoldsTheEnd",
+     {},
+     u"10000 key 1\n15000 red-flag\n20000 resume\n30000 key 1\n40000 red-flag\n50000 resume\n"
+     u"60000 key 1\n70000 tick\n80000 key 1\n81000 tick\n90000 key 1\n"_s,
+     {{1, u"1;P1;;4;00:01:05;;00:15:000;1;"_s}}},
     {"GiroZAndWiimote",
      {},
      u"10000 giroz 0x20000\n11000 wiimote 400 500 2\n11050 wiimote 400 500 2\n"_s,
@@ -335,6 +349,30 @@ TEST_F(ReplayJournal, JournalScoresAsThePassagesOfTheSameHeat)
     TCourse course;
     course.LoadFromFile(Path(u"scored.run"_s));
     EXPECT_TRUE(course.Categories[0]->Series[0]->Manches[0]->Terminee);
+}
+
+TEST_F(ReplayJournal, RedFlagJournalScoresAsTheScriptWithItsFlags)
+{
+    using S = TOriginePassage;
+    const auto flag = [](std::int64_t ms, bool vert) {
+        return FormatDrapeau({vert, 0, Start + MillisecondsToDateTime(ms), 0});
+    };
+    const QByteArray journal =
+        Journal({At(10000, S::Bouton, 0), At(12000, S::Bouton, 1)}) + flag(15000, false) +
+        FormatPassage(At(18000, S::Bouton, 0, TVerdict::DrapeauRouge)) + flag(45000, true) +
+        FormatPassage(At(50000, S::Bouton, 0)) + FormatPassage(At(52000, S::Bouton, 1)) +
+        FormatPassage(At(60000, S::Bouton, 0));
+    WriteJournal(journal);
+    const TRun parJournal = RunJournal();
+    ASSERT_EQ(parJournal.exitCode, 0) << parJournal.err.toStdString();
+    const QString script = u"10000 button 1\n12000 button 2\n15000 red-flag\n18000 button 1\n"
+                           u"45000 resume\n50000 button 1\n52000 button 2\n60000 button 1\n"_s;
+    const TRun parPassages = Run(script, {u"--type-course"_s, u"2"_s, u"--nb-tours"_s, u"3"_s});
+    ASSERT_EQ(parPassages.exitCode, 0) << parPassages.err.toStdString();
+    EXPECT_EQ(parJournal.lines, parPassages.lines);
+    // Car 1: 10 s, then 5 s before the flag and 5 s after the green, then 10 s.
+    EXPECT_EQ(parJournal.lines.value(1), u"1;P1;;3;00:00:30;;00:10:000;1;"_s);
+    EXPECT_EQ(parJournal.lines.value(2), u"2;P2;;2;00:00:22;+1;00:10:000;2;"_s);
 }
 
 TEST_F(ReplayJournal, WrongJournalsAndCommandLinesAreRefused)

@@ -262,6 +262,13 @@ void Play(THeatSession& session, TScriptedWiimote& wiimote, const TEvent& event,
     } else if (kind == u"tick"_s) {
         need(0, 0);
         session.TickHorloge();
+    } else if (kind == u"red-flag"_s) {
+        need(0, 0);
+        session.DrapeauRouge();
+    } else if (kind == u"resume"_s) {
+        need(0, 0);
+        // Without a countdown the green comes at once.
+        session.RepriseDrapeau();
     } else if (kind == u"stop"_s) {
         need(0, 0);
         session.Arrete();

@@ -458,7 +458,33 @@ void Visite(TTour& tour, TProgramme& programme, TCourse& course, TNotifierTour& 
         tour.Photo(window.FrmDoubleEcran(), u"second-screen-heat"_s,
                    u"Second screen during the heat, the live results' QR code in its corner"_s);
     }
+    // The race director stops the race: the red flag, in the heat window and on the screen.
+    manche.BtDrapeau().click();
+    Attend(1200);
+    tour.Photo(window, u"heat-red-flag"_s,
+               u"Heat window under the red flag: the clock stopped, Resume and Restart offered"_s);
+    if (window.FrmDoubleEcran().Disponible())
+        tour.Photo(window.FrmDoubleEcran(), u"second-screen-red-flag"_s,
+                   u"Second screen under the red flag"_s);
+    if (programme.Live().Actif())
+        tour.PhotoNavigateur(u"http://127.0.0.1:%1/"_s.arg(programme.Live().Port()),
+                             QSize(390, 844), u"live-red-flag"_s,
+                             u"Live results page on a phone under the red flag"_s);
+    manche.BtReprise().click();
+    Attend(4500);
+    // Heats in sequence: once stopped, the next round waits for the end of the break.
+    Settings().EnchainerManches = true;
     manche.BtArrivee().click();
+    Attend(600);
+    tour.Photo(window, u"heat-sequence"_s,
+               u"Heats in sequence: the next round opened, its start counted down"_s);
+    if (window.FrmDoubleEcran().Disponible())
+        tour.Photo(window.FrmDoubleEcran(), u"second-screen-sequence"_s,
+                   u"Second screen: the next heat's pilots and the time before its start"_s);
+    // Off again: the next beat ends the wait.
+    Settings().EnchainerManches = false;
+    Attend(1200);
+    window.SelectionneManche(&aCourir);
     Attend(300);
     manche.PageControl().setCurrentIndex(0);
     tour.Photo(window, u"heat-corrected"_s,

@@ -70,6 +70,10 @@ function renderHeat(heat) {
   byId("heat-clock").textContent = heat.loaded
     ? text("elapsed") + " " + heat.elapsed + " · " + text("remaining") + " " + heat.remaining
     : "";
+  const banner = byId("heat-banner");
+  banner.textContent = heat.banner || "";
+  banner.classList.toggle("red", !!heat.redBanner);
+  banner.hidden = !heat.banner;
   show("heat-table", heat.loaded && heat.cars.length > 0);
   show("heat-empty", !heat.loaded);
 }
