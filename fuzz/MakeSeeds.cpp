@@ -3,6 +3,8 @@
 #include "CourseJson.h"
 #include "fakes/RaceFixture.h"
 #include "heat/UJournal.h"
+#include "document/UCourseDemo.h"
+#include "model/UCorrectionsFichier.h"
 #include "model/UCourse.h"
 #include "model/UFrequences.h"
 #include "model/UPilote.h"
@@ -128,6 +130,20 @@ void LiveSeeds()
 
 } // namespace
 
+// The same stand-in for the race file's bytes as the target's.
+void CorrectionsSeeds()
+{
+    const std::unique_ptr<TCourse> course = CourseDemo();
+    TCorrectionsManche& marques = course->Categories[0]->Series[0]->Manches[0]->Corrections;
+    marques.tours = {1, 3};
+    marques.tempsTotal = {0};
+    marques.ecartees = {{TCleAlerte::TGenre::Tour, 1, 6, 19500},
+                        {TCleAlerte::TGenre::Source, 2, 1, 4200}};
+    course->Categories[1]->Series[0]->Manches[1]->Corrections.tours = {4};
+    WriteSeed(u"corrections"_s, u"marks.txt"_s,
+              TexteCorrections(*course, QByteArrayLiteral("race file")));
+}
+
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
@@ -145,6 +161,7 @@ int main(int argc, char* argv[])
         ListSeeds();
         JournalSeeds();
         LiveSeeds();
+        CorrectionsSeeds();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "korv_fuzz_seeds: %s\n", error.what());
         return 1;
