@@ -48,6 +48,29 @@ function heatFrom(state) {
   };
 }
 
+// A season of six nights over the same pilots, as the program sends the season window's
+// standings (korv-cli serves no season): a long club, points left out of a total.
+function seasonFrom(state) {
+  const nights = ["1", "2", "3", "4", "5", "6"];
+  const rows = state.series.categories[0].series[0].pilots.map((pilot, index) => ({
+    cells: [String(index + 1), pilot.pilot, "Les Bolides de Saint-Jean-de-Luz",
+            String(120 - 7 * index)].concat(nights.map((night) => String(20 - index - +night)),
+                                             [String(index + 1), "6"]),
+    corrected: [],
+    dropped: [5, 9],
+  }));
+  return {
+    title: "Saison d'hiver 2024-2025",
+    categories: [{
+      name: state.series.categories[0].name,
+      table: { columns: ["Place", "Nom", "Club", "Points"].concat(nights, ["Meilleure place",
+                                                                          "Courses"]),
+               rows },
+    }],
+    problems: ["hiver-3.run"],
+  };
+}
+
 // Everything the page shows is measured in the page.
 function measure() {
   const room = (node) => {
@@ -95,7 +118,8 @@ async function main() {
         const state = await page.evaluate(() => lastState);
         const lang = await page.evaluate(() => document.documentElement.lang);
         if (lang !== language) fail(where + ": page in " + lang);
-        await page.evaluate((heat) => render(Object.assign({}, lastState, { heat })), heatFrom(state));
+        await page.evaluate((heat, season) => render(Object.assign({}, lastState, { heat, season })),
+                            heatFrom(state), seasonFrom(state));
         // Every series and every round opened; the rounds' results arrive on their own.
         const rounds = await page.$$eval("details", (all) => {
           for (const details of all) details.open = true;
@@ -136,7 +160,9 @@ async function main() {
             const button = document.querySelector("#heat-table button.more");
             const detail = document.getElementById(button.getAttribute("aria-controls"));
             return { expanded: button.getAttribute("aria-expanded"), shown: !detail.hidden,
-                     text: detail.textContent, focused: document.activeElement === button };
+                     text: Array.from(detail.querySelectorAll("dt, dd"))
+                       .map((node) => node.textContent).join(" | "),
+                     focused: document.activeElement === button };
           });
           if (opened.expanded !== "true" || !opened.shown)
             fail(where + ": Enter on the first heat row did not open its detail");

@@ -73,13 +73,6 @@ function unfold(table) {
   for (const cell of table.querySelectorAll(".folded")) cell.classList.remove("folded");
 }
 
-function overflows(table) {
-  const holder = table.parentElement;
-  const style = getComputedStyle(holder);
-  const room = holder.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
-  return table.offsetWidth > room + 1;
-}
-
 function bodyRows(table) {
   return Array.from(table.tBodies).flatMap((body) => Array.from(body.rows));
 }
@@ -133,20 +126,49 @@ function addDetails(table, folded) {
   }
 }
 
-// A table not shown (a closed series, a hidden section) is folded when it shows.
-function fold(table) {
-  unfold(table);
-  if (!narrow.matches || table.getClientRects().length === 0) return;
-  const columns = table.tHead.rows[0].cells.length;
-  const folded = [];
+// The columns that make up for what table is too wide, from one measure: a table wider than its
+// room has every column at its narrowest, so a folded column gives back its width. The name's
+// mark takes a little of it back when the first column folds.
+function columnsToFold(table, folded) {
+  const holder = table.parentElement;
+  const style = getComputedStyle(holder);
+  const room = holder.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+  const excess = table.offsetWidth - room - 1;
+  if (excess <= 0) return [];
+  const needed = excess + (folded.length === 0 ? 16 : 0);
+  const cells = table.tHead.rows[0].cells;
+  const chosen = [];
+  let freed = 0;
   for (const column of table.fold.fold) {
-    if (!overflows(table)) break;
-    if (column >= columns) continue;
-    for (const tr of table.rows) tr.cells[column].classList.add("folded");
-    folded.push(column);
-    if (folded.length === 1) addOpeners(table);
+    if (freed >= needed) break;
+    if (column >= cells.length || folded.includes(column)) continue;
+    chosen.push(column);
+    freed += cells[column].offsetWidth;
   }
-  if (folded.length > 0) addDetails(table, folded);
+  return chosen;
+}
+
+// The tables under root folded together: the page is laid out once to measure them all, once
+// more to check. A table not shown (a closed series, a hidden section) is folded when it shows.
+function foldAll(root) {
+  const tables = Array.from(root.querySelectorAll("table.foldable"));
+  for (const table of tables) unfold(table);
+  if (!narrow.matches) return;
+  let wide = tables.filter((table) => table.getClientRects().length > 0);
+  const folded = new Map(wide.map((table) => [table, []]));
+  while (wide.length > 0) {
+    const plans = wide.map((table) => columnsToFold(table, folded.get(table)));
+    wide = wide.filter((table, index) => {
+      const columns = folded.get(table);
+      if (plans[index].length === 0) return false;
+      if (columns.length === 0) addOpeners(table);
+      for (const column of plans[index])
+        for (const tr of table.rows) tr.cells[column].classList.add("folded");
+      columns.push(...plans[index]);
+      return true;
+    });
+  }
+  for (const [table, columns] of folded) if (columns.length > 0) addDetails(table, columns);
 }
 
 // The row whose opener has the keyboard, to give it back once the tables are built again.
@@ -160,10 +182,6 @@ function refocus(key) {
   for (const button of document.querySelectorAll("button.more"))
     if (button.dataset.key === key && document.activeElement !== button)
       button.focus({ preventScroll: true });
-}
-
-function foldAll(root) {
-  for (const table of root.querySelectorAll("table.foldable")) fold(table);
 }
 
 // The columns each table folds first on a phone; place, name and result always stay.
