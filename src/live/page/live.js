@@ -31,9 +31,9 @@ function applyTexts() {
     node.textContent = text(node.dataset.text);
 }
 
-// On a phone a table wider than its section folds its least useful columns, one by one, into a
-// detail row under each row; the row's name opens it (a tap anywhere on the row, Enter or Space
-// on the name). Wider screens keep the whole tables.
+// On a phone a table wider than its section folds as many of its least useful columns as it
+// takes into a detail row under each row; the row's name is the button that opens it (a tap
+// anywhere on the row does too). Wider screens keep the whole tables.
 const narrow = window.matchMedia("(max-width: 40rem)");
 // The rows opened, by table and row, kept while the tables are built again at each change.
 const opened = new Set();
