@@ -151,9 +151,10 @@ async function main() {
         console.log(where + ": " + seen.tables.length + " tables" +
                     (folded.length ? ", folded: " + folded.join(", ") : ", none folded"));
 
-        if (size.name === "phone") {
+        const opener = await page.$("#heat-table button.more");
+        if (size.name === "phone" && !opener) fail(where + ": the heat's rows open nothing");
+        if (size.name === "phone" && opener) {
           // The first row of the heat opened from the keyboard, as a screen reader user would.
-          const opener = await page.$("#heat-table button.more");
           await opener.focus();
           await page.keyboard.press("Enter");
           const opened = await page.evaluate(() => {
