@@ -12,6 +12,7 @@
 #include "fakes/WaitFor.h"
 #include "heat/FManche.h"
 #include "heat/UHeatSession.h"
+#include "heat/UHeatTables.h"
 #include "live/ULiveDiffusion.h"
 #include "live/ULiveServeur.h"
 #include "model/UCourse.h"
@@ -194,6 +195,11 @@ TEST_F(LiveBrowser, PageShowsTheHeatWindowsOrder)
         Chromium({u"--virtual-time-budget=5000"_s, u"--dump-dom"_s}, Url(u"/"_s));
     EXPECT_EQ(OrdreDeLaPage(page).join(u' ') + u' ', ordreFenetre);
     EXPECT_TRUE(page.contains("Pilote &lt;i&gt;3&lt;/i&gt;")) << "names shown as text";
+    // Lap times read as the heat window writes them, "00:00:280" and not a shortened form.
+    const QString meilleur = ResultsGrid(session.View()).Cell(6, 3);
+    ASSERT_TRUE(meilleur.startsWith(u"00:00:"_s)) << meilleur.toStdString();
+    EXPECT_TRUE(page.contains((u"<td>"_s + meilleur + u"</td>"_s).toUtf8()))
+        << "car 3's best lap " << meilleur.toStdString();
     EXPECT_FALSE(page.contains("<i>3</i>"));
     const QByteArray overlay =
         Chromium({u"--virtual-time-budget=5000"_s, u"--dump-dom"_s}, Url(u"/overlay"_s));
