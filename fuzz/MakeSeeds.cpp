@@ -1,9 +1,9 @@
 // Writes the seed corpus of the fuzz targets with the program's own writers:
 // korv_fuzz_seeds DIR fills DIR/<target>/.
 #include "CourseJson.h"
+#include "document/UCourseDemo.h"
 #include "fakes/RaceFixture.h"
 #include "heat/UJournal.h"
-#include "document/UCourseDemo.h"
 #include "model/UCorrectionsFichier.h"
 #include "model/UCourse.h"
 #include "model/UFrequences.h"
