@@ -122,6 +122,26 @@ QString TFileCommands::CopieSecours(const QString& nomFichier)
     return WithExtension(nomFichier, u".recovered.run"_s);
 }
 
+bool TFileCommands::OffreCopieSecours(const QString& path)
+{
+    const QFileInfo copie(CopieSecours(path));
+    if (!copie.exists() || copie.lastModified() <= QFileInfo(path).lastModified())
+        return false;
+    const QString question =
+        Lang()
+            .Texte(14820, u"Korv a été fermé par le système alors que la course %1 avait des "
+                          u"changements non enregistrés : ils sont dans la copie %2 du %3. "
+                          u"Ouvrir cette copie à sa place ?"_s)
+            .arg(QFileInfo(path).fileName(), copie.fileName(),
+                 copie.lastModified().toString(u"dd/MM/yyyy HH:mm:ss"_s));
+    if (notifier_.Question(question, TBoutons::OuiNon) != TReponse::Oui ||
+        !document_.ChargerCopie(copie.filePath(), path))
+        return false;
+    fenetre_.setWindowTitle(u"Korv - "_s + QFileInfo(path).fileName());
+    AjouteFichierRecent(path);
+    return true;
+}
+
 QString TFileCommands::SauveCopieSecours()
 {
     if (!document_.Modifie())
@@ -196,6 +216,8 @@ void TFileCommands::Ouvrir(QString path)
 
 bool TFileCommands::Lit(const QString& path)
 {
+    if (OffreCopieSecours(path))
+        return true;
     if (!document_.Charger(path))
         return false;
     fenetre_.setWindowTitle(u"Korv - "_s + QFileInfo(path).fileName());

@@ -88,6 +88,9 @@ public:
 private:
     // Reads the race from path, once the save question is answered.
     bool Lit(const QString& path);
+    // The race's recovery copy, newer than its file, is offered in its place: true when it was
+    // opened (under the race's name, modified, so that saving writes the file).
+    bool OffreCopieSecours(const QString& path);
     void AjouteFichierRecent(const QString& path);
     // The recent file is gone: offers to take it off the list.
     void ProposeRetrait(const QString& path);

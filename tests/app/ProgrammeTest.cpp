@@ -91,6 +91,21 @@ protected:
             return {};
         return QJsonDocument::fromJson(file.readAll())[UpdateKey].toObject();
     }
+    // A race of one category, Zoé in its one series, with one round of five minutes to run.
+    static void EcritSoireeDUnPilote(const QString& fichier)
+    {
+        TCourse course;
+        TCategorie* categorie = course.NouvelleCategorie();
+        categorie->Libelle = u"Mini-Z"_s;
+        auto pilote = std::make_unique<TPilote>();
+        pilote->NomPilote = u"Zoé"_s;
+        TSerie* serie = categorie->NouvelleSerie();
+        serie->AjoutePilote(pilote->Id, 0);
+        categorie->Pilotes.Add(std::move(pilote));
+        serie->NouvelleManche()->Duree = 5;
+        course.SaveToFile(fichier);
+    }
+
     TProgrammeSeams Seams() { return {notifier, dialogs, exports, tracks, sound, words}; }
 
     TFakeNotifier notifier;
@@ -317,18 +332,7 @@ TEST_F(ProgrammeTest, NothingModalOpensDuringAHeatAndKeysTypedMeanwhileCount)
 {
     QTemporaryDir dossier;
     const QString fichier = dossier.filePath(u"soir.run"_s);
-    {
-        TCourse course;
-        TCategorie* categorie = course.NouvelleCategorie();
-        categorie->Libelle = u"Mini-Z"_s;
-        auto pilote = std::make_unique<TPilote>();
-        pilote->NomPilote = u"Zoé"_s;
-        TSerie* serie = categorie->NouvelleSerie();
-        serie->AjoutePilote(pilote->Id, 0);
-        categorie->Pilotes.Add(std::move(pilote));
-        serie->NouvelleManche()->Duree = 5;
-        course.SaveToFile(fichier);
-    }
+    EcritSoireeDUnPilote(fichier);
     TProgramme programme(Seams());
     Settings().SetTempsMiniParTour(0);
     Settings().CptARebourds = 0;
@@ -410,17 +414,7 @@ TEST_F(ProgrammeTest, FaultSigtermDuringAHeatStopsItAndLeavesEverythingInOrder)
 {
     QTemporaryDir dossier;
     const QString fichier = dossier.filePath(u"soir.run"_s);
-    {
-        TCourse course;
-        TCategorie* categorie = course.NouvelleCategorie();
-        auto pilote = std::make_unique<TPilote>();
-        pilote->NomPilote = u"Zoé"_s;
-        TSerie* serie = categorie->NouvelleSerie();
-        serie->AjoutePilote(pilote->Id, 0);
-        categorie->Pilotes.Add(std::move(pilote));
-        serie->NouvelleManche()->Duree = 5;
-        course.SaveToFile(fichier);
-    }
+    EcritSoireeDUnPilote(fichier);
     const QByteArray avant = Octets(fichier);
     QString journal;
     {

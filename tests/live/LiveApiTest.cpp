@@ -77,6 +77,26 @@ protected:
 
     QString Path(const QString& name) const { return dir_.filePath(name); }
 
+    // Starts programme (korv-cli) serving the replayed race on the loopback; the port it
+    // listens on, 0 when it did not start.
+    quint16 Sert(QProcess& serve, const QString& programme = QString::fromUtf8(KORV_CLI_PATH))
+    {
+        serve.start(programme, {u"serve"_s, Path(u"run.run"_s), u"--port"_s, u"0"_s, u"--address"_s,
+                                u"127.0.0.1"_s});
+        if (!serve.waitForStarted())
+            return 0;
+        QByteArray ligne;
+        WaitFor([&] {
+            ligne += serve.readAllStandardOutput();
+            return ligne.contains('\n') || serve.state() == QProcess::NotRunning;
+        });
+        const QRegularExpressionMatch trouve =
+            QRegularExpression(u"http://127\\.0\\.0\\.1:(\\d+)/"_s).match(QString::fromUtf8(ligne));
+        EXPECT_TRUE(trouve.hasMatch())
+            << ligne.constData() << serve.readAllStandardError().constData();
+        return static_cast<quint16>(trouve.captured(1).toUInt());
+    }
+
     QJsonObject Api(const QString& chemin)
     {
         const std::optional<QByteArray> document = diffusion.Api(chemin);
@@ -217,18 +237,8 @@ TEST_F(LiveApi, NumbersThatNameNothingAreNotFound)
 TEST_F(LiveApi, ServeAnswersTheSameOverHttp)
 {
     QProcess serve;
-    serve.start(QString::fromUtf8(KORV_CLI_PATH), {u"serve"_s, Path(u"run.run"_s), u"--port"_s,
-                                                   u"0"_s, u"--address"_s, u"127.0.0.1"_s});
-    ASSERT_TRUE(serve.waitForStarted());
-    QByteArray ligne;
-    ASSERT_TRUE(WaitFor([&] {
-        ligne += serve.readAllStandardOutput();
-        return ligne.contains('\n') || serve.state() == QProcess::NotRunning;
-    })) << serve.readAllStandardError().constData();
-    const QRegularExpression url(u"http://127\\.0\\.0\\.1:(\\d+)/"_s);
-    const QRegularExpressionMatch trouve = url.match(QString::fromUtf8(ligne));
-    ASSERT_TRUE(trouve.hasMatch()) << ligne.constData();
-    const quint16 port = static_cast<quint16>(trouve.captured(1).toUInt());
+    const quint16 port = Sert(serve);
+    ASSERT_NE(port, 0);
 
     for (const QString& chemin : {u"/api/standings/1"_s, u"/api/rounds/1/1/1"_s, u"/api/series"_s})
         EXPECT_EQ(QJsonDocument::fromJson(GetHttp(port, chemin.toUtf8()).corps).object(),
@@ -264,18 +274,8 @@ TEST_F(LiveApi, LiveServeInstalledReadsThePageTextsFromTheSharedFiles)
     installe.close();
 
     QProcess serve;
-    serve.start(programme, {u"serve"_s, Path(u"run.run"_s), u"--port"_s, u"0"_s, u"--address"_s,
-                            u"127.0.0.1"_s});
-    ASSERT_TRUE(serve.waitForStarted());
-    QByteArray ligne;
-    ASSERT_TRUE(WaitFor([&] {
-        ligne += serve.readAllStandardOutput();
-        return ligne.contains('\n') || serve.state() == QProcess::NotRunning;
-    })) << serve.readAllStandardError().constData();
-    const QRegularExpressionMatch trouve =
-        QRegularExpression(u"http://127\\.0\\.0\\.1:(\\d+)/"_s).match(QString::fromUtf8(ligne));
-    ASSERT_TRUE(trouve.hasMatch()) << ligne.constData();
-    const auto port = static_cast<quint16>(trouve.captured(1).toUInt());
+    const quint16 port = Sert(serve, programme);
+    ASSERT_NE(port, 0);
     const QJsonObject textes =
         QJsonDocument::fromJson(GetHttp(port, "/api/texts", "Accept-Language: en\r\n").corps)
             .object();
@@ -291,18 +291,8 @@ TEST_F(LiveApi, LiveServeInstalledReadsThePageTextsFromTheSharedFiles)
 TEST_F(LiveApi, LiveServeFollowsTheRaceFileRewrittenOnTheDisk)
 {
     QProcess serve;
-    serve.start(QString::fromUtf8(KORV_CLI_PATH), {u"serve"_s, Path(u"run.run"_s), u"--port"_s,
-                                                   u"0"_s, u"--address"_s, u"127.0.0.1"_s});
-    ASSERT_TRUE(serve.waitForStarted());
-    QByteArray ligne;
-    ASSERT_TRUE(WaitFor([&] {
-        ligne += serve.readAllStandardOutput();
-        return ligne.contains('\n') || serve.state() == QProcess::NotRunning;
-    })) << serve.readAllStandardError().constData();
-    const QRegularExpressionMatch trouve =
-        QRegularExpression(u"http://127\\.0\\.0\\.1:(\\d+)/"_s).match(QString::fromUtf8(ligne));
-    ASSERT_TRUE(trouve.hasMatch()) << ligne.constData();
-    const auto port = static_cast<quint16>(trouve.captured(1).toUInt());
+    const quint16 port = Sert(serve);
+    ASSERT_NE(port, 0);
 
     QWebSocket client;
     QString dernier;

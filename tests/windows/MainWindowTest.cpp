@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -430,6 +431,51 @@ TEST_F(MainWindowTest, RaceFileLostInACutSaveIsOfferedFromItsCopy)
     EXPECT_EQ(main->windowTitle(), u"Korv - ab.run"_s);
     EXPECT_EQ(Course().NomFichier(), run);
     EXPECT_TRUE(Course().Modifie());
+}
+
+// The system ended Korv while the race had unsaved changes: they were written to its recovery
+// copy, which is offered when the race is opened again, until the race is saved after it.
+TEST_F(MainWindowTest, FaultUnsavedChangesKeptAtTheSystemsRequestAreOfferedWhenTheRaceOpens)
+{
+    const QString run = dossier.filePath(u"ab.run"_s);
+    CourseAB(run);
+    Action(TActionId::NouvelleCategorie).trigger();
+    const QStringList change = TreeTexts();
+    const QString copie = main->Fichiers().SauveCopieSecours();
+    ASSERT_EQ(copie, dossier.filePath(u"ab.recovered.run"_s));
+    Course().SetModified(false);
+    // The race was saved a while before the system ended the program.
+    {
+        QFile fichier(run);
+        ASSERT_TRUE(fichier.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(fichier.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                        QFileDevice::FileModificationTime));
+    }
+
+    Action(TActionId::NouvelleCourse).trigger();
+    notifier.Vider();
+    notifier.Repondre(TReponse::Non);
+    main->Fichiers().Ouvrir(run);
+    ASSERT_EQ(notifier.Affiches().size(), 1u);
+    EXPECT_TRUE(notifier.Affiches()[0].texte.contains(u"ab.recovered.run"_s));
+    EXPECT_NE(TreeTexts(), change) << "No: the file as it was saved";
+
+    Action(TActionId::NouvelleCourse).trigger();
+    notifier.Vider();
+    notifier.Repondre(TReponse::Oui);
+    main->Fichiers().Ouvrir(run);
+    EXPECT_EQ(TreeTexts(), change);
+    EXPECT_EQ(Course().NomFichier(), run);
+    EXPECT_TRUE(Course().Modifie());
+
+    // Saved since: the copy is older than the race and no longer offered.
+    ASSERT_TRUE(main->Fichiers().Sauver());
+    ASSERT_TRUE(QFile::exists(copie));
+    Action(TActionId::NouvelleCourse).trigger();
+    notifier.Vider();
+    main->Fichiers().Ouvrir(run);
+    EXPECT_TRUE(notifier.Affiches().empty());
+    EXPECT_EQ(TreeTexts(), change);
 }
 
 // The folder the program runs in, put back when the test ends.
