@@ -4,13 +4,16 @@
 #include "windows/FGuide.h"
 #include "windows/UGuide.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -128,9 +131,11 @@ TEST_F(GuideTest, TheGuideWindowShowsTheShippedPageOfTheLanguageInForce)
                 guide.Texte().loadResource(QTextDocument::ImageResource, QUrl(image));
             EXPECT_FALSE(chargee.isNull()) << image.toStdString();
         }
-        EXPECT_FALSE(guide.Texte()
-                         .loadResource(QTextDocument::StyleSheetResource, QUrl(u"../guide.css"_s))
-                         .isNull());
+        // The title is drawn in the style sheet's colour: the sheet is applied, not only found.
+        const QTextBlock titre = guide.Texte().document()->firstBlock();
+        ASSERT_TRUE(titre.begin() != titre.end());
+        EXPECT_EQ(titre.begin().fragment().charFormat().foreground().color(),
+                  QColor(0x1f, 0x5f, 0xa8));
     }
 }
 
