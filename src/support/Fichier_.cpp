@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -80,7 +82,16 @@ std::optional<QByteArray> LitFichierBorne(const QString& path, qint64 maxOctets,
         Dit(erreur, u"%1: larger than %2 bytes"_s.arg(path).arg(maxOctets));
         return std::nullopt;
     }
-    QByteArray bytes = file.read(maxOctets + 1);
+    // Read by blocks: asking read() for the whole bound would allocate the bound at once.
+    constexpr qint64 Bloc = qint64{1} << 16;
+    QByteArray bytes;
+    bytes.reserve(file.size());
+    while (bytes.size() <= maxOctets) {
+        const QByteArray bloc = file.read(std::min(Bloc, maxOctets + 1 - bytes.size()));
+        if (bloc.isEmpty())
+            break;
+        bytes += bloc;
+    }
     if (file.error() != QFileDevice::NoError) {
         Dit(erreur, u"%1: %2"_s.arg(path, file.errorString()));
         return std::nullopt;
