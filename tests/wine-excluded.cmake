@@ -20,6 +20,12 @@ korv_wine_excluded(korv_shell_tests "SplashPicture.FlameFrameIsSavedAsPng"
     "counts flame pixels over letters drawn in Wine's fonts, which are smaller")
 korv_wine_excluded(korv_live_tests "LiveApi.ServeAnswersTheSameOverHttp"
     "stops korv-cli serve with SIGTERM, which Windows does not have")
+korv_wine_excluded(korv_live_tests "LiveApi.LiveServeFollowsTheRaceFileRewrittenOnTheDisk"
+    "stops korv-cli serve with SIGTERM, which Windows does not have")
+korv_wine_excluded(korv_live_tests "LiveApi.LiveServeInstalledReadsThePageTextsFromTheSharedFiles"
+    "lays korv-cli out as the Debian package does (usr/bin, usr/share/korv); on Windows the shipped files sit beside the program, with its DLLs")
+korv_wine_excluded(korv_live_tests "LiveServeur.LiveServerOutlivesACrowdOfClients"
+    "300 WebSockets opened at once do not all complete under Wine within the test's time; the 2000 sequential visits run")
 korv_wine_excluded(korv_heat_tests "WindowsComPortHeat.*"
     "needs lapz-sim on a COM port: run by the test WindowsComPortHeat through scripts/wine-com-test")
 korv_wine_excluded(korv_shell_gui_tests "SplashWindowTest.OwnBackgroundFirstThenFireAboveTheTitleThenItClosesByTheClock"

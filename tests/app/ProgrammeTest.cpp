@@ -472,6 +472,10 @@ int main(int argc, char* argv[])
 TEST_F(ProgrammeTest, WelcomePageOpensTheDemoOnTheSimulatedReceiverAndTheGuide)
 {
     TProgramme programme(Seams());
+    // A newcomer has no receiver (the settings of a test before may say otherwise on Windows,
+    // where they stay in the registry).
+    Settings().LapZ = Settings().GiroZ = Settings().Wiimote = false;
+    Settings().LapZDevice.clear();
     programme.Demarre(QString());
     TFMain& fenetre = programme.Window();
     TFrmAccueil& accueil = fenetre.Accueil();
