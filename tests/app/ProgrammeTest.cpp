@@ -91,18 +91,24 @@ protected:
             return {};
         return QJsonDocument::fromJson(file.readAll())[UpdateKey].toObject();
     }
-    // A race of one category, Zoé in its one series, with one round of five minutes to run.
-    static void EcritSoireeDUnPilote(const QString& fichier)
+    // A category of the race, Zoé in its one series, with one round of five minutes to run.
+    static TCategorie& CategorieDeZoe(TCourse& course, const QString& libelle)
     {
-        TCourse course;
         TCategorie* categorie = course.NouvelleCategorie();
-        categorie->Libelle = u"Mini-Z"_s;
+        categorie->Libelle = libelle;
         auto pilote = std::make_unique<TPilote>();
         pilote->NomPilote = u"Zoé"_s;
         TSerie* serie = categorie->NouvelleSerie();
         serie->AjoutePilote(pilote->Id, 0);
         categorie->Pilotes.Add(std::move(pilote));
         serie->NouvelleManche()->Duree = 5;
+        return *categorie;
+    }
+    // A race of that one category.
+    static void EcritSoireeDUnPilote(const QString& fichier)
+    {
+        TCourse course;
+        CategorieDeZoe(course, u"Mini-Z"_s);
         course.SaveToFile(fichier);
     }
 
@@ -162,17 +168,8 @@ TEST_F(ProgrammeTest, SpeedsUseTheTrackOfTheCategoryRaced)
         TCourse course;
         course.LongueurPiste = 99; // the track saved last, of another category
         for (const auto& [libelle, fichier] :
-             {std::pair{u"Mini-Z"_s, trk}, {u"Buggy"_s, QString()}}) {
-            TCategorie* categorie = course.NouvelleCategorie();
-            categorie->Libelle = libelle;
-            categorie->Piste = fichier;
-            auto pilote = std::make_unique<TPilote>();
-            pilote->NomPilote = u"Zoé"_s;
-            TSerie* serie = categorie->NouvelleSerie();
-            serie->AjoutePilote(pilote->Id, 0);
-            categorie->Pilotes.Add(std::move(pilote));
-            serie->NouvelleManche()->Duree = 5;
-        }
+             {std::pair{u"Mini-Z"_s, trk}, {u"Buggy"_s, QString()}})
+            CategorieDeZoe(course, libelle).Piste = fichier;
         course.SaveToFile(dossier.filePath(u"course.run"_s));
     }
     TProgramme programme(Seams());

@@ -39,10 +39,10 @@ const narrow = window.matchMedia("(max-width: 40rem)");
 const opened = new Set();
 let detailCount = 0;
 
-// spec: the column whose cell opens the row, and the columns folded first to last.
-function foldable(table, key, spec) {
+// folds: the column whose cell opens the row, and the columns folded first to last.
+function foldable(table, key, folds) {
   table.dataset.key = key;
-  table.fold = spec;
+  table.fold = folds;
   if (!table.classList.contains("foldable")) {
     table.classList.add("foldable");
     table.addEventListener("click", (event) => {
@@ -294,8 +294,8 @@ function renderSeries(series) {
   list.replaceChildren(...blocks);
 }
 
-function tableOf(table, key, spec) {
-  const node = foldable(el("table"), key, spec);
+function tableOf(table, key, folds) {
+  const node = foldable(el("table"), key, folds);
   const head = el("tr");
   for (const column of table.columns) head.append(el("th", column));
   const thead = el("thead");
@@ -303,10 +303,10 @@ function tableOf(table, key, spec) {
   const tbody = el("tbody");
   for (const row of table.rows) {
     const tr = el("tr");
-    tr.dataset.key = row.cells[spec.name] || tbody.rows.length;
+    tr.dataset.key = row.cells[folds.name] || tbody.rows.length;
     row.cells.forEach((cell, index) => {
       const td = markedCell(cell, row.corrected.includes(index));
-      if (index === spec.name) td.classList.add("name");
+      if (index === folds.name) td.classList.add("name");
       // A season's result left out of its pilot's total is struck through.
       if (row.dropped && row.dropped.includes(index)) {
         td.classList.add("dropped");
